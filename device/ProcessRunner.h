@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Runs a host tool from an argument list, never through a shell, so that a
+// queue name or an address can only ever be one argument.
+struct ProcessResult {
+    bool started = false;   // the program could be started
+    bool finished = false;  // it ended within the time limit (else it was killed)
+    int exitCode = -1;      // its exit status when it ended normally
+    QByteArray output;      // its standard output
+    QByteArray errors;      // its standard error (unless sent to a file)
+};
+
+struct ProcessOptions {
+    int timeoutMs = 30000;
+    // Variables set in the child's environment only, e.g. {"LC_ALL", "C"}.
+    QStringList environment;
+    // Where the child's standard error goes instead of `errors`; opened by the
+    // caller (for example without following symlinks). -1 keeps it captured.
+    int errorFd = -1;
+};
+
+ProcessResult runProcess(const QString &program, const QStringList &arguments,
+                         const ProcessOptions &options = {});
