@@ -1,0 +1,47 @@
+#pragma once
+
+#include "PrinterRecords.h"
+
+// The transport to one printer, whatever its connection. NetIO talks TCP and
+// SNMP to a network printer, UsbIO talks to a USB printer through libusb.
+// The order of the virtual operations is fixed: both programs and both
+// transports rely on it.
+class DeviceIO
+{
+public:
+    virtual ~DeviceIO();
+
+    virtual int getDeviceType() = 0;
+    virtual int close() = 0;
+    virtual int write(const char *buf, int len) = 0;
+    virtual int read(char *buf, int len) = 0;
+    virtual int getDeviceId_without_open(char *buf, int len) = 0;
+    virtual int write_bulk(const char *buf, int len) = 0;
+    virtual int read_bulk(char *buf, int len) = 0;
+    virtual int open(int mode) = 0;
+    virtual int resolve(const char *uri) = 0;
+    virtual bool isConnected() = 0;
+    virtual int getDeviceId(char *buf, int len) = 0;
+    virtual const char *getDeviceAddress() = 0;
+    virtual int getDeviceLinkStatus() = 0;
+
+    // Printer-taking forms: resolve the printer's device URI, then act.
+    virtual int open(Printer_struct *printer, int mode);
+    virtual int resolve(Printer_struct *printer);
+    virtual bool isConnected(Printer_struct *printer);
+    virtual const char *getDeviceAddress(Printer_struct *printer);
+    virtual int getDeviceId(Printer_struct *printer, char *buf, int len);
+
+    int setUri(const char *uri);
+    bool is_the_same_device(Printer_struct *printer);
+
+protected:
+    DeviceIO() = default;
+
+    unsigned char found = 0;
+    char uri[256] = {};
+    unsigned char opened = 0;
+};
+
+// 1 for a "usb://" URI, 2 for every other (and for none).
+int getUriKind(const char *uri);
