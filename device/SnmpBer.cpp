@@ -11,8 +11,8 @@ namespace {
 
 // OID contents of ppmPrinterIEEE1284DeviceId of port 1
 // (1.3.6.1.4.1.2699.1.2.1.2.1.1.3.1, the printer port monitor MIB).
-const unsigned char kDeviceIdOid[] = { 0x2B, 0x06, 0x01, 0x04, 0x01, 0x95, 0x0B, 0x01,
-                                       0x02, 0x01, 0x02, 0x01, 0x01, 0x03, 0x01 };
+const unsigned char kDeviceIdOid[]
+    = { 0x2B, 0x06, 0x01, 0x04, 0x01, 0x95, 0x0B, 0x01, 0x02, 0x01, 0x02, 0x01, 0x01, 0x03, 0x01 };
 // OID contents of sysObjectID.0 (1.3.6.1.2.1.1.2.0).
 const unsigned char kSysObjectIdOid[] = { 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x02, 0x00 };
 
@@ -33,7 +33,10 @@ int tlvSize(int contentLength)
 class ByteWriter
 {
 public:
-    ByteWriter(char *out, int size) : m_out(out), m_size(size) { }
+    ByteWriter(char *out, int size)
+        : m_out(out)
+        , m_size(size)
+    { }
 
     void put(unsigned char byte) { putBytes(&byte, 1); }
     void putBytes(const void *bytes, int count)
@@ -159,9 +162,9 @@ const char *readIntegerField(const char *p, const char *end, char *firstByte)
 
 // The walk shared by the parsers; `pduTagB` is a second accepted PDU tag
 // (0 for none).
-bool walkResponse(const char *msg, int length, unsigned char pduTagB, int *version,
-                  char *community, int communitySize, char *requestId, char *errorStatus,
-                  char *errorIndex, SnmpValueCallback callback, void *context)
+bool walkResponse(const char *msg, int length, unsigned char pduTagB, int *version, char *community,
+    int communitySize, char *requestId, char *errorStatus, char *errorIndex,
+    SnmpValueCallback callback, void *context)
 {
     if (!msg || length < 2)
         return false;
@@ -266,8 +269,8 @@ void rememberLastValue(const char *, int, int, const char *value, int valueLengt
     last->seen = true;
 }
 
-SnmpReply readText(const char *msg, int length, char *out, int outSize, SnmpValueCallback callback,
-                   int limit)
+SnmpReply readText(
+    const char *msg, int length, char *out, int outSize, SnmpValueCallback callback, int limit)
 {
     if (!out || outSize < 1)
         return SnmpReply::NotAResponse;
@@ -277,8 +280,8 @@ SnmpReply readText(const char *msg, int length, char *out, int outSize, SnmpValu
     SnmpTextValue target;
     target.text = scratch;
     target.size = limit + 1;
-    if (!walkResponse(msg, length, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, callback,
-                      &target))
+    if (!walkResponse(
+            msg, length, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, callback, &target))
         return SnmpReply::NotAResponse;
     if (!target.accepted)
         return SnmpReply::NoValue;
@@ -394,8 +397,8 @@ int snmpBuildGetRequest(int bindings, const char *dottedOid, const char *communi
     if (oidLength <= 0)
         return -1;
     const std::string text = communityOrSetting(community);
-    const GetRequest request { kSnmpV1, &text, kZeroRequestId, int(sizeof kZeroRequestId),
-                               oid,      oidLength, bindings };
+    const GetRequest request { kSnmpV1, &text, kZeroRequestId, int(sizeof kZeroRequestId), oid,
+        oidLength, bindings };
     return writeGetRequest(request, out, kSnmpMaxRequest);
 }
 
@@ -404,8 +407,8 @@ int snmpBuildDeviceIdRequest(const char *community, char *out, int outSize)
     if (!out)
         return -1;
     const std::string text = communityOrSetting(community);
-    const GetRequest request { kSnmpV2c,     &text, kDeviceIdRequestId, int(sizeof kDeviceIdRequestId),
-                               kDeviceIdOid, int(sizeof kDeviceIdOid), 1 };
+    const GetRequest request { kSnmpV2c, &text, kDeviceIdRequestId, int(sizeof kDeviceIdRequestId),
+        kDeviceIdOid, int(sizeof kDeviceIdOid), 1 };
     return writeGetRequest(request, out, outSize);
 }
 
@@ -414,17 +417,17 @@ int snmpBuildDiscoveryRequest(const char *community, char *out, int outSize)
     if (!out)
         return -1;
     const std::string text = communityOrSetting(community);
-    const GetRequest request { kSnmpV1,         &text, kZeroRequestId, int(sizeof kZeroRequestId),
-                               kSysObjectIdOid, int(sizeof kSysObjectIdOid), 1 };
+    const GetRequest request { kSnmpV1, &text, kZeroRequestId, int(sizeof kZeroRequestId),
+        kSysObjectIdOid, int(sizeof kSysObjectIdOid), 1 };
     return writeGetRequest(request, out, outSize);
 }
 
 bool snmpParseResponse(const char *msg, int length, int *version, char *community,
-                       int communitySize, char *requestId, char *errorStatus, char *errorIndex,
-                       SnmpValueCallback callback, void *context)
+    int communitySize, char *requestId, char *errorStatus, char *errorIndex,
+    SnmpValueCallback callback, void *context)
 {
     return walkResponse(msg, length, 0, version, community, communitySize, requestId, errorStatus,
-                        errorIndex, callback, context);
+        errorIndex, callback, context);
 }
 
 bool snmpParseValue(const char *msg, int length, char *value, int valueSize, int *valueLength)
@@ -432,8 +435,8 @@ bool snmpParseValue(const char *msg, int length, char *value, int valueSize, int
     if (!value || !valueLength || valueSize < 0)
         return false;
     LastValue last;
-    if (!walkResponse(msg, length, kSnmpSetRequest, nullptr, nullptr, 0, nullptr, nullptr,
-                      nullptr, rememberLastValue, &last))
+    if (!walkResponse(msg, length, kSnmpSetRequest, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
+            rememberLastValue, &last))
         return false;
     if (!last.seen || last.length > valueSize)
         return false;
@@ -454,16 +457,16 @@ bool snmpMatchValue(const char *msg, int length, const char *expected, int expec
     return valueLength == expectedLength && memcmp(value, expected, valueLength) == 0;
 }
 
-void outputDeviceIdValue(const char *, int, int tag, const char *value, int valueLength,
-                         void *context)
+void outputDeviceIdValue(
+    const char *, int, int tag, const char *value, int valueLength, void *context)
 {
     if (tag != kBerOctetString)
         return;
     copyText(static_cast<SnmpTextValue *>(context), value, valueLength, kSnmpMaxDeviceId);
 }
 
-void outputDeviceSNValue(const char *, int, int tag, const char *value, int valueLength,
-                         void *context)
+void outputDeviceSNValue(
+    const char *, int, int tag, const char *value, int valueLength, void *context)
 {
     // An agent that has no serial answers with NULL (SNMPv1 error replies echo
     // the request's NULL) or with one of the exception tags; none is a serial.

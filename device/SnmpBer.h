@@ -70,8 +70,8 @@ int snmpBuildDiscoveryRequest(const char *community, char *out, int outSize);
 
 // Called once per variable binding of a reply with the binding's OID
 // contents, its value's tag and contents, and the caller's `context`.
-using SnmpValueCallback = void (*)(const char *oid, int oidLength, int tag, const char *value,
-                                   int valueLength, void *context);
+using SnmpValueCallback = void (*)(
+    const char *oid, int oidLength, int tag, const char *value, int valueLength, void *context);
 
 // Walks a GetResponse. Each non-null out argument receives the first content
 // byte of its field; the community is copied whole with a terminator into
@@ -80,8 +80,8 @@ using SnmpValueCallback = void (*)(const char *oid, int oidLength, int tag, cons
 // any request is accepted. `callback` (may be null) sees every binding.
 // False when the message is not exactly one GetResponse.
 bool snmpParseResponse(const char *msg, int length, int *version, char *community,
-                       int communitySize, char *requestId, char *errorStatus, char *errorIndex,
-                       SnmpValueCallback callback, void *context);
+    int communitySize, char *requestId, char *errorStatus, char *errorIndex,
+    SnmpValueCallback callback, void *context);
 
 // The same walk, also accepting PDU tag 0xA3, without callbacks: copies the
 // contents of the last binding's value (any tag) into `value` of `valueSize`
@@ -107,10 +107,10 @@ struct SnmpTextValue
 // from an OCTET STRING, at most kSnmpMaxDeviceId characters. The serial is
 // taken from any value that carries one, at most kSnmpMaxSerial characters;
 // NULL and the "no such object / instance / end of view" answers carry none.
-void outputDeviceIdValue(const char *oid, int oidLength, int tag, const char *value,
-                         int valueLength, void *context);
-void outputDeviceSNValue(const char *oid, int oidLength, int tag, const char *value,
-                         int valueLength, void *context);
+void outputDeviceIdValue(
+    const char *oid, int oidLength, int tag, const char *value, int valueLength, void *context);
+void outputDeviceSNValue(
+    const char *oid, int oidLength, int tag, const char *value, int valueLength, void *context);
 
 // The device id of a GetResponse into `out` (at most outSize - 1 characters
 // and a terminator). False, with `out` untouched, when the message is not a
@@ -125,9 +125,9 @@ bool snmpParseSerial(const char *msg, int length, char *out, int outSize);
 // What a datagram turned out to be, for the queries that must tell a
 // printer's refusal from noise.
 enum class SnmpReply {
-    NotAResponse,   // not a GetResponse at all: keep listening
-    NoValue,        // a GetResponse whose value was refused
-    Value,          // a GetResponse with the value
+    NotAResponse, // not a GetResponse at all: keep listening
+    NoValue, // a GetResponse whose value was refused
+    Value, // a GetResponse with the value
 };
 SnmpReply snmpReadDeviceId(const char *msg, int length, char *out, int outSize);
 SnmpReply snmpReadSerial(const char *msg, int length, char *out, int outSize);

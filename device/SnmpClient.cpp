@@ -29,7 +29,9 @@ constexpr int kSerialSends = 3;
 class Socket
 {
 public:
-    explicit Socket(int family) : m_fd(::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0)) { }
+    explicit Socket(int family)
+        : m_fd(::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+    { }
     ~Socket()
     {
         if (m_fd >= 0)
@@ -234,8 +236,8 @@ int snmpGetDeviceIdV6(const char *host, char *out, int outSize)
     return snmpGetDeviceId(AF_INET6, host, out, outSize, kSnmpReplyWaitMs);
 }
 
-bool snmpGetSerial(int family, const char *host, const char *community, const char *oid,
-                   char *out, int outSize, int waitMs)
+bool snmpGetSerial(int family, const char *host, const char *community, const char *oid, char *out,
+    int outSize, int waitMs)
 {
     const bool v6 = family == AF_INET6;
     if (v6)
@@ -273,7 +275,7 @@ bool snmpGetSerial(int family, const char *host, const char *community, const ch
         char reply[kSnmpMaxReply];
         const ssize_t received = ::recv(socket.fd(), reply, sizeof reply, MSG_DONTWAIT);
         printf(v6 ? "NetSnmpGetV6 recvfrom nRecv = %d\n" : "snmp_get_SN_v4 recvfrom nRecv = %d\n",
-               int(received));
+            int(received));
         if (received < 0)
             continue;
         switch (snmpReadSerial(reply, int(received), out, outSize)) {
@@ -293,14 +295,13 @@ bool snmpGetSerial(int family, const char *host, const char *community, const ch
     return result;
 }
 
-bool snmp_get_SN_v4(const char *host, const char *community, const char *oid, char *out,
-                    int outSize)
+bool snmp_get_SN_v4(
+    const char *host, const char *community, const char *oid, char *out, int outSize)
 {
     return snmpGetSerial(AF_INET, host, community, oid, out, outSize, kSnmpReplyWaitMs);
 }
 
-bool NetSnmpGetV6(const char *host, const char *community, const char *oid, char *out,
-                  int outSize)
+bool NetSnmpGetV6(const char *host, const char *community, const char *oid, char *out, int outSize)
 {
     return snmpGetSerial(AF_INET6, host, community, oid, out, outSize, kSnmpReplyWaitMs);
 }
@@ -324,7 +325,8 @@ bool snmpHandleReply(SnmpQueryContext *context, int length)
         return true;
     }
     char deviceId[kSnmpMaxReply];
-    const SnmpReply reply = snmpReadDeviceId(context->buffer, length, deviceId, int(sizeof deviceId));
+    const SnmpReply reply
+        = snmpReadDeviceId(context->buffer, length, deviceId, int(sizeof deviceId));
     if (reply == SnmpReply::Value) {
         const size_t count = strnlen(deviceId, size_t(context->bufferSize) - 1);
         memcpy(context->buffer, deviceId, count);
@@ -373,8 +375,8 @@ int snmpQueryHosts(SnmpQueryContext *context, const char **hosts, int count)
     }
     bool sent = false;
     for (const Address &address : asked) {
-        sent = ::sendto(socket.fd(), request, size_t(length), MSG_NOSIGNAL, address.get(),
-                        address.size)
+        sent = ::sendto(
+                   socket.fd(), request, size_t(length), MSG_NOSIGNAL, address.get(), address.size)
             == length;
         pauseUs(kSendPauseUs);
     }
@@ -382,7 +384,8 @@ int snmpQueryHosts(SnmpQueryContext *context, const char **hosts, int count)
         return -1;
 
     // Listen until every host has answered or the budget is spent.
-    const int64_t budgetMs = context->budgetMs >= 0 ? context->budgetMs : (int64_t(count) + 4) * 1000;
+    const int64_t budgetMs
+        = context->budgetMs >= 0 ? context->budgetMs : (int64_t(count) + 4) * 1000;
     const auto deadline = deadlineIn(budgetMs);
     std::vector<bool> answered(asked.size(), false);
     size_t answers = 0;
@@ -393,9 +396,9 @@ int snmpQueryHosts(SnmpQueryContext *context, const char **hosts, int count)
         }
         sockaddr_storage from {};
         socklen_t fromSize = sizeof from;
-        const ssize_t received = ::recvfrom(socket.fd(), context->buffer, size_t(context->bufferSize),
-                                            MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&from),
-                                            &fromSize);
+        const ssize_t received
+            = ::recvfrom(socket.fd(), context->buffer, size_t(context->bufferSize), MSG_DONTWAIT,
+                reinterpret_cast<sockaddr *>(&from), &fromSize);
         if (received < 0)
             continue;
         size_t index = 0;
@@ -416,7 +419,7 @@ int snmpQueryHosts(SnmpQueryContext *context, const char **hosts, int count)
 }
 
 int snmpQueryDeviceIdV4(const char **hosts, int count, char *buffer, int bufferSize,
-                        SnmpDeviceIdCallback callback, void *userData)
+    SnmpDeviceIdCallback callback, void *userData)
 {
     SnmpQueryContext context;
     context.buffer = buffer;
@@ -427,7 +430,7 @@ int snmpQueryDeviceIdV4(const char **hosts, int count, char *buffer, int bufferS
 }
 
 int snmpQueryDeviceIdV6(const char **hosts, int count, char *buffer, int bufferSize,
-                        SnmpDeviceIdCallback callback, void *userData)
+    SnmpDeviceIdCallback callback, void *userData)
 {
     SnmpQueryContext context;
     context.buffer = buffer;

@@ -28,10 +28,9 @@ int snmpGetDeviceIdV6(const char *host, char *out, int outSize);
 // asked with `community` (the configured one when null), into `out` with its
 // terminator (at most outSize bytes). Sends the request 3 times and waits up
 // to 5 s. True when a serial came.
-bool snmp_get_SN_v4(const char *host, const char *community, const char *oid, char *out,
-                    int outSize);
-bool NetSnmpGetV6(const char *host, const char *community, const char *oid, char *out,
-                  int outSize);
+bool snmp_get_SN_v4(
+    const char *host, const char *community, const char *oid, char *out, int outSize);
+bool NetSnmpGetV6(const char *host, const char *community, const char *oid, char *out, int outSize);
 
 // The printer's serial number with the configured community: -1 when `host`
 // is no IPv4 or IPv6 address text, 1 when a serial was written into `out`,
@@ -41,8 +40,8 @@ int snmp_get_deviceSN(const char *host, char *out, int outSize);
 // Called once per accepted device-id reply of a multi-host query, with the
 // sender's address text, the device id text (in the caller's buffer), the
 // reply's length and the caller's `userData`.
-using SnmpDeviceIdCallback = void (*)(const char *senderAddress, const char *deviceId,
-                                      int replyLength, void *userData);
+using SnmpDeviceIdCallback
+    = void (*)(const char *senderAddress, const char *deviceId, int replyLength, void *userData);
 
 // Sends the device-id request once to each host (IPv4 / IPv6 address texts)
 // and calls `callback` for every reply with a device id. Replies from
@@ -53,9 +52,9 @@ using SnmpDeviceIdCallback = void (*)(const char *senderAddress, const char *dev
 // list); -1 for a missing buffer, a socket failure, a failed last send, or a
 // list in which no address is valid.
 int snmpQueryDeviceIdV4(const char **hosts, int count, char *buffer, int bufferSize,
-                        SnmpDeviceIdCallback callback, void *userData);
+    SnmpDeviceIdCallback callback, void *userData);
 int snmpQueryDeviceIdV6(const char **hosts, int count, char *buffer, int bufferSize,
-                        SnmpDeviceIdCallback callback, void *userData);
+    SnmpDeviceIdCallback callback, void *userData);
 
 // Sleeps `ms` milliseconds of wall time (a monotonic clock, not a spin).
 void busyWaitMs(int ms);
@@ -67,7 +66,8 @@ void busyWaitMs(int ms);
 struct SnmpQueryContext
 {
     bool running = true; // the receive loop goes on while true
-    bool deliver = true; // true: parse and deliver every reply; false: the first reply ends the loop
+    bool deliver
+        = true; // true: parse and deliver every reply; false: the first reply ends the loop
     char *buffer = nullptr;
     int bufferSize = 0;
     SnmpDeviceIdCallback callback = nullptr;
@@ -93,5 +93,5 @@ bool snmpHandleReply(SnmpQueryContext *context, int length);
 int snmpGetDeviceId(int family, const char *host, char *out, int outSize, int waitMs);
 
 // snmp_get_SN_v4 / NetSnmpGetV6 waiting `waitMs`.
-bool snmpGetSerial(int family, const char *host, const char *community, const char *oid,
-                   char *out, int outSize, int waitMs);
+bool snmpGetSerial(int family, const char *host, const char *community, const char *oid, char *out,
+    int outSize, int waitMs);

@@ -32,7 +32,9 @@ std::string hex(const std::string &data)
 // sanitizer sees any read past its end.
 struct Message
 {
-    explicit Message(const std::string &text) : bytes(text.begin(), text.end()) { }
+    explicit Message(const std::string &text)
+        : bytes(text.begin(), text.end())
+    { }
     const char *data() const { return bytes.empty() ? nullptr : bytes.data(); }
     int size() const { return int(bytes.size()); }
     std::vector<char> bytes;
@@ -45,28 +47,25 @@ TEST(SnmpRequest, GoldenBytesWithDefaultCommunity)
     ASSERT_EQ(DeviceSettings::snmpCommunity(), "tamrex");
     char out[kSnmpMaxRequest];
 
-    const std::string deviceId = bytes({ 0x30, 0x30, 0x02, 0x01, 0x01, 0x04, 0x06, 't', 'a', 'm', 'r',
-                                         'e', 'x', 0xA0, 0x23, 0x02, 0x04, 0x66, 0x02, 0x52, 0x0B,
-                                         0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 0x15, 0x30, 0x13,
-                                         0x06, 0x0F, 0x2B, 0x06, 0x01, 0x04, 0x01, 0x95, 0x0B, 0x01,
-                                         0x02, 0x01, 0x02, 0x01, 0x01, 0x03, 0x01, 0x05, 0x00 });
+    const std::string deviceId = bytes({ 0x30, 0x30, 0x02, 0x01, 0x01, 0x04, 0x06, 't', 'a', 'm',
+        'r', 'e', 'x', 0xA0, 0x23, 0x02, 0x04, 0x66, 0x02, 0x52, 0x0B, 0x02, 0x01, 0x00, 0x02, 0x01,
+        0x00, 0x30, 0x15, 0x30, 0x13, 0x06, 0x0F, 0x2B, 0x06, 0x01, 0x04, 0x01, 0x95, 0x0B, 0x01,
+        0x02, 0x01, 0x02, 0x01, 0x01, 0x03, 0x01, 0x05, 0x00 });
     ASSERT_EQ(deviceId.size(), 50u);
     int n = snmpBuildDeviceIdRequest(nullptr, out, int(sizeof out));
     EXPECT_EQ(hex(std::string(out, n > 0 ? n : 0)), hex(deviceId));
 
-    const std::string serial = bytes({ 0x30, 0x29, 0x02, 0x01, 0x00, 0x04, 0x06, 't', 'a', 'm', 'r',
-                                       'e', 'x', 0xA0, 0x1C, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00,
-                                       0x02, 0x01, 0x00, 0x30, 0x11, 0x30, 0x0F, 0x06, 0x0B, 0x2B,
-                                       0x06, 0x01, 0x02, 0x01, 0x2B, 0x05, 0x01, 0x01, 0x11, 0x01,
-                                       0x05, 0x00 });
+    const std::string serial = bytes(
+        { 0x30, 0x29, 0x02, 0x01, 0x00, 0x04, 0x06, 't', 'a', 'm', 'r', 'e', 'x', 0xA0, 0x1C, 0x02,
+            0x01, 0x00, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 0x11, 0x30, 0x0F, 0x06, 0x0B,
+            0x2B, 0x06, 0x01, 0x02, 0x01, 0x2B, 0x05, 0x01, 0x01, 0x11, 0x01, 0x05, 0x00 });
     ASSERT_EQ(serial.size(), 43u);
     n = snmpBuildGetRequest(1, "1.3.6.1.2.1.43.5.1.1.17.1", nullptr, out);
     EXPECT_EQ(hex(std::string(out, n > 0 ? n : 0)), hex(serial));
 
     const std::string discovery = bytes({ 0x30, 0x26, 0x02, 0x01, 0x00, 0x04, 0x06, 't', 'a', 'm',
-                                          'r', 'e', 'x', 0xA0, 0x19, 0x02, 0x01, 0x00, 0x02, 0x01,
-                                          0x00, 0x02, 0x01, 0x00, 0x30, 0x0E, 0x30, 0x0C, 0x06, 0x08,
-                                          0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x02, 0x00, 0x05, 0x00 });
+        'r', 'e', 'x', 0xA0, 0x19, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 0x0E,
+        0x30, 0x0C, 0x06, 0x08, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x02, 0x00, 0x05, 0x00 });
     ASSERT_EQ(discovery.size(), 40u);
     n = snmpBuildDiscoveryRequest(nullptr, out, int(sizeof out));
     EXPECT_EQ(hex(std::string(out, n > 0 ? n : 0)), hex(discovery));
@@ -78,16 +77,17 @@ TEST(SnmpRequest, CommunityChangesOnlyItsLengths)
     // Outer length 42 + community length.
     int n = snmpBuildDeviceIdRequest("secret9", out, int(sizeof out));
     ASSERT_EQ(n, 51);
-    EXPECT_EQ(hex(std::string(out, 15)), hex(bytes({ 0x30, 0x31, 0x02, 0x01, 0x01, 0x04, 0x07, 's',
-                                                     'e', 'c', 'r', 'e', 't', '9', 0xA0 })));
+    EXPECT_EQ(hex(std::string(out, 15)),
+        hex(bytes({ 0x30, 0x31, 0x02, 0x01, 0x01, 0x04, 0x07, 's', 'e', 'c', 'r', 'e', 't', '9',
+            0xA0 })));
 
     // From 128 on, lengths take the long form instead of wrapping around:
     // 42 + 200 + one more byte for the community's own length.
     const std::string longCommunity(200, 'c');
     n = snmpBuildDeviceIdRequest(longCommunity.c_str(), out, int(sizeof out));
     ASSERT_EQ(n, 3 + 243);
-    EXPECT_EQ(hex(std::string(out, 8)),
-              hex(bytes({ 0x30, 0x81, 0xF3, 0x02, 0x01, 0x01, 0x04, 0x81 })));
+    EXPECT_EQ(
+        hex(std::string(out, 8)), hex(bytes({ 0x30, 0x81, 0xF3, 0x02, 0x01, 0x01, 0x04, 0x81 })));
     EXPECT_EQ(static_cast<unsigned char>(out[8]), 200);
     EXPECT_EQ(hex(std::string(out + 209, 2)), hex(bytes({ 0xA0, 0x23 })));
 
@@ -103,8 +103,8 @@ TEST(SnmpRequest, ManyBindingsUseLongLengthsUpToTheLimit)
     ASSERT_GT(n, 0);
     EXPECT_EQ(static_cast<unsigned char>(out[0]), 0x30);
     EXPECT_EQ(static_cast<unsigned char>(out[1]), 0x82);
-    EXPECT_EQ(((static_cast<unsigned char>(out[2]) << 8) | static_cast<unsigned char>(out[3])) + 4,
-              n);
+    EXPECT_EQ(
+        ((static_cast<unsigned char>(out[2]) << 8) | static_cast<unsigned char>(out[3])) + 4, n);
 
     EXPECT_EQ(snmpBuildGetRequest(200, "1.3.6.1.2.1.1.2.0", nullptr, out), -1); // over 2048 bytes
     EXPECT_EQ(snmpBuildGetRequest(0, "1.3.6.1.2.1.1.2.0", nullptr, out), -1);
@@ -162,7 +162,7 @@ TEST(BerLength, ReadsShortAndLongFormsWithinTheBytesLeft)
     {
         const char *name;
         std::string input; // the length field, then the contents that exist
-        int expected;      // the length read, or -1 when refused
+        int expected; // the length read, or -1 when refused
     };
     const Case cases[] = {
         { "short", bytes({ 0x05 }) + std::string(5, 'x'), 5 },
@@ -200,11 +200,9 @@ TEST(SnmpReply, GoldenDeviceIdReply)
 {
     // What a printer answers to the device-id request.
     const std::string golden = bytes({ 0x30, 0x36, 0x02, 0x01, 0x01, 0x04, 0x06, 't', 'a', 'm', 'r',
-                                       'e', 'x', 0xA2, 0x29, 0x02, 0x04, 0x66, 0x02, 0x52, 0x0B,
-                                       0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 0x1B, 0x30, 0x19,
-                                       0x06, 0x0F, 0x2B, 0x06, 0x01, 0x04, 0x01, 0x95, 0x0B, 0x01,
-                                       0x02, 0x01, 0x02, 0x01, 0x01, 0x03, 0x01, 0x04, 0x06, 'M',
-                                       'F', 'G', ':', 'Q', ';' });
+        'e', 'x', 0xA2, 0x29, 0x02, 0x04, 0x66, 0x02, 0x52, 0x0B, 0x02, 0x01, 0x00, 0x02, 0x01,
+        0x00, 0x30, 0x1B, 0x30, 0x19, 0x06, 0x0F, 0x2B, 0x06, 0x01, 0x04, 0x01, 0x95, 0x0B, 0x01,
+        0x02, 0x01, 0x02, 0x01, 0x01, 0x03, 0x01, 0x04, 0x06, 'M', 'F', 'G', ':', 'Q', ';' });
     ASSERT_EQ(hex(deviceIdReply("MFG:Q;")), hex(golden)); // the test's own builder agrees
 
     const Message m(golden);
@@ -217,7 +215,7 @@ TEST(SnmpReply, GoldenDeviceIdReply)
         int tag = -1, calls = 0;
     } seen;
     const SnmpValueCallback record = [](const char *oid, int oidLength, int tag, const char *value,
-                                        int valueLength, void *context) {
+                                         int valueLength, void *context) {
         auto *s = static_cast<Seen *>(context);
         s->oid.assign(oid, oidLength);
         s->value.assign(value, valueLength);
@@ -225,7 +223,7 @@ TEST(SnmpReply, GoldenDeviceIdReply)
         ++s->calls;
     };
     ASSERT_TRUE(snmpParseResponse(m.data(), m.size(), &version, community, int(sizeof community),
-                                  &requestId, &errorStatus, &errorIndex, record, &seen));
+        &requestId, &errorStatus, &errorIndex, record, &seen));
     EXPECT_EQ(version, 1);
     EXPECT_STREQ(community, "tamrex");
     EXPECT_EQ(requestId, 0x66);
@@ -243,7 +241,7 @@ TEST(SnmpReply, GoldenDeviceIdReply)
     // A community longer than the caller's buffer refuses the reply.
     char small[6];
     EXPECT_FALSE(snmpParseResponse(m.data(), m.size(), nullptr, small, int(sizeof small), nullptr,
-                                   nullptr, nullptr, nullptr, nullptr));
+        nullptr, nullptr, nullptr, nullptr));
 }
 
 TEST(SnmpReply, ParserTable)
@@ -262,8 +260,8 @@ TEST(SnmpReply, ParserTable)
     auto valueOverrun = good;
     valueOverrun[valueOverrun.size() - 24] = char(0x7F);
     // A long-form length of five bytes in the community.
-    const std::string fiveByteLength = tlv(0x30, bytes({ 0x02, 0x01, 0x01, 0x04, 0x85, 0, 0, 0, 0, 6 })
-                                                     + "tamrex");
+    const std::string fiveByteLength
+        = tlv(0x30, bytes({ 0x02, 0x01, 0x01, 0x04, 0x85, 0, 0, 0, 0, 6 }) + "tamrex");
     // A four-byte length near 2^32 in the value.
     Reply huge;
     huge.value = "x";
@@ -362,9 +360,9 @@ TEST(SnmpReply, SerialNumber)
     };
     const Case cases[] = {
         { "20 characters in 65 bytes", serialReply("QNZ0123456789ABCDEFG"), 65, true,
-          "QNZ0123456789ABCDEFG" },
+            "QNZ0123456789ABCDEFG" },
         { "longer than 64 is cut to 64", serialReply(std::string(80, '7')), 128, true,
-          std::string(64, '7') },
+            std::string(64, '7') },
         { "cut to a small buffer", serialReply("QNZ0123456789"), 5, true, "QNZ0" },
         { "NULL echoed by an SNMPv1 error reply", serialReply("", 0x05), 65, false, "" },
         { "noSuchObject", serialReply("", 0x80), 65, false, "" },
@@ -410,9 +408,9 @@ TEST(SnmpReply, ValueMatchesAnIdentifierOnlyInFull)
     const Message setMessage(set.build());
     char value[kBerMaxOidBytes];
     int valueLength = -1;
-    ASSERT_TRUE(snmpParseValue(setMessage.data(), setMessage.size(), value, int(sizeof value),
-                               &valueLength));
+    ASSERT_TRUE(snmpParseValue(
+        setMessage.data(), setMessage.size(), value, int(sizeof value), &valueLength));
     EXPECT_EQ(std::string(value, valueLength), identifier);
-    EXPECT_FALSE(snmpParseValue(setMessage.data(), setMessage.size(), value, idLength - 1,
-                                &valueLength));
+    EXPECT_FALSE(
+        snmpParseValue(setMessage.data(), setMessage.size(), value, idLength - 1, &valueLength));
 }

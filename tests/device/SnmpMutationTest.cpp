@@ -24,7 +24,9 @@ constexpr int kRounds = 120000;
 class Mutator
 {
 public:
-    explicit Mutator(unsigned seed) : m_random(seed) { }
+    explicit Mutator(unsigned seed)
+        : m_random(seed)
+    { }
 
     int below(int n) { return int(m_random() % unsigned(n)); }
 
@@ -63,8 +65,8 @@ public:
 
     void mutate(std::string &m)
     {
-        static const unsigned char interesting[] = { 0x00, 0x01, 0x7F, 0x80, 0x81, 0x82,
-                                                     0x83, 0x84, 0x85, 0xFF, 0x30, 0xA2 };
+        static const unsigned char interesting[]
+            = { 0x00, 0x01, 0x7F, 0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0xFF, 0x30, 0xA2 };
         const int edits = 1 + below(4);
         for (int i = 0; i < edits; ++i) {
             const int at = m.empty() ? 0 : below(int(m.size()));
@@ -107,8 +109,8 @@ struct Bounds
     bool inside = true;
 };
 
-void checkInside(const char *oid, int oidLength, int, const char *value, int valueLength,
-                 void *context)
+void checkInside(
+    const char *oid, int oidLength, int, const char *value, int valueLength, void *context)
 {
     auto *b = static_cast<Bounds *>(context);
     b->inside = b->inside && oid >= b->begin && oidLength >= 0 && oid + oidLength <= b->end
@@ -153,8 +155,8 @@ bool readEverything(Mutator &random, const std::string &text)
     Bounds bounds { data, data + size };
     int version = 0;
     char requestId, errorStatus, errorIndex;
-    if (snmpParseResponse(data, size, &version, community.data(), int(community.size()),
-                          &requestId, &errorStatus, &errorIndex, checkInside, &bounds)
+    if (snmpParseResponse(data, size, &version, community.data(), int(community.size()), &requestId,
+            &errorStatus, &errorIndex, checkInside, &bounds)
         && memchr(community.data(), '\0', community.size()) == nullptr)
         return ADD_FAILURE() << "unterminated community", false;
     if (!bounds.inside)

@@ -34,11 +34,11 @@ inline std::string tlv(int tag, const std::string &contents)
 }
 
 // ppmPrinterIEEE1284DeviceId of port 1, sysObjectID.0, prtGeneralSerialNumber.1.
-inline const std::string deviceIdOid = bytes({ 0x2B, 0x06, 0x01, 0x04, 0x01, 0x95, 0x0B, 0x01, 0x02,
-                                               0x01, 0x02, 0x01, 0x01, 0x03, 0x01 });
+inline const std::string deviceIdOid = bytes(
+    { 0x2B, 0x06, 0x01, 0x04, 0x01, 0x95, 0x0B, 0x01, 0x02, 0x01, 0x02, 0x01, 0x01, 0x03, 0x01 });
 inline const std::string sysObjectIdOid = bytes({ 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x02, 0x00 });
-inline const std::string serialOid = bytes({ 0x2B, 0x06, 0x01, 0x02, 0x01, 0x2B, 0x05, 0x01, 0x01,
-                                             0x11, 0x01 });
+inline const std::string serialOid
+    = bytes({ 0x2B, 0x06, 0x01, 0x02, 0x01, 0x2B, 0x05, 0x01, 0x01, 0x11, 0x01 });
 
 struct Reply
 {
@@ -59,8 +59,8 @@ struct Reply
             list += tlv(0x30, tlv(0x06, oid) + tlv(valueTag, value));
         const std::string pdu = tlv(0x02, requestId) + tlv(0x02, std::string(1, char(errorStatus)))
             + tlv(0x02, std::string(1, '\0')) + tlv(0x30, list);
-        return tlv(0x30, tlv(0x02, std::string(1, char(version))) + tlv(0x04, community)
-                             + tlv(pduTag, pdu));
+        return tlv(0x30,
+            tlv(0x02, std::string(1, char(version))) + tlv(0x04, community) + tlv(pduTag, pdu));
     }
 };
 
