@@ -320,6 +320,8 @@ int snmp_get_deviceSN(const char *host, char *out, int outSize)
 
 bool snmpHandleReply(SnmpQueryContext *context, int length)
 {
+    if (!context || !context->buffer || context->bufferSize < 1)
+        return false;
     if (!context->deliver) {
         context->running = false;
         return true;
