@@ -2,7 +2,6 @@
 
 #include "DeviceSettings.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
