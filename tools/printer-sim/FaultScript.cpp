@@ -4,10 +4,10 @@ namespace sim {
 
 namespace {
 
-uint32_t key(uint16_t commandClass, uint8_t subCommand)
-{
-    return uint32_t(commandClass) << 8 | subCommand;
-}
+    uint32_t key(uint16_t commandClass, uint8_t subCommand)
+    {
+        return uint32_t(commandClass) << 8 | subCommand;
+    }
 
 } // namespace
 

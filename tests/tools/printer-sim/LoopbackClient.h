@@ -34,4 +34,5 @@ private:
 };
 
 // One UDP request and the first reply within the wait, if any.
-std::optional<Bytes> udpExchange(const char *address, uint16_t port, const Bytes &request, int waitMs = 1000);
+std::optional<Bytes> udpExchange(
+    const char *address, uint16_t port, const Bytes &request, int waitMs = 1000);
