@@ -129,10 +129,10 @@ int main(int argc, char **argv)
 
     int journalFd = -1;
     if (options.journal) {
-        // No O_TRUNC and no following of symbolic links: the file is only
-        // ever appended to, never redirected.
+        // Appended to and never followed through a symbolic link, so the
+        // file cannot be redirected; private, since requests carry the community.
         journalFd = open(
-            options.journal->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+            options.journal->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (journalFd < 0) {
             std::fprintf(stderr, "printer-sim: cannot open %s: %s\n", options.journal->c_str(),
                 std::strerror(errno));

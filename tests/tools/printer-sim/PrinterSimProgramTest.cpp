@@ -123,4 +123,15 @@ TEST(PrinterSimProgram, RejectsBadOptions)
     }
 }
 
+TEST(PrinterSimProgram, JournalIsNotWrittenThroughASymbolicLink)
+{
+    const char target[] = "/tmp/printer-sim-elsewhere";
+    const char link[] = "/tmp/printer-sim-link";
+    ASSERT_EQ(symlink(target, link), 0);
+    Program program({ "--addr", "127.0.0.8", "--journal", link });
+    EXPECT_EQ(program.readLine(), "");
+    EXPECT_EQ(program.finish(), 1);
+    EXPECT_NE(access(target, F_OK), 0);
+}
+
 } // namespace
