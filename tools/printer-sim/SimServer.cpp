@@ -110,9 +110,12 @@ void SimServer::run()
         fds.push_back({ m_wakeFd, POLLIN, 0 });
         fds.push_back({ m_listenFd, POLLIN, 0 });
         fds.push_back({ m_udpFd, POLLIN, 0 });
+        // After the peer's end of stream, POLLIN would report readable forever.
         for (const Connection &connection : m_connections)
-            fds.push_back(
-                { connection.fd, short(POLLIN | (connection.out.empty() ? 0 : POLLOUT)), 0 });
+            fds.push_back({ connection.fd,
+                short(
+                    (connection.peerClosed ? 0 : POLLIN) | (connection.out.empty() ? 0 : POLLOUT)),
+                0 });
 
         if (poll(fds.data(), fds.size(), pollTimeoutMs()) < 0 && errno != EINTR) {
             std::fprintf(stderr, "printer-sim: poll failed: %s\n", std::strerror(errno));
@@ -126,11 +129,8 @@ void SimServer::run()
         std::size_t index = 3;
         for (Connection &connection : m_connections) {
             const short events = fds[index++].revents;
-            if (events & (POLLERR | POLLHUP)) {
-                connection.closed = true;
-                continue;
-            }
-            if (events & POLLIN)
+            const bool gone = events & (POLLERR | POLLHUP);
+            if (gone || (events & POLLIN))
                 readConnection(connection);
             if (events & POLLOUT)
                 flush(connection);
@@ -138,7 +138,10 @@ void SimServer::run()
                 connection.waiting = false;
                 execute(connection, connection.delayed);
             }
+            // Journals what arrived even from a peer that has gone away.
             serveConnection(connection);
+            if (gone)
+                connection.closed = true;
         }
         m_connections.remove_if([](const Connection &connection) {
             if (connection.closed)
@@ -193,10 +196,10 @@ void SimServer::readConnection(Connection &connection)
             connection.framer.feed(buffer, std::size_t(count));
             continue;
         }
-        if (count == 0)
+        // A failed read ends the input like an end of stream; what is
+        // buffered is still served, and a failed send closes the connection.
+        if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
             connection.peerClosed = true;
-        else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            connection.closed = true;
         return;
     }
 }

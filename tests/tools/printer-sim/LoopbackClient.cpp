@@ -47,6 +47,12 @@ bool TcpClient::send(const Bytes &bytes)
         && ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
 }
 
+void TcpClient::shutdownWrite()
+{
+    if (m_fd >= 0)
+        shutdown(m_fd, SHUT_WR);
+}
+
 TcpClient::Received TcpClient::receive(int firstMs, int quietMs)
 {
     Received received;

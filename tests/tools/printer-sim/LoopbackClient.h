@@ -19,6 +19,7 @@ public:
 
     bool isConnected() const { return m_fd >= 0; }
     bool send(const Bytes &bytes);
+    void shutdownWrite(); // end of stream; the reading side stays open
 
     struct Received
     {

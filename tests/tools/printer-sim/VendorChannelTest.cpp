@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -94,6 +95,27 @@ TEST_F(VendorChannel, StreamIsFramedByTheLengthField)
         }
     }
     EXPECT_EQ(client.receive().bytes, tonerResetDone);
+}
+
+TEST_F(VendorChannel, ClientThatEndsItsStreamStillGetsTheDelayedReply)
+{
+    printer.faults().setDelay(0x107, 25, 300);
+    TcpClient client(printerAddress, 9100);
+    ASSERT_TRUE(client.send(tonerReset));
+    client.shutdownWrite();
+    rusage before {}, after {};
+    getrusage(RUSAGE_SELF, &before);
+    const TcpClient::Received received = client.receive(2000);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(received.bytes, tonerResetDone);
+    EXPECT_TRUE(received.closed);
+    // The server thread sleeps in poll while it waits, it does not spin on
+    // the readable end of stream.
+    const auto cpuMs = [](const rusage &usage) {
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000L
+            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000L;
+    };
+    EXPECT_LT(cpuMs(after) - cpuMs(before), 150);
 }
 
 TEST(VendorSizes, RepliesFollowTheSizeTable)
