@@ -19,6 +19,12 @@ struct VendorProtocol
     static constexpr uint8_t fixed8 = 0x13;
     static constexpr uint8_t fixed9 = 0x01;
 
+    // One number per (class, sub-command), for the per-command maps.
+    static uint32_t commandKey(uint16_t commandClass, uint8_t subCommand)
+    {
+        return uint32_t(commandClass) << 8 | subCommand;
+    }
+
     static uint16_t commandClass(const uint8_t *header)
     {
         return uint16_t(header[4] | header[5] << 8);
