@@ -64,7 +64,8 @@ VendorFault FaultScript::takeVendorFault(uint16_t commandClass, uint8_t subComma
     if (it == m_vendor.end())
         return VendorFault();
     VendorFault fault = it->second;
-    if (it->second.wrongMagicReplies > 0)
+    // Only a request that is answered uses up a wrong-magic reply.
+    if (it->second.wrongMagicReplies > 0 && !fault.silent && !fault.closeConnection)
         --it->second.wrongMagicReplies;
     return fault;
 }

@@ -44,7 +44,7 @@ public:
     void setTrailing(uint16_t commandClass, uint8_t subCommand, Bytes trailing);
     void clearVendorFault(uint16_t commandClass, uint8_t subCommand);
 
-    // The fault for one request; uses up one of the wrong-magic replies.
+    // The fault for one request; an answered one uses up a wrong-magic reply.
     VendorFault takeVendorFault(uint16_t commandClass, uint8_t subCommand);
 
     void setSnmpSilent(bool silent = true);
