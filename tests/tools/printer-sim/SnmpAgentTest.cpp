@@ -302,6 +302,31 @@ TEST_F(SnmpAgent, RequestsThatGetNoReply)
     EXPECT_TRUE(ask(deviceIdRequest));
 }
 
+// Run under the sanitizers, this walks the reader over every cut and a set
+// of bad bytes at every position of a real request.
+TEST(SnmpAgentEngine, DamagedRequestsAreReadWithinBounds)
+{
+    sim::StatusModel status;
+    sim::FaultScript faults;
+    sim::SnmpAgent agent(status, faults);
+    ASSERT_TRUE(agent.handle(deviceIdRequest).reply);
+    for (std::size_t length = 0; length < deviceIdRequest.size(); ++length) {
+        const Bytes cut(deviceIdRequest.begin(), deviceIdRequest.begin() + long(length));
+        EXPECT_FALSE(agent.handle(cut).reply) << "cut to " << length;
+    }
+    for (std::size_t position = 0; position < deviceIdRequest.size(); ++position) {
+        for (uint8_t value : { 0x00, 0x1F, 0x7F, 0x80, 0x81, 0x82, 0x84, 0xFF }) {
+            Bytes damaged = deviceIdRequest;
+            damaged[position] = value;
+            const auto reply = agent.handle(damaged).reply;
+            if (reply) {
+                Response r;
+                EXPECT_TRUE(decode(*reply, r)) << "byte " << position << " = " << int(value);
+            }
+        }
+    }
+}
+
 TEST_F(SnmpAgent, CommunityIsASetting)
 {
     printer.snmpAgent().setCommunity("k3ep-out");
