@@ -5,13 +5,11 @@ namespace sim {
 BerReader::BerReader(const uint8_t *data, std::size_t size)
     : m_data(data)
     , m_size(data ? size : 0)
-{
-}
+{ }
 
 BerReader::BerReader(const Element &constructed)
     : BerReader(constructed.contents, constructed.length)
-{
-}
+{ }
 
 bool BerReader::next(Element &element)
 {

@@ -64,7 +64,8 @@ bool BerWriter::oid(const std::string &dotted, Bytes &contents)
             return false;
         }
     }
-    if (arcs.size() < 2 || arcs[0] > 2 || (arcs[0] < 2 && arcs[1] > 39) || arcs[1] > UINT32_MAX - 80)
+    if (arcs.size() < 2 || arcs[0] > 2 || (arcs[0] < 2 && arcs[1] > 39)
+        || arcs[1] > UINT32_MAX - 80)
         return false;
 
     contents.clear();

@@ -1,19 +1,12 @@
 #include "FaultScript.h"
 
+#include "VendorProtocol.h"
+
 namespace sim {
-
-namespace {
-
-uint32_t key(uint16_t commandClass, uint8_t subCommand)
-{
-    return uint32_t(commandClass) << 8 | subCommand;
-}
-
-} // namespace
 
 VendorFault &FaultScript::entry(uint16_t commandClass, uint8_t subCommand)
 {
-    return m_vendor[key(commandClass, subCommand)];
+    return m_vendor[VendorProtocol::commandKey(commandClass, subCommand)];
 }
 
 void FaultScript::setResult(uint16_t commandClass, uint8_t subCommand, uint8_t result)
@@ -61,17 +54,18 @@ void FaultScript::setTrailing(uint16_t commandClass, uint8_t subCommand, Bytes t
 void FaultScript::clearVendorFault(uint16_t commandClass, uint8_t subCommand)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_vendor.erase(key(commandClass, subCommand));
+    m_vendor.erase(VendorProtocol::commandKey(commandClass, subCommand));
 }
 
 VendorFault FaultScript::takeVendorFault(uint16_t commandClass, uint8_t subCommand)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto it = m_vendor.find(key(commandClass, subCommand));
+    auto it = m_vendor.find(VendorProtocol::commandKey(commandClass, subCommand));
     if (it == m_vendor.end())
         return VendorFault();
     VendorFault fault = it->second;
-    if (it->second.wrongMagicReplies > 0)
+    // Only a request that is answered uses up a wrong-magic reply.
+    if (it->second.wrongMagicReplies > 0 && !fault.silent && !fault.closeConnection)
         --it->second.wrongMagicReplies;
     return fault;
 }

@@ -13,13 +13,13 @@ namespace sim {
 // healthy printer.
 struct VendorFault
 {
-    uint8_t result = 0;                   // byte 10 of a set's reply
-    int delayMs = 0;                      // wait before answering (or closing)
-    bool silent = false;                  // never answer; the connection stays open
-    bool closeConnection = false;         // close instead of answering
-    int wrongMagicReplies = 0;            // the next N replies carry a wrong magic
+    uint8_t result = 0; // byte 10 of a set's reply
+    int delayMs = 0; // wait before answering (or closing)
+    bool silent = false; // never answer; the connection stays open
+    bool closeConnection = false; // close instead of answering
+    int wrongMagicReplies = 0; // the next N replies carry a wrong magic
     std::optional<std::size_t> shortReply; // send only the first N bytes of the reply
-    Bytes trailing;                       // extra bytes sent right after the reply
+    Bytes trailing; // extra bytes sent right after the reply
 };
 
 // How the SNMP agent misbehaves; it applies to every datagram.
@@ -44,7 +44,7 @@ public:
     void setTrailing(uint16_t commandClass, uint8_t subCommand, Bytes trailing);
     void clearVendorFault(uint16_t commandClass, uint8_t subCommand);
 
-    // The fault for one request; uses up one of the wrong-magic replies.
+    // The fault for one request; an answered one uses up a wrong-magic reply.
     VendorFault takeVendorFault(uint16_t commandClass, uint8_t subCommand);
 
     void setSnmpSilent(bool silent = true);

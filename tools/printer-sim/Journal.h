@@ -13,11 +13,11 @@ namespace sim {
 struct JournalEntry
 {
     std::chrono::steady_clock::time_point time; // when the request was complete
-    std::string channel;                        // "vendor" or "snmp"
-    unsigned connection = 0;                    // per TCP connection from 1; 0 for UDP
-    std::string peer;                           // "127.0.0.1:40000", "[::1]:40000"
-    Bytes bytes;                                // the request as received
-    std::string note;                           // why it was refused; empty when answered normally
+    std::string channel; // "vendor" or "snmp"
+    unsigned connection = 0; // per TCP connection from 1; 0 for UDP
+    std::string peer; // "127.0.0.1:40000", "[::1]:40000"
+    Bytes bytes; // the request as received
+    std::string note; // why it was refused or which fault was played; empty otherwise
 };
 
 // Every request the printer received, in arrival order.

@@ -13,8 +13,7 @@ SimPrinter::SimPrinter(std::string address, uint16_t vendorPort, uint16_t snmpPo
     , m_vendor(m_store, m_faults)
     , m_snmp(m_status, m_faults)
     , m_server(m_vendor, m_snmp, m_journal)
-{
-}
+{ }
 
 SimPrinter::~SimPrinter()
 {
@@ -24,7 +23,8 @@ SimPrinter::~SimPrinter()
 bool SimPrinter::start()
 {
     if (!SocketAddress::isLoopback(m_address)) {
-        std::fprintf(stderr, "printer-sim: %s is not a loopback address (127.0.0.0/8 or ::1)\n", m_address.c_str());
+        std::fprintf(stderr, "printer-sim: %s is not a loopback address (127.0.0.0/8 or ::1)\n",
+            m_address.c_str());
         return false;
     }
     return m_server.start(m_address, m_vendorPort, m_snmpPort);

@@ -15,36 +15,39 @@ namespace sim {
 
 namespace {
 
-const char vendorChannel[] = "vendor";
-const char snmpChannel[] = "snmp";
+    const char vendorChannel[] = "vendor";
+    const char snmpChannel[] = "snmp";
 
-int bindSocket(int type, const std::string &address, uint16_t port, uint16_t &boundPort)
-{
-    SocketAddress local;
-    if (!SocketAddress::parse(address, port, local)) {
-        std::fprintf(stderr, "printer-sim: %s is not a numeric address\n", address.c_str());
-        return -1;
+    int bindSocket(int type, const std::string &address, uint16_t port, uint16_t &boundPort)
+    {
+        SocketAddress local;
+        if (!SocketAddress::parse(address, port, local)) {
+            std::fprintf(stderr, "printer-sim: %s is not a numeric address\n", address.c_str());
+            return -1;
+        }
+        const char *kind = type == SOCK_STREAM ? "TCP" : "UDP";
+        const int fd = socket(local.family(), type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            std::fprintf(
+                stderr, "printer-sim: cannot make a %s socket: %s\n", kind, std::strerror(errno));
+            return -1;
+        }
+        const int on = 1;
+        if (type == SOCK_STREAM)
+            setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (bind(fd, local.raw(), local.length) != 0
+            || (type == SOCK_STREAM && listen(fd, 16) != 0)) {
+            std::fprintf(stderr, "printer-sim: cannot bind %s %s: %s\n", kind, local.text().c_str(),
+                std::strerror(errno));
+            close(fd);
+            return -1;
+        }
+        SocketAddress bound;
+        bound.length = sizeof bound.storage;
+        getsockname(fd, bound.raw(), &bound.length);
+        boundPort = bound.port();
+        return fd;
     }
-    const char *kind = type == SOCK_STREAM ? "TCP" : "UDP";
-    const int fd = socket(local.family(), type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        std::fprintf(stderr, "printer-sim: cannot make a %s socket: %s\n", kind, std::strerror(errno));
-        return -1;
-    }
-    const int on = 1;
-    if (type == SOCK_STREAM)
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (bind(fd, local.raw(), local.length) != 0 || (type == SOCK_STREAM && listen(fd, 16) != 0)) {
-        std::fprintf(stderr, "printer-sim: cannot bind %s %s: %s\n", kind, local.text().c_str(), std::strerror(errno));
-        close(fd);
-        return -1;
-    }
-    SocketAddress bound;
-    bound.length = sizeof bound.storage;
-    getsockname(fd, bound.raw(), &bound.length);
-    boundPort = bound.port();
-    return fd;
-}
 
 } // namespace
 
@@ -52,8 +55,7 @@ SimServer::SimServer(VendorEngine &vendor, SnmpAgent &snmp, Journal &journal)
     : m_vendor(vendor)
     , m_snmp(snmp)
     , m_journal(journal)
-{
-}
+{ }
 
 SimServer::~SimServer()
 {
@@ -81,7 +83,8 @@ void SimServer::stop()
         return;
     const uint64_t one = 1;
     if (write(m_wakeFd, &one, sizeof one) != sizeof one)
-        std::fprintf(stderr, "printer-sim: cannot wake the server thread: %s\n", std::strerror(errno));
+        std::fprintf(
+            stderr, "printer-sim: cannot wake the server thread: %s\n", std::strerror(errno));
     m_thread.join();
     closeSockets();
 }
@@ -107,8 +110,12 @@ void SimServer::run()
         fds.push_back({ m_wakeFd, POLLIN, 0 });
         fds.push_back({ m_listenFd, POLLIN, 0 });
         fds.push_back({ m_udpFd, POLLIN, 0 });
+        // After the peer's end of stream, POLLIN would report readable forever.
         for (const Connection &connection : m_connections)
-            fds.push_back({ connection.fd, short(POLLIN | (connection.out.empty() ? 0 : POLLOUT)), 0 });
+            fds.push_back({ connection.fd,
+                short(
+                    (connection.peerClosed ? 0 : POLLIN) | (connection.out.empty() ? 0 : POLLOUT)),
+                0 });
 
         if (poll(fds.data(), fds.size(), pollTimeoutMs()) < 0 && errno != EINTR) {
             std::fprintf(stderr, "printer-sim: poll failed: %s\n", std::strerror(errno));
@@ -122,11 +129,8 @@ void SimServer::run()
         std::size_t index = 3;
         for (Connection &connection : m_connections) {
             const short events = fds[index++].revents;
-            if (events & (POLLERR | POLLHUP)) {
-                connection.closed = true;
-                continue;
-            }
-            if (events & POLLIN)
+            const bool gone = events & (POLLERR | POLLHUP);
+            if (gone || (events & POLLIN))
                 readConnection(connection);
             if (events & POLLOUT)
                 flush(connection);
@@ -134,7 +138,10 @@ void SimServer::run()
                 connection.waiting = false;
                 execute(connection, connection.delayed);
             }
+            // Journals what arrived even from a peer that has gone away.
             serveConnection(connection);
+            if (gone)
+                connection.closed = true;
         }
         m_connections.remove_if([](const Connection &connection) {
             if (connection.closed)
@@ -159,7 +166,8 @@ int SimServer::pollTimeoutMs() const
         next = std::min(next, datagram.due);
     if (next == Clock::time_point::max())
         return -1;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+    const auto left
+        = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
     // Round up so a wake-up never comes before the due time.
     return int(std::max<long long>(0, left + 1));
 }
@@ -188,10 +196,10 @@ void SimServer::readConnection(Connection &connection)
             connection.framer.feed(buffer, std::size_t(count));
             continue;
         }
-        if (count == 0)
+        // A failed read ends the input like an end of stream; what is
+        // buffered is still served, and a failed send closes the connection.
+        if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
             connection.peerClosed = true;
-        else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            connection.closed = true;
         return;
     }
 }
@@ -253,7 +261,8 @@ void SimServer::execute(Connection &connection, const VendorOutcome &outcome)
 void SimServer::flush(Connection &connection)
 {
     while (!connection.out.empty()) {
-        const ssize_t count = send(connection.fd, connection.out.data(), connection.out.size(), MSG_NOSIGNAL);
+        const ssize_t count
+            = send(connection.fd, connection.out.data(), connection.out.size(), MSG_NOSIGNAL);
         if (count > 0) {
             connection.out.erase(connection.out.begin(), connection.out.begin() + count);
             continue;
@@ -271,7 +280,8 @@ void SimServer::receiveDatagrams()
     for (;;) {
         SocketAddress peer;
         peer.length = sizeof peer.storage;
-        const ssize_t count = recvfrom(m_udpFd, buffer.data(), buffer.size(), 0, peer.raw(), &peer.length);
+        const ssize_t count
+            = recvfrom(m_udpFd, buffer.data(), buffer.size(), 0, peer.raw(), &peer.length);
         if (count < 0)
             break;
         JournalEntry entry;

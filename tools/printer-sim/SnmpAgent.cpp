@@ -12,83 +12,87 @@ namespace sim {
 
 namespace {
 
-constexpr uint8_t tagInteger = 0x02;
-constexpr uint8_t tagOctetString = 0x04;
-constexpr uint8_t tagOid = 0x06;
-constexpr uint8_t tagSequence = 0x30;
-constexpr uint8_t tagGetRequest = 0xA0;
-constexpr uint8_t tagGetResponse = 0xA2;
-constexpr uint8_t tagNoSuchObject = 0x80;
-constexpr uint8_t tagNoSuchInstance = 0x81;
-constexpr long errorNoSuchName = 2;
+    constexpr uint8_t tagInteger = 0x02;
+    constexpr uint8_t tagOctetString = 0x04;
+    constexpr uint8_t tagOid = 0x06;
+    constexpr uint8_t tagSequence = 0x30;
+    constexpr uint8_t tagGetRequest = 0xA0;
+    constexpr uint8_t tagGetResponse = 0xA2;
+    constexpr uint8_t tagNoSuchObject = 0x80;
+    constexpr uint8_t tagNoSuchInstance = 0x81;
+    constexpr long errorNoSuchName = 2;
 
-Bytes encoded(const char *dotted)
-{
-    Bytes contents;
-    BerWriter::oid(dotted, contents);
-    return contents;
-}
-
-Bytes contentsOf(const BerReader::Element &element)
-{
-    return Bytes(element.contents, element.contents + element.length);
-}
-
-void append(Bytes &out, const Bytes &more)
-{
-    out.insert(out.end(), more.begin(), more.end());
-}
-
-SnmpOutcome unanswered(std::string note)
-{
-    SnmpOutcome outcome;
-    outcome.note = std::move(note);
-    return outcome;
-}
-
-// The parts of a GetRequest the answer needs.
-struct Request
-{
-    BerReader::Element version;
-    long versionNumber = 0;
-    BerReader::Element community;
-    BerReader::Element requestId;
-    std::vector<Bytes> oids;
-    std::vector<BerReader::Element> bindings;
-};
-
-// Message: 30 { 02 version, 04 community, A0 { 02 id, 02 status, 02 index, 30 { 30 { 06 oid, value } ... } } }
-bool parse(const Bytes &datagram, Request &request, uint8_t &pduTag)
-{
-    BerReader top(datagram.data(), datagram.size());
-    BerReader::Element message;
-    if (!top.next(tagSequence, message) || !top.atEnd())
-        return false;
-    BerReader fields(message);
-    BerReader::Element pdu;
-    if (!fields.next(tagInteger, request.version) || !BerReader::integer(request.version, request.versionNumber)
-        || !fields.next(tagOctetString, request.community) || !fields.next(pdu) || !fields.atEnd())
-        return false;
-    pduTag = pdu.tag;
-    BerReader pduFields(pdu);
-    BerReader::Element errorStatus, errorIndex, list;
-    if (!pduFields.next(tagInteger, request.requestId) || request.requestId.length == 0
-        || request.requestId.length > 4 || !pduFields.next(tagInteger, errorStatus)
-        || !pduFields.next(tagInteger, errorIndex) || !pduFields.next(tagSequence, list) || !pduFields.atEnd())
-        return false;
-    BerReader bindings(list);
-    while (!bindings.atEnd()) {
-        BerReader::Element binding, oid, value;
-        if (!bindings.next(tagSequence, binding))
-            return false;
-        BerReader parts(binding);
-        if (!parts.next(tagOid, oid) || oid.length == 0 || !parts.next(value) || !parts.atEnd())
-            return false;
-        request.oids.push_back(contentsOf(oid));
-        request.bindings.push_back(binding);
+    Bytes encoded(const char *dotted)
+    {
+        Bytes contents;
+        BerWriter::oid(dotted, contents);
+        return contents;
     }
-    return true;
-}
+
+    Bytes contentsOf(const BerReader::Element &element)
+    {
+        return Bytes(element.contents, element.contents + element.length);
+    }
+
+    void append(Bytes &out, const Bytes &more)
+    {
+        out.insert(out.end(), more.begin(), more.end());
+    }
+
+    SnmpOutcome unanswered(std::string note)
+    {
+        SnmpOutcome outcome;
+        outcome.note = std::move(note);
+        return outcome;
+    }
+
+    // The parts of a GetRequest the answer needs.
+    struct Request
+    {
+        BerReader::Element version;
+        long versionNumber = 0;
+        BerReader::Element community;
+        BerReader::Element requestId;
+        std::vector<Bytes> oids;
+        std::vector<BerReader::Element> bindings;
+    };
+
+    // Message: 30 { 02 version, 04 community, A0 { 02 id, 02 status, 02 index, 30 { 30 { 06 oid,
+    // value } ... } } }
+    bool parse(const Bytes &datagram, Request &request, uint8_t &pduTag)
+    {
+        BerReader top(datagram.data(), datagram.size());
+        BerReader::Element message;
+        if (!top.next(tagSequence, message) || !top.atEnd())
+            return false;
+        BerReader fields(message);
+        BerReader::Element pdu;
+        if (!fields.next(tagInteger, request.version)
+            || !BerReader::integer(request.version, request.versionNumber)
+            || !fields.next(tagOctetString, request.community) || !fields.next(pdu)
+            || !fields.atEnd())
+            return false;
+        pduTag = pdu.tag;
+        BerReader pduFields(pdu);
+        BerReader::Element errorStatus, errorIndex, list;
+        if (!pduFields.next(tagInteger, request.requestId) || request.requestId.length == 0
+            || request.requestId.length > 4 || !pduFields.next(tagInteger, errorStatus)
+            || !pduFields.next(tagInteger, errorIndex) || !pduFields.next(tagSequence, list)
+            || !pduFields.atEnd())
+            return false;
+        BerReader bindings(list);
+        while (!bindings.atEnd()) {
+            BerReader::Element binding, oid, value;
+            if (!bindings.next(tagSequence, binding))
+                return false;
+            BerReader parts(binding);
+            if (!parts.next(tagOid, oid) || oid.length == 0 || !parts.next(value) || !parts.atEnd())
+                return false;
+            request.oids.push_back(contentsOf(oid));
+            request.bindings.push_back(binding);
+        }
+        return true;
+    }
 
 } // namespace
 
@@ -98,8 +102,7 @@ SnmpAgent::SnmpAgent(StatusModel &status, FaultScript &faults)
     , m_deviceIdOid(encoded(deviceIdOid))
     , m_serialOid(encoded(serialOid))
     , m_sysObjectIdOid(encoded(sysObjectIdOid))
-{
-}
+{ }
 
 void SnmpAgent::setCommunity(std::string community)
 {
@@ -174,7 +177,8 @@ SnmpOutcome SnmpAgent::handle(const Bytes &datagram)
             errorIndex = long(i + 1);
             break;
         } else {
-            append(binding, Bytes { isKnownObject(request.oids[i]) ? tagNoSuchInstance : tagNoSuchObject, 0 });
+            append(binding,
+                Bytes { isKnownObject(request.oids[i]) ? tagNoSuchInstance : tagNoSuchObject, 0 });
         }
         append(bindings, BerWriter::element(tagSequence, binding));
     }

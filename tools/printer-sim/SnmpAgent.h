@@ -15,7 +15,7 @@ struct SnmpOutcome
 {
     std::optional<Bytes> reply; // nothing: the request goes unanswered
     int delayMs = 0;
-    std::string note;           // why it went unanswered or what fault was played
+    std::string note; // why it went unanswered or what fault was played
 };
 
 // Answers SNMP GetRequests (v1 and v2c) for the three objects the panel
@@ -24,9 +24,10 @@ struct SnmpOutcome
 class SnmpAgent
 {
 public:
-    static constexpr char deviceIdOid[] = "1.3.6.1.4.1.2699.1.2.1.2.1.1.3.1"; // ppmPrinterIEEE1284DeviceId.1.1
-    static constexpr char serialOid[] = "1.3.6.1.2.1.43.5.1.1.17.1";          // prtGeneralSerialNumber.1
-    static constexpr char sysObjectIdOid[] = "1.3.6.1.2.1.1.2.0";             // sysObjectID.0
+    static constexpr char deviceIdOid[]
+        = "1.3.6.1.4.1.2699.1.2.1.2.1.1.3.1"; // ppmPrinterIEEE1284DeviceId.1.1
+    static constexpr char serialOid[] = "1.3.6.1.2.1.43.5.1.1.17.1"; // prtGeneralSerialNumber.1
+    static constexpr char sysObjectIdOid[] = "1.3.6.1.2.1.1.2.0"; // sysObjectID.0
 
     SnmpAgent(StatusModel &status, FaultScript &faults);
 

@@ -8,9 +8,9 @@ namespace sim {
 
 namespace {
 
-// The network model row of the Tessiro M3, so discovery takes the
-// simulated printer for one of the family.
-const char defaultSysObjectId[] = "1.3.6.1.4.1.2021.1.2.1.1.52.2";
+    // The network model row of the Tessiro M3, so discovery takes the
+    // simulated printer for one of the family.
+    const char defaultSysObjectId[] = "1.3.6.1.4.1.2021.1.2.1.1.52.2";
 
 } // namespace
 
@@ -112,7 +112,8 @@ bool StatusModel::setSysObjectId(const std::string &dotted)
 
 std::string StatusModel::base64(const uint8_t *data, std::size_t size)
 {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const char alphabet[]
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text;
     text.reserve((size + 2) / 3 * 4);
     for (std::size_t i = 0; i < size; i += 3) {

@@ -51,7 +51,7 @@ public:
     StatusModel();
 
     bool setByte(std::size_t offset, uint8_t value); // false past the block
-    uint8_t byte(std::size_t offset) const;          // 0 past the block
+    uint8_t byte(std::size_t offset) const; // 0 past the block
     void setBlock(const Block &block);
     Block block() const;
 

@@ -15,7 +15,7 @@ struct VendorCommandSize
     enum class Kind { Get, Set };
     Kind kind;
     std::size_t requestSize; // whole request, header included
-    std::size_t replySize;   // whole reply, header included
+    std::size_t replySize; // whole reply, header included
 
     // The payload area of a set or the data area of a get.
     std::size_t area() const { return kind == Kind::Get ? replySize - 11 : requestSize - 11; }

@@ -12,28 +12,27 @@ namespace sim {
 
 namespace {
 
-VendorOutcome refuse(std::string note)
-{
-    VendorOutcome outcome;
-    outcome.action = VendorOutcome::Action::Close;
-    outcome.note = std::move(note);
-    return outcome;
-}
+    VendorOutcome refuse(std::string note)
+    {
+        VendorOutcome outcome;
+        outcome.action = VendorOutcome::Action::Close;
+        outcome.note = std::move(note);
+        return outcome;
+    }
 
-std::string commandName(uint16_t commandClass, uint8_t subCommand)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%x/%u", commandClass, subCommand);
-    return text;
-}
+    std::string commandName(uint16_t commandClass, uint8_t subCommand)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "0x%x/%u", commandClass, subCommand);
+        return text;
+    }
 
 } // namespace
 
 VendorEngine::VendorEngine(VendorStore &store, FaultScript &faults)
     : m_store(store)
     , m_faults(faults)
-{
-}
+{ }
 
 VendorOutcome VendorEngine::handle(const Bytes &request)
 {
@@ -56,7 +55,8 @@ VendorOutcome VendorEngine::handle(const Bytes &request)
 
     const bool isSet = size->kind == VendorCommandSize::Kind::Set;
     if (isSet)
-        m_store.recordSet(commandClass, subCommand, Bytes(request.begin() + VendorProtocol::headerSize, request.end()));
+        m_store.recordSet(commandClass, subCommand,
+            Bytes(request.begin() + VendorProtocol::headerSize, request.end()));
 
     const VendorFault fault = m_faults.takeVendorFault(commandClass, subCommand);
     VendorOutcome outcome;
@@ -75,7 +75,8 @@ VendorOutcome VendorEngine::handle(const Bytes &request)
     outcome.action = VendorOutcome::Action::Reply;
     Bytes &reply = outcome.reply;
     reply.assign(size->replySize, 0);
-    VendorProtocol::writeHeader(reply.data(), commandClass, size->replySize, isSet ? fault.result : subCommand);
+    VendorProtocol::writeHeader(
+        reply.data(), commandClass, size->replySize, isSet ? fault.result : subCommand);
     if (!isSet) {
         const Bytes data = m_store.getData(commandClass, subCommand, size->area());
         std::copy(data.begin(), data.end(), reply.begin() + VendorProtocol::headerSize);

@@ -13,9 +13,9 @@ class VendorStore;
 struct VendorOutcome
 {
     enum class Action {
-        Reply,   // send `reply` after `delayMs`
+        Reply, // send `reply` after `delayMs`
         Silence, // send nothing and keep the channel open
-        Close,   // close the channel after `delayMs` without answering
+        Close, // close the channel after `delayMs` without answering
     };
     Action action = Action::Close;
     Bytes reply;

@@ -15,8 +15,8 @@ class VendorFramer
 {
 public:
     enum class Result {
-        NeedMore,  // no complete request buffered yet
-        Request,   // one request was taken out
+        NeedMore, // no complete request buffered yet
+        Request, // one request was taken out
         BadHeader, // the stream does not start with a header; it cannot be resynchronised
     };
 

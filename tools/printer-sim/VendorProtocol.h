@@ -19,11 +19,24 @@ struct VendorProtocol
     static constexpr uint8_t fixed8 = 0x13;
     static constexpr uint8_t fixed9 = 0x01;
 
-    static uint16_t commandClass(const uint8_t *header) { return uint16_t(header[4] | header[5] << 8); }
-    static uint16_t lengthField(const uint8_t *header) { return uint16_t(header[6] | header[7] << 8); }
+    // One number per (class, sub-command), for the per-command maps.
+    static uint32_t commandKey(uint16_t commandClass, uint8_t subCommand)
+    {
+        return uint32_t(commandClass) << 8 | subCommand;
+    }
+
+    static uint16_t commandClass(const uint8_t *header)
+    {
+        return uint16_t(header[4] | header[5] << 8);
+    }
+    static uint16_t lengthField(const uint8_t *header)
+    {
+        return uint16_t(header[6] | header[7] << 8);
+    }
     static uint8_t subCommand(const uint8_t *header) { return header[10]; }
 
-    static void writeHeader(uint8_t *out, uint16_t commandClass, std::size_t packetSize, uint8_t byte10)
+    static void writeHeader(
+        uint8_t *out, uint16_t commandClass, std::size_t packetSize, uint8_t byte10)
     {
         for (int i = 0; i < 4; ++i)
             out[i] = magic[i];

@@ -28,8 +28,6 @@ public:
     void clear();
 
 private:
-    static uint32_t key(uint16_t commandClass, uint8_t subCommand) { return uint32_t(commandClass) << 8 | subCommand; }
-
     mutable std::mutex m_mutex;
     std::map<uint32_t, Bytes> m_getData;
     std::map<uint32_t, Bytes> m_setPayloads;

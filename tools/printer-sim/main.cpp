@@ -17,10 +17,11 @@
 
 namespace {
 
-const char usage[] = "usage: printer-sim --addr ADDRESS [--vendor-port N] [--snmp-port N] [--community TEXT]\n"
-                     "                   [--serial TEXT] [--toner N] [--printer-status N] [--device-id TEXT]\n"
-                     "                   [--journal FILE]\n"
-                     "ADDRESS must lie in 127.0.0.0/8 or be ::1.\n";
+const char usage[]
+    = "usage: printer-sim --addr ADDRESS [--vendor-port N] [--snmp-port N] [--community TEXT]\n"
+      "                   [--serial TEXT] [--toner N] [--printer-status N] [--device-id TEXT]\n"
+      "                   [--journal FILE]\n"
+      "ADDRESS must lie in 127.0.0.0/8 or be ::1.\n";
 
 bool parseNumber(const char *text, unsigned long max, unsigned long &value)
 {
@@ -65,9 +66,11 @@ bool parseOptions(int argc, char **argv, Options &options)
             options.deviceId = value;
         } else if (name == "--journal") {
             options.journal = value;
-        } else if ((name == "--vendor-port" || name == "--snmp-port") && parseNumber(value, 65535, number)) {
+        } else if ((name == "--vendor-port" || name == "--snmp-port")
+            && parseNumber(value, 65535, number)) {
             (name == "--vendor-port" ? options.vendorPort : options.snmpPort) = number;
-        } else if ((name == "--toner" || name == "--printer-status") && parseNumber(value, 255, number)) {
+        } else if ((name == "--toner" || name == "--printer-status")
+            && parseNumber(value, 255, number)) {
             (name == "--toner" ? options.toner : options.printerStatus) = number;
         } else {
             std::fprintf(stderr, "printer-sim: bad option %s %s\n", name.c_str(), value);
@@ -83,7 +86,8 @@ sim::Journal::Sink journalFile(int fd)
     return [fd](const sim::JournalEntry &entry) {
         const double seconds = std::chrono::duration<double>(entry.time.time_since_epoch()).count();
         char head[64];
-        std::snprintf(head, sizeof head, "%.6f %s %u ", seconds, entry.channel.c_str(), entry.connection);
+        std::snprintf(
+            head, sizeof head, "%.6f %s %u ", seconds, entry.channel.c_str(), entry.connection);
         const std::string line = head + sim::hexText(entry.bytes) + "\n";
         // One write per line: O_APPEND keeps lines whole even with several writers.
         if (write(fd, line.data(), line.size()) != ssize_t(line.size()))
@@ -105,11 +109,13 @@ int main(int argc, char **argv)
         return 2;
     }
     if (!sim::SocketAddress::isLoopback(options.address)) {
-        std::fprintf(stderr, "printer-sim: refusing %s: only 127.0.0.0/8 and ::1 are served\n", options.address.c_str());
+        std::fprintf(stderr, "printer-sim: refusing %s: only 127.0.0.0/8 and ::1 are served\n",
+            options.address.c_str());
         return 2;
     }
 
-    sim::SimPrinter printer(options.address, uint16_t(options.vendorPort), uint16_t(options.snmpPort));
+    sim::SimPrinter printer(
+        options.address, uint16_t(options.vendorPort), uint16_t(options.snmpPort));
     if (options.community)
         printer.snmpAgent().setCommunity(*options.community);
     if (options.serial)
@@ -123,11 +129,13 @@ int main(int argc, char **argv)
 
     int journalFd = -1;
     if (options.journal) {
-        // No O_TRUNC and no following of symbolic links: the file is only
-        // ever appended to, never redirected.
-        journalFd = open(options.journal->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        // Appended to and never followed through a symbolic link, so the
+        // file cannot be redirected; private, since requests carry the community.
+        journalFd = open(
+            options.journal->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (journalFd < 0) {
-            std::fprintf(stderr, "printer-sim: cannot open %s: %s\n", options.journal->c_str(), std::strerror(errno));
+            std::fprintf(stderr, "printer-sim: cannot open %s: %s\n", options.journal->c_str(),
+                std::strerror(errno));
             return 1;
         }
         printer.journal().setSink(journalFile(journalFd));

@@ -43,7 +43,14 @@ TcpClient::~TcpClient()
 
 bool TcpClient::send(const Bytes &bytes)
 {
-    return m_fd >= 0 && ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    return m_fd >= 0
+        && ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+}
+
+void TcpClient::shutdownWrite()
+{
+    if (m_fd >= 0)
+        shutdown(m_fd, SHUT_WR);
 }
 
 TcpClient::Received TcpClient::receive(int firstMs, int quietMs)
@@ -63,14 +70,16 @@ TcpClient::Received TcpClient::receive(int firstMs, int quietMs)
     return received;
 }
 
-std::optional<Bytes> udpExchange(const char *address, uint16_t port, const Bytes &request, int waitMs)
+std::optional<Bytes> udpExchange(
+    const char *address, uint16_t port, const Bytes &request, int waitMs)
 {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return std::nullopt;
     const sockaddr_in peer = peerAddress(address, port);
     std::optional<Bytes> reply;
-    if (sendto(fd, request.data(), request.size(), 0, reinterpret_cast<const sockaddr *>(&peer), sizeof peer)
+    if (sendto(fd, request.data(), request.size(), 0, reinterpret_cast<const sockaddr *>(&peer),
+            sizeof peer)
             == ssize_t(request.size())
         && readable(fd, waitMs)) {
         Bytes buffer(65536);

@@ -19,6 +19,7 @@ public:
 
     bool isConnected() const { return m_fd >= 0; }
     bool send(const Bytes &bytes);
+    void shutdownWrite(); // end of stream; the reading side stays open
 
     struct Received
     {
@@ -34,4 +35,5 @@ private:
 };
 
 // One UDP request and the first reply within the wait, if any.
-std::optional<Bytes> udpExchange(const char *address, uint16_t port, const Bytes &request, int waitMs = 1000);
+std::optional<Bytes> udpExchange(
+    const char *address, uint16_t port, const Bytes &request, int waitMs = 1000);

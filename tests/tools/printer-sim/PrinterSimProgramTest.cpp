@@ -78,9 +78,9 @@ private:
     FILE *m_output = nullptr;
 };
 
-const Bytes serialRequest = { 0x30, 0x29, 0x02, 0x01, 0x00, 0x04, 0x06, 't', 'a', 'm', 'r', 'e', 'x', 0xA0, 0x1C,
-    0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 0x11, 0x30, 0x0F, 0x06, 0x0B, 0x2B, 0x06, 0x01, 0x02,
-    0x01, 0x2B, 0x05, 0x01, 0x01, 0x11, 0x01, 0x05, 0x00 };
+const Bytes serialRequest = { 0x30, 0x29, 0x02, 0x01, 0x00, 0x04, 0x06, 't', 'a', 'm', 'r', 'e',
+    'x', 0xA0, 0x1C, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 0x11, 0x30, 0x0F,
+    0x06, 0x0B, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x2B, 0x05, 0x01, 0x01, 0x11, 0x01, 0x05, 0x00 };
 
 TEST(PrinterSimProgram, RefusesAddressesOffLoopback)
 {
@@ -94,8 +94,8 @@ TEST(PrinterSimProgram, RefusesAddressesOffLoopback)
 TEST(PrinterSimProgram, ServesUntilTerminated)
 {
     const char journalPath[] = "/tmp/printer-sim-journal.txt";
-    Program program({ "--addr", "127.0.0.7", "--serial", "SN-0077", "--device-id", "MFG:NORVEL;MDL:Tessiro M3;",
-        "--journal", journalPath });
+    Program program({ "--addr", "127.0.0.7", "--serial", "SN-0077", "--device-id",
+        "MFG:NORVEL;MDL:Tessiro M3;", "--journal", journalPath });
     ASSERT_EQ(program.readLine(), "printer-sim: serving 127.0.0.7\n");
 
     const auto reply = udpExchange("127.0.0.7", 161, serialRequest);
@@ -115,11 +115,23 @@ TEST(PrinterSimProgram, ServesUntilTerminated)
 
 TEST(PrinterSimProgram, RejectsBadOptions)
 {
-    for (std::vector<std::string> arguments : std::vector<std::vector<std::string>> {
-             { "--toner", "256" }, { "--printer-status", "-1" }, { "--toner" }, { "--colour", "red" } }) {
+    for (std::vector<std::string> arguments :
+        std::vector<std::vector<std::string>> { { "--toner", "256" }, { "--printer-status", "-1" },
+            { "--toner" }, { "--colour", "red" } }) {
         Program program(arguments);
         EXPECT_EQ(program.finish(), 2) << arguments[0];
     }
+}
+
+TEST(PrinterSimProgram, JournalIsNotWrittenThroughASymbolicLink)
+{
+    const char target[] = "/tmp/printer-sim-elsewhere";
+    const char link[] = "/tmp/printer-sim-link";
+    ASSERT_EQ(symlink(target, link), 0);
+    Program program({ "--addr", "127.0.0.8", "--journal", link });
+    EXPECT_EQ(program.readLine(), "");
+    EXPECT_EQ(program.finish(), 1);
+    EXPECT_NE(access(target, F_OK), 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -18,11 +19,12 @@ const char printerAddress[] = "127.0.0.5";
 // Header: magic, class LE16, length LE16 (= size - 8), 13 01, sub-command.
 Bytes header(uint16_t commandClass, std::size_t size, uint8_t byte10)
 {
-    return { 0x4D, 0x3C, 0x2B, 0x1A, uint8_t(commandClass), uint8_t(commandClass >> 8), uint8_t(size - 8),
-        uint8_t((size - 8) >> 8), 0x13, 0x01, byte10 };
+    return { 0x4D, 0x3C, 0x2B, 0x1A, uint8_t(commandClass), uint8_t(commandClass >> 8),
+        uint8_t(size - 8), uint8_t((size - 8) >> 8), 0x13, 0x01, byte10 };
 }
 
-Bytes request(uint16_t commandClass, uint8_t subCommand, std::size_t size, const Bytes &payload = {})
+Bytes request(
+    uint16_t commandClass, uint8_t subCommand, std::size_t size, const Bytes &payload = {})
 {
     Bytes bytes = header(commandClass, size, subCommand);
     bytes.resize(size, 0);
@@ -42,7 +44,8 @@ const Bytes tonerReset = { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01, 0x04, 0x00, 0x13,
 const Bytes tonerResetDone = { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01, 0x03, 0x00, 0x13, 0x01, 0x00 };
 // The get 0x107/0 (sleep time): bare header, length 3, 12-byte reply.
 const Bytes sleepTimeGet = { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01, 0x03, 0x00, 0x13, 0x01, 0x00 };
-const Bytes sleepTimeZero = { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01, 0x04, 0x00, 0x13, 0x01, 0x00, 0x00 };
+const Bytes sleepTimeZero
+    = { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01, 0x04, 0x00, 0x13, 0x01, 0x00, 0x00 };
 
 class VendorChannel : public ::testing::Test
 {
@@ -59,14 +62,16 @@ TEST_F(VendorChannel, GetAndSetGoldenBytes)
     ASSERT_TRUE(client.isConnected());
 
     ASSERT_TRUE(client.send(sleepTimeGet));
-    EXPECT_EQ(client.receive().bytes, (Bytes { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01, 0x04, 0x00, 0x13, 0x01, 0x00, 0x2A }));
+    EXPECT_EQ(client.receive().bytes,
+        (Bytes { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01, 0x04, 0x00, 0x13, 0x01, 0x00, 0x2A }));
 
     ASSERT_TRUE(client.send(tonerReset));
     EXPECT_EQ(client.receive().bytes, tonerResetDone);
     EXPECT_EQ(printer.vendorStore().lastSetPayload(0x107, 25), Bytes { 0x00 });
 
     // A copy start: 139 bytes, length field 131, the copy block at 11..22.
-    const Bytes copyBlock = { 0x03, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00 };
+    const Bytes copyBlock
+        = { 0x03, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00 };
     const Bytes copyStart = request(0x109, 1, 139, copyBlock);
     ASSERT_EQ(copyStart[6], 131);
     ASSERT_TRUE(client.send(copyStart));
@@ -92,6 +97,27 @@ TEST_F(VendorChannel, StreamIsFramedByTheLengthField)
     EXPECT_EQ(client.receive().bytes, tonerResetDone);
 }
 
+TEST_F(VendorChannel, ClientThatEndsItsStreamStillGetsTheDelayedReply)
+{
+    printer.faults().setDelay(0x107, 25, 300);
+    TcpClient client(printerAddress, 9100);
+    ASSERT_TRUE(client.send(tonerReset));
+    client.shutdownWrite();
+    rusage before {}, after {};
+    getrusage(RUSAGE_SELF, &before);
+    const TcpClient::Received received = client.receive(2000);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(received.bytes, tonerResetDone);
+    EXPECT_TRUE(received.closed);
+    // The server thread sleeps in poll while it waits, it does not spin on
+    // the readable end of stream.
+    const auto cpuMs = [](const rusage &usage) {
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000L
+            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000L;
+    };
+    EXPECT_LT(cpuMs(after) - cpuMs(before), 150);
+}
+
 TEST(VendorSizes, RepliesFollowTheSizeTable)
 {
     struct Case
@@ -102,12 +128,12 @@ TEST(VendorSizes, RepliesFollowTheSizeTable)
         std::size_t replySize;
     };
     const Case cases[] = {
-        { 0x105, 3, 371, 11 },  // wired network set, 360-byte area
-        { 0x106, 7, 11, 351 },  // access point list
+        { 0x105, 3, 371, 11 }, // wired network set, 360-byte area
+        { 0x106, 7, 11, 351 }, // access point list
         { 0x106, 17, 191, 11 }, // soft AP set
-        { 0x107, 4, 11, 491 },  // machine information
-        { 0x107, 6, 43, 11 },   // password set
-        { 0x107, 13, 11, 11 },  // a set without payload
+        { 0x107, 4, 11, 491 }, // machine information
+        { 0x107, 6, 43, 11 }, // password set
+        { 0x107, 13, 11, 11 }, // a set without payload
         { 0x107, 69, 11, 155 },
         { 0x109, 0, 11, 139 },
     };
@@ -115,8 +141,10 @@ TEST(VendorSizes, RepliesFollowTheSizeTable)
     sim::FaultScript faults;
     sim::VendorEngine engine(store, faults);
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.commandClass << "/" << std::dec << int(c.subCommand));
-        const sim::VendorOutcome outcome = engine.handle(request(c.commandClass, c.subCommand, c.requestSize));
+        SCOPED_TRACE(testing::Message()
+            << std::hex << c.commandClass << "/" << std::dec << int(c.subCommand));
+        const sim::VendorOutcome outcome
+            = engine.handle(request(c.commandClass, c.subCommand, c.requestSize));
         ASSERT_EQ(outcome.action, sim::VendorOutcome::Action::Reply);
         ASSERT_EQ(outcome.reply.size(), c.replySize);
         EXPECT_EQ(Bytes(outcome.reply.begin(), outcome.reply.begin() + 11),
@@ -137,9 +165,11 @@ TEST_F(VendorChannel, RefusedRequestsCloseTheConnectionAndAreJournaled)
         { "0x109 beyond sub-command 1", request(0x109, 2, 11) },
         { "get with a payload", request(0x107, 0, 12) },
         { "set without its payload", request(0x107, 25, 11) },
-        { "fixed bytes wrong", { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01, 0x03, 0x00, 0x14, 0x01, 0x00 } },
+        { "fixed bytes wrong",
+            { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01, 0x03, 0x00, 0x14, 0x01, 0x00 } },
         { "wrong magic", { 0x1A, 0x2B, 0x3C, 0x4D, 0x07, 0x01, 0x03, 0x00, 0x13, 0x01, 0x00 } },
-        { "length field below the header", { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01, 0x02, 0x00, 0x13, 0x01 } },
+        { "length field below the header",
+            { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01, 0x02, 0x00, 0x13, 0x01 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,15 +206,19 @@ TEST_F(VendorChannel, ScriptedFaults)
     const Case cases[] = {
         { "result byte 200", [](sim::FaultScript &f) { f.setResult(0x107, 25, 200); },
             { { header(0x107, 11, 200), false } }, 0 },
-        { "delay 200 ms", [](sim::FaultScript &f) { f.setDelay(0x107, 25, 200); }, { { tonerResetDone, false } },
-            200 },
+        { "delay 200 ms", [](sim::FaultScript &f) { f.setDelay(0x107, 25, 200); },
+            { { tonerResetDone, false } }, 200 },
         { "silence", [](sim::FaultScript &f) { f.setSilent(0x107, 25); }, { { {}, false } }, 0 },
-        { "close", [](sim::FaultScript &f) { f.setCloseConnection(0x107, 25); }, { { {}, true } }, 0 },
+        { "close", [](sim::FaultScript &f) { f.setCloseConnection(0x107, 25); }, { { {}, true } },
+            0 },
         { "wrong magic for two replies", [](sim::FaultScript &f) { f.setWrongMagic(0x107, 25, 2); },
             { { wrongMagic, false }, { wrongMagic, false }, { tonerResetDone, false } }, 0 },
         { "short reply of 5 bytes", [](sim::FaultScript &f) { f.setShortReply(0x107, 25, 5); },
             { { Bytes(tonerResetDone.begin(), tonerResetDone.begin() + 5), false } }, 0 },
-        { "trailing bytes", [](sim::FaultScript &f) { f.setTrailing(0x107, 25, { 0xEE, 0xFF }); },
+        { "trailing bytes",
+            [](sim::FaultScript &f) {
+                f.setTrailing(0x107, 25, { 0xEE, 0xFF });
+            },
             { { concat(tonerResetDone, { 0xEE, 0xFF }), false } }, 0 },
     };
     for (const Case &c : cases) {
