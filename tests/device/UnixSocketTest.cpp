@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -133,6 +134,42 @@ TEST(AppServer, SocketLifetimeAndModes)
     EXPECT_EQ(info.st_mode & 0777, 0666u);
     service.restart_server();
     EXPECT_EQ(ask("startexe").reply, "startexe");
+}
+
+// The panel's socket is its user's: others cannot connect to it, and where
+// they can (a socket open to all), the panel's handler does not answer them.
+TEST(AppServer, OtherUsersGetNoAnswerFromThePanel)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "needs root to act as another user";
+    auto askAsNobody = [](const char *request) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(100);
+            char buffer[1024] = {};
+            std::strcpy(buffer, request);
+            Trans_Socket_Client client(socketPath, 2000);
+            ::_exit(client.send(buffer, sizeof buffer) + 10);
+        }
+        int status = 0;
+        while (::waitpid(child, &status, WNOHANG) == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return WEXITSTATUS(status) - 10;
+    };
+    {
+        AppServer panel(socketPath);
+        QSignalSpy startexe(&panel, &AppServer::signal_startexe);
+        EXPECT_EQ(askAsNobody("startexe"), -2);
+        EXPECT_EQ(startexe.count(), 0);
+    }
+    {
+        AppServer panel(socketPath, nullptr, AppServer::AllUsers);
+        QSignalSpy startexe(&panel, &AppServer::signal_startexe);
+        EXPECT_EQ(askAsNobody("startexe"), 8) << "no reply: the request's length";
+        EXPECT_EQ(startexe.count(), 0);
+        EXPECT_EQ(ask("startexe").reply, "startexe");
+        EXPECT_EQ(startexe.count(), 1);
+    }
 }
 
 TEST(AppServer, ClientsThatHangUpOrStaySilentCannotStopIt)
