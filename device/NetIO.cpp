@@ -1,6 +1,6 @@
 #include "NetIO.h"
 
-#include "CupsUri.h"
+#include "CupsPrinters.h"
 #include "ProcessRunner.h"
 #include "SnmpClient.h"
 

@@ -3,8 +3,6 @@
 #include "NetIO.h"
 #include "SimPrinter.h"
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -194,9 +192,3 @@ TEST(NetIOv6, DeviceIdOverIpv6)
     EXPECT_EQ(decoded.TonelStatusLevelK, 77);
 }
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -3,8 +3,6 @@
 #include "NetIO.h"
 #include "SimPrinter.h"
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,9 +28,3 @@ TEST(NetIORealTime, PartialReplyThenSilence)
     EXPECT_GE(waited, std::chrono::seconds(29));
 }
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <sys/types.h>
+
+class ServerThread;
+
+// The program's request handler (one per program: the panel's answers
+// "startexe", the service defines its own).
+int callback_Server(void *user, char *buffer, int size, uid_t peerUid);
+
+// The Unix-socket server of a program: ServerThread accepts, and each request
+// is served here, in the thread that owns the AppServer, one at a time.
+class AppServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Who may connect: the panel's socket is its user's alone; the service's
+    // takes requests from every user's print path.
+    enum SocketMode { OwnerOnly = 0600, AllUsers = 0666 };
+
+    AppServer(
+        const char *path, QObject *parent = nullptr, int mode = OwnerOnly, int ioTimeoutMs = 2000);
+    ~AppServer() override;
+
+signals:
+    void signal_set_device_id(QString printer, QString device_id);
+    void signal_startexe();
+
+public slots:
+    void client_cmd(QString s, void *para);
+    void client_connect(int fd);
+    void restart_server();
+
+private:
+    void startThread();
+
+    ServerThread *thread = nullptr;
+    QString path;
+    int mode;
+    int ioTimeoutMs;
+};

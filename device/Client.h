@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalSocket;
+
+// The panel's end of the address-repair question to the status service.
+class Client : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The service listens on this absolute path: Qt would otherwise place a
+    // bare name under the user's TMPDIR, where the service would not be.
+    static const char *const defaultServerName;
+
+    explicit Client(QObject *parent = nullptr,
+        const QString &serverName = QString::fromLatin1(defaultServerName),
+        int connectTimeoutMs = 30000, int ioTimeoutMs = 60000);
+    ~Client() override;
+
+    // One exchange; the service's answer byte, 0 when any step fails or the
+    // name does not fit the request.
+    char requestPrinterIp(const QString &printerName, int last);
+    // Waits for `length` bytes of answer: 0 when read, 1 when too few, -1 when
+    // nothing arrived in time.
+    int readReply(char *buffer, int length);
+
+private:
+    QLocalSocket *socket;
+    QString serverName;
+    int connectTimeoutMs;
+    int ioTimeoutMs;
+};

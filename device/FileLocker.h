@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdio>
+
+// An exclusive flock on a lock file, the building block of every exclusion
+// between the panel, the status service and their threads. The lock belongs
+// to the open file, so two FileLocker objects exclude each other even within
+// one process. One lock per object at a time; an object is used by one thread
+// at a time.
+//
+// A lock still held when the object goes away is released only when the
+// process closes its files (the single-instance locks rely on that).
+class FileLocker
+{
+public:
+    FileLocker();
+
+    // Waits for the exclusive lock on `path`, creating the file (mode 0666,
+    // shared by both programs). 0 on success, -1 on failure.
+    int lock(const char *path);
+    // As lock, but fails at once with -1 when another holder has the lock.
+    int tryLock(const char *path);
+    // Releases the lock and removes the lock file; 0, also when nothing was held.
+    int unlock();
+
+    bool isLocked() const { return file != nullptr; }
+
+private:
+    int acquire(const char *path, bool wait);
+
+    FILE *file;
+    char path[256];
+};

@@ -1,0 +1,36 @@
+#include "SharedFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int openSharedFile(const char *path, int flags, int mode)
+{
+    if (!path) {
+        errno = EINVAL;
+        return -1;
+    }
+    int fd;
+    do {
+        fd = ::open(path, flags | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    // O_NONBLOCK only kept a planted FIFO from blocking the open.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Only the owner may change the mode; a file someone else created keeps
+    // the mode its creator gave it, which is good enough to share it.
+    if (mode >= 0 && (info.st_mode & 07777) != static_cast<mode_t>(mode)
+        && info.st_uid == ::geteuid())
+        ::fchmod(fd, static_cast<mode_t>(mode));
+    return fd;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <sys/types.h>
+
+// Opens a file that other users' programs may share in /tmp (a lock file, a
+// log) without letting anyone redirect us: symlinks are not followed, the
+// result must be a regular file, and the descriptor is close-on-exec so that
+// no program we start inherits it (or the lock on it). `flags` are the access
+// flags (O_RDWR, O_APPEND, ...); O_CREAT is always added. When `mode` is not
+// -1 the permission bits are set on the open descriptor, so that the umask
+// does not narrow a file that another program must be able to open. Returns
+// the descriptor, or -1 (errno set).
+int openSharedFile(const char *path, int flags, int mode = -1);

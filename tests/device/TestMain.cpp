@@ -1,0 +1,12 @@
+// GoogleTest main with a Qt application object, for the tests whose code uses
+// Qt's sockets or queued signals.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
