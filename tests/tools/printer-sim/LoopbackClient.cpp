@@ -1,0 +1,86 @@
+#include "LoopbackClient.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+sockaddr_in peerAddress(const char *address, uint16_t port)
+{
+    sockaddr_in peer {};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    inet_pton(AF_INET, address, &peer.sin_addr);
+    return peer;
+}
+
+bool readable(int fd, int timeoutMs)
+{
+    pollfd entry { fd, POLLIN, 0 };
+    return poll(&entry, 1, timeoutMs) == 1;
+}
+
+} // namespace
+
+TcpClient::TcpClient(const char *address, uint16_t port)
+{
+    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in peer = peerAddress(address, port);
+    if (m_fd >= 0 && connect(m_fd, reinterpret_cast<const sockaddr *>(&peer), sizeof peer) != 0) {
+        close(m_fd);
+        m_fd = -1;
+    }
+}
+
+TcpClient::~TcpClient()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool TcpClient::send(const Bytes &bytes)
+{
+    return m_fd >= 0
+        && ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+}
+
+TcpClient::Received TcpClient::receive(int firstMs, int quietMs)
+{
+    Received received;
+    int waitMs = firstMs;
+    while (m_fd >= 0 && readable(m_fd, waitMs)) {
+        uint8_t buffer[1024];
+        const ssize_t count = recv(m_fd, buffer, sizeof buffer, 0);
+        if (count <= 0) {
+            received.closed = true;
+            break;
+        }
+        received.bytes.insert(received.bytes.end(), buffer, buffer + count);
+        waitMs = quietMs;
+    }
+    return received;
+}
+
+std::optional<Bytes> udpExchange(
+    const char *address, uint16_t port, const Bytes &request, int waitMs)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return std::nullopt;
+    const sockaddr_in peer = peerAddress(address, port);
+    std::optional<Bytes> reply;
+    if (sendto(fd, request.data(), request.size(), 0, reinterpret_cast<const sockaddr *>(&peer),
+            sizeof peer)
+            == ssize_t(request.size())
+        && readable(fd, waitMs)) {
+        Bytes buffer(65536);
+        const ssize_t count = recv(fd, buffer.data(), buffer.size(), 0);
+        if (count >= 0)
+            reply = Bytes(buffer.begin(), buffer.begin() + count);
+    }
+    close(fd);
+    return reply;
+}

@@ -1,0 +1,137 @@
+// The printer-sim program as a script runs it: options, the ready line,
+// the journal file and a clean stop on SIGTERM.
+#include "LoopbackClient.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+// Runs printer-sim with its standard output on a pipe.
+class Program
+{
+public:
+    explicit Program(std::vector<std::string> arguments)
+    {
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        arguments.insert(arguments.begin(), PRINTER_SIM_PROGRAM);
+        std::vector<char *> argv;
+        for (std::string &argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, PRINTER_SIM_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        m_output = fdopen(out[0], "r");
+    }
+
+    ~Program()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_output)
+            std::fclose(m_output);
+    }
+
+    std::string readLine()
+    {
+        char line[256] = {};
+        if (!m_output || !std::fgets(line, sizeof line, m_output))
+            return {};
+        return line;
+    }
+
+    // Sends the signal (when given) and returns the exit status, -1 if it did not exit normally.
+    int finish(int signal = 0)
+    {
+        if (m_pid <= 0)
+            return -1;
+        if (signal)
+            kill(m_pid, signal);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    FILE *m_output = nullptr;
+};
+
+const Bytes serialRequest = { 0x30, 0x29, 0x02, 0x01, 0x00, 0x04, 0x06, 't', 'a', 'm', 'r', 'e',
+    'x', 0xA0, 0x1C, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 0x11, 0x30, 0x0F,
+    0x06, 0x0B, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x2B, 0x05, 0x01, 0x01, 0x11, 0x01, 0x05, 0x00 };
+
+TEST(PrinterSimProgram, RefusesAddressesOffLoopback)
+{
+    for (const char *address : { "192.0.2.1", "0.0.0.0", "::", "::ffff:127.0.0.1", "localhost" }) {
+        Program program({ "--addr", address });
+        EXPECT_EQ(program.readLine(), "") << address;
+        EXPECT_EQ(program.finish(), 2) << address;
+    }
+}
+
+TEST(PrinterSimProgram, ServesUntilTerminated)
+{
+    const char journalPath[] = "/tmp/printer-sim-journal.txt";
+    Program program({ "--addr", "127.0.0.7", "--serial", "SN-0077", "--device-id",
+        "MFG:NORVEL;MDL:Tessiro M3;", "--journal", journalPath });
+    ASSERT_EQ(program.readLine(), "printer-sim: serving 127.0.0.7\n");
+
+    const auto reply = udpExchange("127.0.0.7", 161, serialRequest);
+    ASSERT_TRUE(reply);
+    const std::string serial = "SN-0077";
+    EXPECT_EQ(std::string(reply->end() - long(serial.size()), reply->end()), serial);
+
+    EXPECT_EQ(program.finish(SIGTERM), 0);
+    std::ifstream journal(journalPath);
+    std::string time, channel, connection, hex;
+    ASSERT_TRUE(journal >> time >> channel >> connection >> hex);
+    EXPECT_EQ(channel, "snmp");
+    EXPECT_EQ(connection, "0");
+    EXPECT_EQ(hex.substr(0, 14), "30290201000406");
+    EXPECT_EQ(hex.size(), serialRequest.size() * 2);
+}
+
+TEST(PrinterSimProgram, RejectsBadOptions)
+{
+    for (std::vector<std::string> arguments :
+        std::vector<std::vector<std::string>> { { "--toner", "256" }, { "--printer-status", "-1" },
+            { "--toner" }, { "--colour", "red" } }) {
+        Program program(arguments);
+        EXPECT_EQ(program.finish(), 2) << arguments[0];
+    }
+}
+
+TEST(PrinterSimProgram, JournalIsNotWrittenThroughASymbolicLink)
+{
+    const char target[] = "/tmp/printer-sim-elsewhere";
+    const char link[] = "/tmp/printer-sim-link";
+    ASSERT_EQ(symlink(target, link), 0);
+    Program program({ "--addr", "127.0.0.8", "--journal", link });
+    EXPECT_EQ(program.readLine(), "");
+    EXPECT_EQ(program.finish(), 1);
+    EXPECT_NE(access(target, F_OK), 0);
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "FaultScript.h"
+
+namespace sim {
+
+namespace {
+
+    uint32_t key(uint16_t commandClass, uint8_t subCommand)
+    {
+        return uint32_t(commandClass) << 8 | subCommand;
+    }
+
+} // namespace
+
+VendorFault &FaultScript::entry(uint16_t commandClass, uint8_t subCommand)
+{
+    return m_vendor[key(commandClass, subCommand)];
+}
+
+void FaultScript::setResult(uint16_t commandClass, uint8_t subCommand, uint8_t result)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    entry(commandClass, subCommand).result = result;
+}
+
+void FaultScript::setDelay(uint16_t commandClass, uint8_t subCommand, int delayMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    entry(commandClass, subCommand).delayMs = delayMs;
+}
+
+void FaultScript::setSilent(uint16_t commandClass, uint8_t subCommand, bool silent)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    entry(commandClass, subCommand).silent = silent;
+}
+
+void FaultScript::setCloseConnection(uint16_t commandClass, uint8_t subCommand, bool close)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    entry(commandClass, subCommand).closeConnection = close;
+}
+
+void FaultScript::setWrongMagic(uint16_t commandClass, uint8_t subCommand, int replies)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    entry(commandClass, subCommand).wrongMagicReplies = replies;
+}
+
+void FaultScript::setShortReply(uint16_t commandClass, uint8_t subCommand, std::size_t bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    entry(commandClass, subCommand).shortReply = bytes;
+}
+
+void FaultScript::setTrailing(uint16_t commandClass, uint8_t subCommand, Bytes trailing)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    entry(commandClass, subCommand).trailing = std::move(trailing);
+}
+
+void FaultScript::clearVendorFault(uint16_t commandClass, uint8_t subCommand)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_vendor.erase(key(commandClass, subCommand));
+}
+
+VendorFault FaultScript::takeVendorFault(uint16_t commandClass, uint8_t subCommand)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_vendor.find(key(commandClass, subCommand));
+    if (it == m_vendor.end())
+        return VendorFault();
+    VendorFault fault = it->second;
+    if (it->second.wrongMagicReplies > 0)
+        --it->second.wrongMagicReplies;
+    return fault;
+}
+
+void FaultScript::setSnmpSilent(bool silent)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_snmp.silent = silent;
+}
+
+void FaultScript::setSnmpDelay(int delayMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_snmp.delayMs = delayMs;
+}
+
+void FaultScript::setSnmpRawReply(Bytes reply)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_snmp.rawReply = std::move(reply);
+}
+
+void FaultScript::clearSnmpRawReply()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_snmp.rawReply.reset();
+}
+
+SnmpFault FaultScript::snmpFault() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_snmp;
+}
+
+void FaultScript::clear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_vendor.clear();
+    m_snmp = SnmpFault();
+}
+
+} // namespace sim

@@ -1,0 +1,48 @@
+#include "SimPrinter.h"
+
+#include "SocketAddress.h"
+
+#include <cstdio>
+
+namespace sim {
+
+SimPrinter::SimPrinter(std::string address, uint16_t vendorPort, uint16_t snmpPort)
+    : m_address(std::move(address))
+    , m_vendorPort(vendorPort)
+    , m_snmpPort(snmpPort)
+    , m_vendor(m_store, m_faults)
+    , m_snmp(m_status, m_faults)
+    , m_server(m_vendor, m_snmp, m_journal)
+{ }
+
+SimPrinter::~SimPrinter()
+{
+    stop();
+}
+
+bool SimPrinter::start()
+{
+    if (!SocketAddress::isLoopback(m_address)) {
+        std::fprintf(stderr, "printer-sim: %s is not a loopback address (127.0.0.0/8 or ::1)\n",
+            m_address.c_str());
+        return false;
+    }
+    return m_server.start(m_address, m_vendorPort, m_snmpPort);
+}
+
+void SimPrinter::stop()
+{
+    m_server.stop();
+}
+
+uint16_t SimPrinter::vendorPort() const
+{
+    return m_server.isRunning() ? m_server.vendorPort() : m_vendorPort;
+}
+
+uint16_t SimPrinter::snmpPort() const
+{
+    return m_server.isRunning() ? m_server.snmpPort() : m_snmpPort;
+}
+
+} // namespace sim

@@ -1,0 +1,308 @@
+#include "SimServer.h"
+
+#include "Journal.h"
+#include "SnmpAgent.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+    const char vendorChannel[] = "vendor";
+    const char snmpChannel[] = "snmp";
+
+    int bindSocket(int type, const std::string &address, uint16_t port, uint16_t &boundPort)
+    {
+        SocketAddress local;
+        if (!SocketAddress::parse(address, port, local)) {
+            std::fprintf(stderr, "printer-sim: %s is not a numeric address\n", address.c_str());
+            return -1;
+        }
+        const char *kind = type == SOCK_STREAM ? "TCP" : "UDP";
+        const int fd = socket(local.family(), type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            std::fprintf(
+                stderr, "printer-sim: cannot make a %s socket: %s\n", kind, std::strerror(errno));
+            return -1;
+        }
+        const int on = 1;
+        if (type == SOCK_STREAM)
+            setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (bind(fd, local.raw(), local.length) != 0
+            || (type == SOCK_STREAM && listen(fd, 16) != 0)) {
+            std::fprintf(stderr, "printer-sim: cannot bind %s %s: %s\n", kind, local.text().c_str(),
+                std::strerror(errno));
+            close(fd);
+            return -1;
+        }
+        SocketAddress bound;
+        bound.length = sizeof bound.storage;
+        getsockname(fd, bound.raw(), &bound.length);
+        boundPort = bound.port();
+        return fd;
+    }
+
+} // namespace
+
+SimServer::SimServer(VendorEngine &vendor, SnmpAgent &snmp, Journal &journal)
+    : m_vendor(vendor)
+    , m_snmp(snmp)
+    , m_journal(journal)
+{ }
+
+SimServer::~SimServer()
+{
+    stop();
+}
+
+bool SimServer::start(const std::string &address, uint16_t vendorPort, uint16_t snmpPort)
+{
+    if (isRunning())
+        return false;
+    m_listenFd = bindSocket(SOCK_STREAM, address, vendorPort, m_vendorPort);
+    m_udpFd = m_listenFd < 0 ? -1 : bindSocket(SOCK_DGRAM, address, snmpPort, m_snmpPort);
+    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_listenFd < 0 || m_udpFd < 0 || m_wakeFd < 0) {
+        closeSockets();
+        return false;
+    }
+    m_thread = std::thread([this] { run(); });
+    return true;
+}
+
+void SimServer::stop()
+{
+    if (!isRunning())
+        return;
+    const uint64_t one = 1;
+    if (write(m_wakeFd, &one, sizeof one) != sizeof one)
+        std::fprintf(
+            stderr, "printer-sim: cannot wake the server thread: %s\n", std::strerror(errno));
+    m_thread.join();
+    closeSockets();
+}
+
+void SimServer::closeSockets()
+{
+    for (Connection &connection : m_connections)
+        close(connection.fd);
+    m_connections.clear();
+    m_datagrams.clear();
+    for (int *fd : { &m_listenFd, &m_udpFd, &m_wakeFd }) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
+}
+
+void SimServer::run()
+{
+    std::vector<pollfd> fds;
+    for (;;) {
+        fds.clear();
+        fds.push_back({ m_wakeFd, POLLIN, 0 });
+        fds.push_back({ m_listenFd, POLLIN, 0 });
+        fds.push_back({ m_udpFd, POLLIN, 0 });
+        for (const Connection &connection : m_connections)
+            fds.push_back(
+                { connection.fd, short(POLLIN | (connection.out.empty() ? 0 : POLLOUT)), 0 });
+
+        if (poll(fds.data(), fds.size(), pollTimeoutMs()) < 0 && errno != EINTR) {
+            std::fprintf(stderr, "printer-sim: poll failed: %s\n", std::strerror(errno));
+            return;
+        }
+        if (fds[0].revents)
+            return;
+
+        const Clock::time_point now = Clock::now();
+        sendDueDatagrams(now);
+        std::size_t index = 3;
+        for (Connection &connection : m_connections) {
+            const short events = fds[index++].revents;
+            if (events & (POLLERR | POLLHUP)) {
+                connection.closed = true;
+                continue;
+            }
+            if (events & POLLIN)
+                readConnection(connection);
+            if (events & POLLOUT)
+                flush(connection);
+            if (connection.waiting && connection.due <= now) {
+                connection.waiting = false;
+                execute(connection, connection.delayed);
+            }
+            serveConnection(connection);
+        }
+        m_connections.remove_if([](const Connection &connection) {
+            if (connection.closed)
+                close(connection.fd);
+            return connection.closed;
+        });
+        if (fds[1].revents & POLLIN)
+            accept();
+        if (fds[2].revents & POLLIN)
+            receiveDatagrams();
+    }
+}
+
+int SimServer::pollTimeoutMs() const
+{
+    Clock::time_point next = Clock::time_point::max();
+    for (const Connection &connection : m_connections) {
+        if (connection.waiting)
+            next = std::min(next, connection.due);
+    }
+    for (const Datagram &datagram : m_datagrams)
+        next = std::min(next, datagram.due);
+    if (next == Clock::time_point::max())
+        return -1;
+    const auto left
+        = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+    // Round up so a wake-up never comes before the due time.
+    return int(std::max<long long>(0, left + 1));
+}
+
+void SimServer::accept()
+{
+    for (;;) {
+        SocketAddress peer;
+        peer.length = sizeof peer.storage;
+        const int fd = accept4(m_listenFd, peer.raw(), &peer.length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        Connection &connection = m_connections.emplace_back();
+        connection.fd = fd;
+        connection.number = ++m_connectionCount;
+        connection.peer = peer.text();
+    }
+}
+
+void SimServer::readConnection(Connection &connection)
+{
+    uint8_t buffer[4096];
+    for (;;) {
+        const ssize_t count = recv(connection.fd, buffer, sizeof buffer, 0);
+        if (count > 0) {
+            connection.framer.feed(buffer, std::size_t(count));
+            continue;
+        }
+        if (count == 0)
+            connection.peerClosed = true;
+        else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            connection.closed = true;
+        return;
+    }
+}
+
+// Answers the buffered requests in order; a delayed answer holds back the
+// ones behind it, as on a printer that works through its input one by one.
+void SimServer::serveConnection(Connection &connection)
+{
+    while (!connection.closed && !connection.waiting) {
+        Bytes request;
+        const VendorFramer::Result result = connection.framer.next(request);
+        if (result == VendorFramer::Result::NeedMore)
+            break;
+        const Clock::time_point received = Clock::now();
+        JournalEntry entry;
+        entry.time = received;
+        entry.channel = vendorChannel;
+        entry.connection = connection.number;
+        entry.peer = connection.peer;
+        if (result == VendorFramer::Result::BadHeader) {
+            entry.bytes = connection.framer.buffered();
+            entry.note = "bad header";
+            m_journal.record(std::move(entry));
+            connection.closed = true;
+            break;
+        }
+        VendorOutcome outcome = m_vendor.handle(request);
+        entry.bytes = std::move(request);
+        entry.note = outcome.note;
+        m_journal.record(std::move(entry));
+        if (outcome.delayMs > 0) {
+            connection.waiting = true;
+            connection.due = received + std::chrono::milliseconds(outcome.delayMs);
+            connection.delayed = std::move(outcome);
+        } else {
+            execute(connection, outcome);
+        }
+    }
+    if (connection.peerClosed && !connection.waiting && connection.out.empty())
+        connection.closed = true;
+}
+
+void SimServer::execute(Connection &connection, const VendorOutcome &outcome)
+{
+    switch (outcome.action) {
+    case VendorOutcome::Action::Reply:
+        connection.out.insert(connection.out.end(), outcome.reply.begin(), outcome.reply.end());
+        flush(connection);
+        break;
+    case VendorOutcome::Action::Close:
+        flush(connection);
+        connection.closed = true;
+        break;
+    case VendorOutcome::Action::Silence:
+        break;
+    }
+}
+
+void SimServer::flush(Connection &connection)
+{
+    while (!connection.out.empty()) {
+        const ssize_t count
+            = send(connection.fd, connection.out.data(), connection.out.size(), MSG_NOSIGNAL);
+        if (count > 0) {
+            connection.out.erase(connection.out.begin(), connection.out.begin() + count);
+            continue;
+        }
+        if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            connection.closed = true;
+        return;
+    }
+}
+
+void SimServer::receiveDatagrams()
+{
+    static constexpr std::size_t maxDatagram = 65536;
+    Bytes buffer(maxDatagram);
+    for (;;) {
+        SocketAddress peer;
+        peer.length = sizeof peer.storage;
+        const ssize_t count
+            = recvfrom(m_udpFd, buffer.data(), buffer.size(), 0, peer.raw(), &peer.length);
+        if (count < 0)
+            break;
+        JournalEntry entry;
+        entry.time = Clock::now();
+        entry.channel = snmpChannel;
+        entry.peer = peer.text();
+        entry.bytes.assign(buffer.begin(), buffer.begin() + count);
+        SnmpOutcome outcome = m_snmp.handle(entry.bytes);
+        entry.note = outcome.note;
+        const Clock::time_point due = entry.time + std::chrono::milliseconds(outcome.delayMs);
+        m_journal.record(std::move(entry));
+        if (outcome.reply)
+            m_datagrams.push_back({ due, std::move(*outcome.reply), peer });
+    }
+    sendDueDatagrams(Clock::now());
+}
+
+void SimServer::sendDueDatagrams(Clock::time_point now)
+{
+    auto due = std::stable_partition(m_datagrams.begin(), m_datagrams.end(),
+        [now](const Datagram &datagram) { return datagram.due > now; });
+    for (auto it = due; it != m_datagrams.end(); ++it)
+        sendto(m_udpFd, it->bytes.data(), it->bytes.size(), 0, it->peer.raw(), it->peer.length);
+    m_datagrams.erase(due, m_datagrams.end());
+}
+
+} // namespace sim

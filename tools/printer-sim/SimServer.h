@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Bytes.h"
+#include "SocketAddress.h"
+#include "VendorEngine.h"
+#include "VendorFramer.h"
+
+#include <chrono>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sim {
+
+class Journal;
+class SnmpAgent;
+
+// The sockets of one simulated printer: TCP for the vendor commands, UDP for
+// SNMP, served by one thread with poll. Replies that a fault delays wait in
+// a queue, so one slow answer never holds up another connection.
+class SimServer
+{
+public:
+    SimServer(VendorEngine &vendor, SnmpAgent &snmp, Journal &journal);
+    ~SimServer();
+    SimServer(const SimServer &) = delete;
+    SimServer &operator=(const SimServer &) = delete;
+
+    // Binds both sockets in the caller's thread, then starts serving.
+    // False (with the reason on stderr) when a socket cannot be bound.
+    bool start(const std::string &address, uint16_t vendorPort, uint16_t snmpPort);
+    void stop();
+    bool isRunning() const { return m_thread.joinable(); }
+
+    uint16_t vendorPort() const { return m_vendorPort; }
+    uint16_t snmpPort() const { return m_snmpPort; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Connection
+    {
+        int fd = -1;
+        unsigned number = 0;
+        std::string peer;
+        VendorFramer framer;
+        Bytes out;
+        bool peerClosed = false;
+        bool closed = false;
+        bool waiting = false; // a delayed outcome is due at `due`
+        Clock::time_point due;
+        VendorOutcome delayed;
+    };
+
+    struct Datagram
+    {
+        Clock::time_point due;
+        Bytes bytes;
+        SocketAddress peer;
+    };
+
+    void run();
+    void closeSockets();
+    void accept();
+    void receiveDatagrams();
+    void readConnection(Connection &connection);
+    void serveConnection(Connection &connection);
+    void execute(Connection &connection, const VendorOutcome &outcome);
+    void flush(Connection &connection);
+    void sendDueDatagrams(Clock::time_point now);
+    int pollTimeoutMs() const;
+
+    VendorEngine &m_vendor;
+    SnmpAgent &m_snmp;
+    Journal &m_journal;
+    int m_listenFd = -1;
+    int m_udpFd = -1;
+    int m_wakeFd = -1;
+    uint16_t m_vendorPort = 0;
+    uint16_t m_snmpPort = 0;
+    unsigned m_connectionCount = 0;
+    std::list<Connection> m_connections;
+    std::vector<Datagram> m_datagrams;
+    std::thread m_thread;
+};
+
+} // namespace sim

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Bytes.h"
+
+#include <string>
+
+namespace sim {
+
+class FaultScript;
+class VendorStore;
+
+// What the transport does with one request.
+struct VendorOutcome
+{
+    enum class Action {
+        Reply, // send `reply` after `delayMs`
+        Silence, // send nothing and keep the channel open
+        Close, // close the channel after `delayMs` without answering
+    };
+    Action action = Action::Close;
+    Bytes reply;
+    int delayMs = 0;
+    std::string note; // why the request was refused or what fault was played
+};
+
+// Answers vendor requests one complete request at a time. It knows nothing
+// of sockets: the TCP server frames the stream with VendorFramer, a USB
+// emulation hands it one control transfer at a time.
+class VendorEngine
+{
+public:
+    VendorEngine(VendorStore &store, FaultScript &faults);
+
+    VendorOutcome handle(const Bytes &request);
+
+private:
+    VendorStore &m_store;
+    FaultScript &m_faults;
+};
+
+} // namespace sim
