@@ -21,9 +21,9 @@ constexpr int netReadTimedOut = 101;
 } // namespace
 
 LShell::LShell(DeviceIOManager *deviceManager, PauseFunction pause)
-    : m_deviceManager(deviceManager), m_pause(std::move(pause))
-{
-}
+    : m_deviceManager(deviceManager)
+    , m_pause(std::move(pause))
+{ }
 
 int LShell::open(Printer_struct *printer)
 {
@@ -92,7 +92,7 @@ int LShell::exchange(int commandClass, int subCommand, const char *payload, char
 
     std::vector<uint8_t> reply(size_t(size.replySize), 0);
     const int rc = transfer(reinterpret_cast<const char *>(request.data()), size.requestSize,
-                            reinterpret_cast<char *>(reply.data()), size.replySize);
+        reinterpret_cast<char *>(reply.data()), size.replySize);
     if (rc != 0 || !VendorPacket::hasMagic(reply.data()))
         return -1;
     if (size.isSet)
@@ -145,7 +145,8 @@ int LShell::sendByte(int commandClass, int subCommand, char value)
 int LShell::setIpv4Block(int commandClass, int subCommand, const char *block19, const char *method)
 {
     if (!block19) {
-        qDebug().noquote() << QStringLiteral("[LShell][%1] para was nullpointer").arg(QLatin1String(method));
+        qDebug().noquote()
+            << QStringLiteral("[LShell][%1] para was nullpointer").arg(QLatin1String(method));
         return -1;
     }
     char wire[19];
@@ -155,53 +156,188 @@ int LShell::setIpv4Block(int commandClass, int subCommand, const char *block19, 
     return exchange(commandClass, subCommand, wire, nullptr, sizeof wire);
 }
 
-int LShell::ipv4_get(char *block19) { return exchange(0x105, 0, nullptr, block19, 19); }
-int LShell::ipv4_set(const char *block19) { return setIpv4Block(0x105, 1, block19, "ipv4_set"); }
-int LShell::wifi_get(char *block180) { return exchange(0x106, 0, nullptr, block180, 180); }
-int LShell::wifi_set(const char *block180) { return exchange(0x106, 1, block180, nullptr, 180); }
-int LShell::wifi_aplist_get(char *block340) { return exchange(0x106, 7, nullptr, block340, 340); }
-int LShell::wifi_state_get(char *state1) { return exchange(0x106, 8, nullptr, state1, 1); }
-int LShell::softap_get(char *block104) { return exchange(0x106, 16, nullptr, block104, 104); }
-int LShell::softap_set(const char *block104) { return exchange(0x106, 17, block104, nullptr, 104); }
-int LShell::wifi_ipv4_get(char *block19) { return exchange(0x106, 32, nullptr, block19, 19); }
-int LShell::wifi_ipv4_set(const char *block19) { return setIpv4Block(0x106, 33, block19, "wifi_ipv4_set"); }
-int LShell::savetime_get(char *byte1) { return exchange(0x107, 0, nullptr, byte1, 1); }
-int LShell::savetime_set(const char *byte1) { return exchange(0x107, 1, byte1, nullptr, 1); }
-int LShell::advanced_get(char *block6) { return exchange(0x107, 2, nullptr, block6, 6); }
-int LShell::advanced_set(const char *block6) { return exchange(0x107, 3, block6, nullptr, 6); }
-int LShell::machine_info_get(char *block480) { return exchange(0x107, 4, nullptr, block480, 480); }
-int LShell::password_set(const char *block32) { return exchange(0x107, 6, block32, nullptr, 32); }
+int LShell::ipv4_get(char *block19)
+{
+    return exchange(0x105, 0, nullptr, block19, 19);
+}
+int LShell::ipv4_set(const char *block19)
+{
+    return setIpv4Block(0x105, 1, block19, "ipv4_set");
+}
+int LShell::wifi_get(char *block180)
+{
+    return exchange(0x106, 0, nullptr, block180, 180);
+}
+int LShell::wifi_set(const char *block180)
+{
+    return exchange(0x106, 1, block180, nullptr, 180);
+}
+int LShell::wifi_aplist_get(char *block340)
+{
+    return exchange(0x106, 7, nullptr, block340, 340);
+}
+int LShell::wifi_state_get(char *state1)
+{
+    return exchange(0x106, 8, nullptr, state1, 1);
+}
+int LShell::softap_get(char *block104)
+{
+    return exchange(0x106, 16, nullptr, block104, 104);
+}
+int LShell::softap_set(const char *block104)
+{
+    return exchange(0x106, 17, block104, nullptr, 104);
+}
+int LShell::wifi_ipv4_get(char *block19)
+{
+    return exchange(0x106, 32, nullptr, block19, 19);
+}
+int LShell::wifi_ipv4_set(const char *block19)
+{
+    return setIpv4Block(0x106, 33, block19, "wifi_ipv4_set");
+}
+int LShell::savetime_get(char *byte1)
+{
+    return exchange(0x107, 0, nullptr, byte1, 1);
+}
+int LShell::savetime_set(const char *byte1)
+{
+    return exchange(0x107, 1, byte1, nullptr, 1);
+}
+int LShell::advanced_get(char *block6)
+{
+    return exchange(0x107, 2, nullptr, block6, 6);
+}
+int LShell::advanced_set(const char *block6)
+{
+    return exchange(0x107, 3, block6, nullptr, 6);
+}
+int LShell::machine_info_get(char *block480)
+{
+    return exchange(0x107, 4, nullptr, block480, 480);
+}
+int LShell::password_set(const char *block32)
+{
+    return exchange(0x107, 6, block32, nullptr, 32);
+}
 // The printer offers no password read or check: both end at the size table.
-int LShell::password_get(char *block32) { return exchange(0x107, 7, nullptr, block32, 32); }
-int LShell::password_check(const char *block32) { return exchange(0x107, 8, block32, nullptr, 32); }
-int LShell::fusingsc_reset() { return sendByte(0x107, 11, 0); }
-int LShell::toner_info_get(char *block40) { return exchange(0x107, 16, nullptr, block40, 40); }
-int LShell::toner_reset() { return sendByte(0x107, 25, 0); }
-int LShell::drum_reset() { return sendByte(0x107, 26, 0); }
-int LShell::factory_reset() { return exchange(0x107, 44, nullptr, nullptr, 0); }
-int LShell::job_auto_cancel_get(char *byte1) { return exchange(0x107, 57, nullptr, byte1, 1); }
-int LShell::job_auto_cancel_set(const char *byte1) { return exchange(0x107, 58, byte1, nullptr, 1); }
-int LShell::opc_clear() { return exchange(0x107, 59, nullptr, nullptr, 0); }
-int LShell::memory_clear() { return exchange(0x107, 60, nullptr, nullptr, 0); }
-int LShell::toner_recovery_accept() { return sendByte(0x107, 183, 0); }
-int LShell::toner_recovery_cancel() { return sendByte(0x107, 183, 1); }
-int LShell::toner_stir_set() { return sendByte(0x107, 184, 1); }
-int LShell::copy_set(const char *block12) { return exchange(0x109, 1, block12, nullptr, 12); }
+int LShell::password_get(char *block32)
+{
+    return exchange(0x107, 7, nullptr, block32, 32);
+}
+int LShell::password_check(const char *block32)
+{
+    return exchange(0x107, 8, block32, nullptr, 32);
+}
+int LShell::fusingsc_reset()
+{
+    return sendByte(0x107, 11, 0);
+}
+int LShell::toner_info_get(char *block40)
+{
+    return exchange(0x107, 16, nullptr, block40, 40);
+}
+int LShell::toner_reset()
+{
+    return sendByte(0x107, 25, 0);
+}
+int LShell::drum_reset()
+{
+    return sendByte(0x107, 26, 0);
+}
+int LShell::factory_reset()
+{
+    return exchange(0x107, 44, nullptr, nullptr, 0);
+}
+int LShell::job_auto_cancel_get(char *byte1)
+{
+    return exchange(0x107, 57, nullptr, byte1, 1);
+}
+int LShell::job_auto_cancel_set(const char *byte1)
+{
+    return exchange(0x107, 58, byte1, nullptr, 1);
+}
+int LShell::opc_clear()
+{
+    return exchange(0x107, 59, nullptr, nullptr, 0);
+}
+int LShell::memory_clear()
+{
+    return exchange(0x107, 60, nullptr, nullptr, 0);
+}
+int LShell::toner_recovery_accept()
+{
+    return sendByte(0x107, 183, 0);
+}
+int LShell::toner_recovery_cancel()
+{
+    return sendByte(0x107, 183, 1);
+}
+int LShell::toner_stir_set()
+{
+    return sendByte(0x107, 184, 1);
+}
+int LShell::copy_set(const char *block12)
+{
+    return exchange(0x109, 1, block12, nullptr, 12);
+}
 
-int LShell::copy_get(char *block12) { return exchange(0x109, 0, nullptr, block12, 12); }
-int LShell::cmd105_2_get(char *block342) { return exchange(0x105, 2, nullptr, block342, 342); }
-int LShell::cmd105_3_set(const char *block342) { return exchange(0x105, 3, block342, nullptr, 342); }
-int LShell::cmd107_14_get(char *byte1) { return exchange(0x107, 14, nullptr, byte1, 1); }
-int LShell::cmd107_15_set(const char *byte1) { return exchange(0x107, 15, byte1, nullptr, 1); }
-int LShell::cmd107_17_get(char *byte1) { return exchange(0x107, 17, nullptr, byte1, 1); }
-int LShell::cmd107_18_set(const char *byte1) { return exchange(0x107, 18, byte1, nullptr, 1); }
-int LShell::cmd107_12_set(const char *byte1) { return exchange(0x107, 12, byte1, nullptr, 1); }
-int LShell::cmd107_13_set() { return exchange(0x107, 13, nullptr, nullptr, 0); }
-int LShell::cmd107_43_get(char *block32) { return exchange(0x107, 43, nullptr, block32, 32); }
-int LShell::cmd107_48_set() { return sendByte(0x107, 48, 1); }
-int LShell::cmd107_66_get(char *block28) { return exchange(0x107, 66, nullptr, block28, 28); }
-int LShell::cmd107_69_get(char *block144) { return exchange(0x107, 69, nullptr, block144, 144); }
-int LShell::cmd107_69_get_short(char *block40) { return exchange(0x107, 69, nullptr, block40, 40); }
+int LShell::copy_get(char *block12)
+{
+    return exchange(0x109, 0, nullptr, block12, 12);
+}
+int LShell::cmd105_2_get(char *block342)
+{
+    return exchange(0x105, 2, nullptr, block342, 342);
+}
+int LShell::cmd105_3_set(const char *block342)
+{
+    return exchange(0x105, 3, block342, nullptr, 342);
+}
+int LShell::cmd107_14_get(char *byte1)
+{
+    return exchange(0x107, 14, nullptr, byte1, 1);
+}
+int LShell::cmd107_15_set(const char *byte1)
+{
+    return exchange(0x107, 15, byte1, nullptr, 1);
+}
+int LShell::cmd107_17_get(char *byte1)
+{
+    return exchange(0x107, 17, nullptr, byte1, 1);
+}
+int LShell::cmd107_18_set(const char *byte1)
+{
+    return exchange(0x107, 18, byte1, nullptr, 1);
+}
+int LShell::cmd107_12_set(const char *byte1)
+{
+    return exchange(0x107, 12, byte1, nullptr, 1);
+}
+int LShell::cmd107_13_set()
+{
+    return exchange(0x107, 13, nullptr, nullptr, 0);
+}
+int LShell::cmd107_43_get(char *block32)
+{
+    return exchange(0x107, 43, nullptr, block32, 32);
+}
+int LShell::cmd107_48_set()
+{
+    return sendByte(0x107, 48, 1);
+}
+int LShell::cmd107_66_get(char *block28)
+{
+    return exchange(0x107, 66, nullptr, block28, 28);
+}
+int LShell::cmd107_69_get(char *block144)
+{
+    return exchange(0x107, 69, nullptr, block144, 144);
+}
+int LShell::cmd107_69_get_short(char *block40)
+{
+    return exchange(0x107, 69, nullptr, block40, 40);
+}
 
 // The copy settings the printer starts from: darkness code 3, 1 copy,
 // paper code 1, 100 percent (64 00), everything else 0.
@@ -211,8 +347,8 @@ int LShell::copy_get_defaultPara(char *block12)
         qDebug() << "[LShell][copy_get_defaultPara] p was nullpointer";
         return -1;
     }
-    static const unsigned char defaults[12] = { 0x03, 0x01, 0x00, 0x00, 0x01, 0x00,
-                                                0x00, 0x00, 0x64, 0x00, 0x00, 0x00 };
+    static const unsigned char defaults[12]
+        = { 0x03, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00 };
     memcpy(block12, defaults, sizeof defaults);
     return 0;
 }

@@ -78,8 +78,8 @@ void SettingsBlocks::decodeIpv4(const char *block, UIStruct_ipv4 *ipv4)
     ipv4->dns = dotted(block + 15);
 }
 
-void SettingsBlocks::encodeWifi(const UIStruct_wifi &wifi, const QByteArray &ssid,
-                                const QByteArray &password, char *block)
+void SettingsBlocks::encodeWifi(
+    const UIStruct_wifi &wifi, const QByteArray &ssid, const QByteArray &password, char *block)
 {
     memset(block, 0, wifiSize);
     block[0] = wifi.enable ? 7 : 6;
@@ -109,8 +109,8 @@ void SettingsBlocks::decodeApList(const char *block, UIStruct_wifi *wifi)
     }
 }
 
-void SettingsBlocks::encodeSoftap(bool enable, const QByteArray &ssid, const QByteArray &password,
-                                  char *block)
+void SettingsBlocks::encodeSoftap(
+    bool enable, const QByteArray &ssid, const QByteArray &password, char *block)
 {
     memset(block, 0, softapSize);
     block[0] = enable ? 7 : 1;
@@ -184,5 +184,6 @@ void SettingsBlocks::decodeTonerInfo(const char *block, QString *first, int *pag
 QString SettingsBlocks::modelName(const QByteArray &deviceId)
 {
     const QString id = QString::fromUtf8(deviceId);
-    return keyValue(id, QStringLiteral("MFG:")) + QLatin1Char(' ') + keyValue(id, QStringLiteral("MDL:"));
+    return keyValue(id, QStringLiteral("MFG:")) + QLatin1Char(' ')
+        + keyValue(id, QStringLiteral("MDL:"));
 }

@@ -36,8 +36,8 @@ public:
     // Wi-Fi block, 180 bytes:
     //   [0] 7 enabled / 6 disabled   [1..3] 0   [4] encryption   [5] WEP key id
     //   [6..7] 0   [8..39] network name   [40..103] password   [104..179] 0
-    static void encodeWifi(const UIStruct_wifi &wifi, const QByteArray &ssid,
-                           const QByteArray &password, char *block);
+    static void encodeWifi(
+        const UIStruct_wifi &wifi, const QByteArray &ssid, const QByteArray &password, char *block);
     static void decodeWifi(const char *block, UIStruct_wifi *wifi);
 
     // Access-point list, 340 bytes: 10 entries of 34 bytes, each a name in
@@ -48,8 +48,8 @@ public:
     // Soft access point, 104 bytes:
     //   [0] 7 enabled / 1 disabled   [1..7] 0   [8..39] name   [40..103] password
     // Read back as enabled when bits 0x06 are both set.
-    static void encodeSoftap(bool enable, const QByteArray &ssid, const QByteArray &password,
-                             char *block);
+    static void encodeSoftap(
+        bool enable, const QByteArray &ssid, const QByteArray &password, char *block);
     static void decodeSoftap(const char *block, UIStruct_softap *softap);
 
     // Advanced settings, 6 bytes, signed:

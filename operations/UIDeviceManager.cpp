@@ -21,7 +21,7 @@ constexpr int betweenCommandsMs = 3000;
 void logMissing(const char *method, const char *what)
 {
     qDebug().noquote() << QStringLiteral("[UIDeviceManager][%1] %2 was nullpointer")
-                                  .arg(QLatin1String(method), QLatin1String(what));
+                              .arg(QLatin1String(method), QLatin1String(what));
 }
 
 void copyLatin1(char *field, int width, const QString &text)
@@ -34,10 +34,10 @@ void copyLatin1(char *field, int width, const QString &text)
 } // namespace
 
 UIDeviceManager::UIDeviceManager(std::unique_ptr<DeviceIOManager> commandDevices)
-    : m_commandDevices(commandDevices ? std::move(commandDevices) : std::make_unique<DeviceManager>())
+    : m_commandDevices(
+        commandDevices ? std::move(commandDevices) : std::make_unique<DeviceManager>())
     , m_shell(std::make_unique<LShell>(m_commandDevices.get()))
-{
-}
+{ }
 
 UIDeviceManager::~UIDeviceManager() = default;
 
@@ -54,15 +54,17 @@ int UIDeviceManager::setDevice(UIStruct_device *device)
         qDebug() << "[UIDeviceManager][setDevice] current_device was nullpointer";
         return 0;
     }
-    copyLatin1(m_currentPrinterRecord.deviceUri, sizeof m_currentPrinterRecord.deviceUri, device->url);
+    copyLatin1(
+        m_currentPrinterRecord.deviceUri, sizeof m_currentPrinterRecord.deviceUri, device->url);
     copyLatin1(m_currentPrinterRecord.name, sizeof m_currentPrinterRecord.name, device->name);
-    copyLatin1(m_currentPrinterRecord.makeAndModel, sizeof m_currentPrinterRecord.makeAndModel, device->model);
+    copyLatin1(m_currentPrinterRecord.makeAndModel, sizeof m_currentPrinterRecord.makeAndModel,
+        device->model);
     m_currentPrinter = &m_currentPrinterRecord;
     return 0;
 }
 
 int UIDeviceManager::withChannel(const char *method, const void *record, const char *recordName,
-                                 const std::function<int()> &body, NullCheck order)
+    const std::function<int()> &body, NullCheck order)
 {
     if (order == NullCheck::RecordFirst && !record) {
         logMissing(method, recordName);
@@ -97,7 +99,8 @@ void UIDeviceManager::noteEmpty(const char *method, const QByteArray &bytes)
         logMissing(method, "passTemp");
 }
 
-bool UIDeviceManager::latin1Field(const char *method, const QString &text, int maxChars, QByteArray *out)
+bool UIDeviceManager::latin1Field(
+    const char *method, const QString &text, int maxChars, QByteArray *out)
 {
     if (!FixedText::latin1(text, maxChars, out))
         return false;
@@ -479,20 +482,26 @@ int UIDeviceManager::toner_stir_set()
 
 int UIDeviceManager::get_job_auto_cancel(int *value)
 {
-    return withChannel("get_job_auto_cancel", value, "para", [&] {
-        char byte = 0;
-        const int rc = m_shell->job_auto_cancel_get(&byte);
-        *value = uchar(byte);
-        return rc;
-    }, NullCheck::RecordFirst);
+    return withChannel(
+        "get_job_auto_cancel", value, "para",
+        [&] {
+            char byte = 0;
+            const int rc = m_shell->job_auto_cancel_get(&byte);
+            *value = uchar(byte);
+            return rc;
+        },
+        NullCheck::RecordFirst);
 }
 
 int UIDeviceManager::set_job_auto_cancel(int *value)
 {
-    return withChannel("set_job_auto_cancel", value, "para", [&] {
-        const char byte = char(*value & 0xff);
-        return m_shell->job_auto_cancel_set(&byte);
-    }, NullCheck::RecordFirst);
+    return withChannel(
+        "set_job_auto_cancel", value, "para",
+        [&] {
+            const char byte = char(*value & 0xff);
+            return m_shell->job_auto_cancel_set(&byte);
+        },
+        NullCheck::RecordFirst);
 }
 
 int UIDeviceManager::get_toner_msg(int what)
@@ -549,9 +558,10 @@ QString UIDeviceManager::getResultString(int code)
     if (code == 3)
         return QCoreApplication::translate("QObject", "ResStr_Unsupported");
     if (code == 4)
-        return QCoreApplication::translate("QObject", "ResStr_The_machine_is_busy_please_try_later");
+        return QCoreApplication::translate(
+            "QObject", "ResStr_The_machine_is_busy_please_try_later");
     return QCoreApplication::translate(
-            "QObject", "ResStr_Operation_can_not_be_carried_out_due_to_machine_malfunction");
+        "QObject", "ResStr_Operation_can_not_be_carried_out_due_to_machine_malfunction");
 }
 
 QString UIDeviceManager::getScanResultString(int code)
@@ -559,16 +569,18 @@ QString UIDeviceManager::getScanResultString(int code)
     if (code <= 0 || code == 101)
         return QString();
     if (code == 104)
-        return QCoreApplication::translate("QObject", "ResStr_The_machine_is_busy_please_try_later");
-    if (code == 10)
         return QCoreApplication::translate(
-                "QObject",
-                "ResStr_Operation_cannot_be_carried_out_due_to_insufficient_memory_or_hard_disk_space_Please_try_again_after_freeing_memory_or_hard_disk_space");
+            "QObject", "ResStr_The_machine_is_busy_please_try_later");
+    if (code == 10)
+        return QCoreApplication::translate("QObject",
+            "ResStr_Operation_cannot_be_carried_out_due_to_insufficient_memory_or_hard_disk_space_"
+            "Please_try_again_after_freeing_memory_or_hard_disk_space");
     const int link = GetUSBNetStatus();
     if (link == 100)
         return QCoreApplication::translate("QObject", "aaaa_01");
     if (link == 0 || link == 101)
-        return QCoreApplication::translate("QObject", "ResStr_The_machine_is_busy_please_try_later");
+        return QCoreApplication::translate(
+            "QObject", "ResStr_The_machine_is_busy_please_try_later");
     return QCoreApplication::translate(
-            "QObject", "ResStr_Operation_can_not_be_carried_out_due_to_machine_malfunction");
+        "QObject", "ResStr_Operation_can_not_be_carried_out_due_to_machine_malfunction");
 }

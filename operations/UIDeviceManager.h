@@ -19,7 +19,8 @@ class DeviceIOManager;
 extern std::atomic<int> gbTonerStirSupport;
 
 // What the toner-information read gives.
-struct TonerInfo_struct {
+struct TonerInfo_struct
+{
     QString first;
     int pageNumber = 0;
     QString second;
@@ -93,7 +94,7 @@ private:
     // The frame every device method shares: null guards, open, the body's
     // commands, close. The body's result is the method's.
     int withChannel(const char *method, const void *record, const char *recordName,
-                    const std::function<int()> &body, NullCheck order = NullCheck::ShellFirst);
+        const std::function<int()> &body, NullCheck order = NullCheck::ShellFirst);
     int withChannel(const char *method, const std::function<int()> &body);
     // Latin-1 bytes for a text field; false when the text cannot be sent.
     bool latin1Field(const char *method, const QString &text, int maxChars, QByteArray *out);

@@ -184,7 +184,8 @@ private:
 };
 
 // One printer of the printer list.
-struct UIStruct_device {
+struct UIStruct_device
+{
     bool online = false; // answered the search probe; not sent to the screens
     bool is_default = false;
     bool mfp = false;
@@ -199,7 +200,8 @@ struct UIStruct_device {
 };
 
 // The printer status the panel shows.
-struct UIStruct_status {
+struct UIStruct_status
+{
     int status = 0;
     int simple_status = 0;
     int toner = 0;
@@ -213,7 +215,8 @@ struct UIStruct_status {
     QString error_detail;
 };
 
-struct UIStruct_scanSettings {
+struct UIStruct_scanSettings
+{
     int originalSize = 0;
     int color = 0;
     int quality = 0;
@@ -225,7 +228,8 @@ struct UIStruct_scanSettings {
 };
 
 // Progress of one scan page. Copied as a whole, so it keeps plain arrays.
-struct UIStruct_ScanPara {
+struct UIStruct_ScanPara
+{
     int width = 0;
     int height = 0;
     int page = 0;
@@ -236,7 +240,8 @@ struct UIStruct_ScanPara {
     char filename2[131] = {};
 };
 
-struct UIStruct_copySettings {
+struct UIStruct_copySettings
+{
     int copies = 0;
     int quality = 0;
     int originalSize = 0;
@@ -248,7 +253,8 @@ struct UIStruct_copySettings {
     int darkness = 0;
 };
 
-struct UIStruct_wifi {
+struct UIStruct_wifi
+{
     bool enable = false;
     QString ssid;
     QString password;
@@ -259,13 +265,15 @@ struct UIStruct_wifi {
     QStringList aplist;
 };
 
-struct UIStruct_softap {
+struct UIStruct_softap
+{
     bool enable = false;
     QString ssid;
     QString password;
 };
 
-struct UIStruct_ipv4 {
+struct UIStruct_ipv4
+{
     int mode = 0;
     bool dnsMode = false;
     QString address;
@@ -274,14 +282,16 @@ struct UIStruct_ipv4 {
     QString dns;
 };
 
-struct UIStruct_net {
+struct UIStruct_net
+{
     int mode = 0; // bits: 1 wired IPv4, 2 Wi-Fi IPv4, 4 Wi-Fi client
     UIStruct_wifi wifi;
     UIStruct_ipv4 wifi_ipv4;
     UIStruct_ipv4 ipv4;
 };
 
-struct UIStruct_commonSettings {
+struct UIStruct_commonSettings
+{
     int sleeptime = 0;
     QString name;
     int place = 0;
@@ -290,20 +300,24 @@ struct UIStruct_commonSettings {
     QString serial_no;
 };
 
-struct UIStruct_savetime {
+struct UIStruct_savetime
+{
     int sleeptime = 0;
 };
 
-struct UIStruct_password {
+struct UIStruct_password
+{
     QString password;
 };
 
-struct UIStruct_changeip {
+struct UIStruct_changeip
+{
     QString ip;
     int ischangeIPSuccess = 0;
 };
 
-struct UIStruct_advanced_settings {
+struct UIStruct_advanced_settings
+{
     int low_humidity_mode = 0;
     int leading_edge = 0;
     int side_to_side = 0;
@@ -311,17 +325,20 @@ struct UIStruct_advanced_settings {
     int toner_stir_support = 0;
 };
 
-struct UIStruct_printtestpage {
+struct UIStruct_printtestpage
+{
     int result = 0;
 };
 
-struct UIStruct_pdf {
+struct UIStruct_pdf
+{
     QString filename;
     QStringList filelist;
     int aux_value = 0; // carried along, read by nobody
 };
 
-struct UIStruct_image {
+struct UIStruct_image
+{
     QString target_filename;
     QString filename;
     QString old_target_filename;

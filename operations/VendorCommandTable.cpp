@@ -4,7 +4,8 @@
 
 namespace {
 
-struct Row {
+struct Row
+{
     int commandClass;
     int subCommand;
     bool isSet;

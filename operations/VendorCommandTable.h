@@ -2,10 +2,11 @@
 
 // The sizes of every vendor command the panel sends. A class and
 // sub-command that is not here is never put on the wire.
-struct VendorCommandSize {
+struct VendorCommandSize
+{
     bool isSet = false;
     int requestSize = 0; // whole request, header included
-    int replySize = 0;   // whole reply, header included
+    int replySize = 0; // whole reply, header included
     int wireSubCommand = 0; // the sub-command byte actually sent
 
     // Payload area of a set, data area of a get.

@@ -20,26 +20,38 @@ void collect(QtMsgType, const QMessageLogContext &, const QString &message)
 // Every row of the size table, as the printer's journal saw it.
 TEST_F(SimulatedPrinter, EverySizeTableRowOnTheWire)
 {
-    struct Row {
+    struct Row
+    {
         int commandClass, subCommand;
         bool isSet;
         size_t request, reply;
         int wireSub;
     };
     std::vector<Row> rows = {
-        { 0x105, 0, false, 11, 139, 0 }, { 0x105, 1, true, 139, 11, 1 },
-        { 0x105, 2, false, 11, 371, 2 }, { 0x105, 3, true, 371, 11, 3 },
-        { 0x106, 0, false, 11, 191, 0 }, { 0x106, 16, false, 11, 191, 16 },
-        { 0x106, 1, true, 191, 11, 1 }, { 0x106, 17, true, 191, 11, 17 },
-        { 0x106, 7, false, 11, 351, 7 }, { 0x106, 8, false, 11, 12, 8 },
-        { 0x106, 32, false, 11, 139, 32 }, { 0x106, 33, true, 139, 11, 33 },
+        { 0x105, 0, false, 11, 139, 0 },
+        { 0x105, 1, true, 139, 11, 1 },
+        { 0x105, 2, false, 11, 371, 2 },
+        { 0x105, 3, true, 371, 11, 3 },
+        { 0x106, 0, false, 11, 191, 0 },
+        { 0x106, 16, false, 11, 191, 16 },
+        { 0x106, 1, true, 191, 11, 1 },
+        { 0x106, 17, true, 191, 11, 17 },
+        { 0x106, 7, false, 11, 351, 7 },
+        { 0x106, 8, false, 11, 12, 8 },
+        { 0x106, 32, false, 11, 139, 32 },
+        { 0x106, 33, true, 139, 11, 33 },
         { 0x106, 255, true, 191, 11, 1 },
-        { 0x107, 2, false, 11, 27, 2 }, { 0x107, 3, true, 27, 11, 3 },
-        { 0x107, 4, false, 11, 491, 4 }, { 0x107, 5, false, 11, 491, 5 },
-        { 0x107, 6, true, 43, 11, 6 }, { 0x107, 16, false, 11, 75, 16 },
-        { 0x107, 43, false, 11, 43, 43 }, { 0x107, 66, false, 11, 39, 66 },
+        { 0x107, 2, false, 11, 27, 2 },
+        { 0x107, 3, true, 27, 11, 3 },
+        { 0x107, 4, false, 11, 491, 4 },
+        { 0x107, 5, false, 11, 491, 5 },
+        { 0x107, 6, true, 43, 11, 6 },
+        { 0x107, 16, false, 11, 75, 16 },
+        { 0x107, 43, false, 11, 43, 43 },
+        { 0x107, 66, false, 11, 39, 66 },
         { 0x107, 69, false, 11, 155, 69 },
-        { 0x109, 0, false, 11, 139, 0 }, { 0x109, 1, true, 139, 11, 1 },
+        { 0x109, 0, false, 11, 139, 0 },
+        { 0x109, 1, true, 139, 11, 1 },
     };
     for (int sub : { 0, 14, 17, 57 })
         rows.push_back({ 0x107, sub, false, 11, 12, sub });
@@ -59,7 +71,8 @@ TEST_F(SimulatedPrinter, EverySizeTableRowOnTheWire)
         const int area = int(row.isSet ? row.request - 11 : row.reply - 11);
         std::vector<char> buffer(size_t(area), '\x5A');
         if (!row.isSet)
-            printer.vendorStore().setGetData(uint16_t(row.commandClass), uint8_t(row.wireSub), sim::Bytes(size_t(area), 0xA5));
+            printer.vendorStore().setGetData(
+                uint16_t(row.commandClass), uint8_t(row.wireSub), sim::Bytes(size_t(area), 0xA5));
         printer.journal().clear();
         EXPECT_EQ(channel.command(row.commandClass, row.subCommand, buffer.data(), area), 0);
         const std::vector<sim::Bytes> seen = requests();
@@ -69,7 +82,8 @@ TEST_F(SimulatedPrinter, EverySizeTableRowOnTheWire)
         EXPECT_EQ(seen[0][10], row.wireSub);
         EXPECT_EQ(printer.journal().entries().at(0).note, "");
         if (row.isSet) {
-            EXPECT_EQ(sim::Bytes(seen[0].begin() + 11, seen[0].end()), sim::Bytes(size_t(area), 0x5A));
+            EXPECT_EQ(
+                sim::Bytes(seen[0].begin() + 11, seen[0].end()), sim::Bytes(size_t(area), 0x5A));
         } else {
             EXPECT_EQ(buffer, std::vector<char>(size_t(area), char(0xA5)));
         }
@@ -84,9 +98,10 @@ TEST_F(SimulatedPrinter, SetAnswered200Returns200)
     savetime.sleeptime = 30;
     EXPECT_EQ(operations->setSavetime(&savetime), 200);
     EXPECT_EQ(UIDeviceManager::getResultString(200),
-              QStringLiteral("ResStr_Operation_can_not_be_carried_out_due_to_machine_malfunction"));
+        QStringLiteral("ResStr_Operation_can_not_be_carried_out_due_to_machine_malfunction"));
     EXPECT_EQ(UIDeviceManager::getResultString(3), QStringLiteral("ResStr_Unsupported"));
-    EXPECT_EQ(UIDeviceManager::getResultString(4), QStringLiteral("ResStr_The_machine_is_busy_please_try_later"));
+    EXPECT_EQ(UIDeviceManager::getResultString(4),
+        QStringLiteral("ResStr_The_machine_is_busy_please_try_later"));
     EXPECT_EQ(UIDeviceManager::getResultString(-6), QString());
 }
 
@@ -114,7 +129,8 @@ TEST_F(SimulatedPrinter, SetNetOrderAndPauses)
     UIStruct_net read;
     read.mode = 7;
     EXPECT_EQ(operations->getNet(&read), 0);
-    EXPECT_EQ(commands(), (std::vector<std::string> { "105/0", "106/32", "106/0", "106/8", "106/7" }));
+    EXPECT_EQ(
+        commands(), (std::vector<std::string> { "105/0", "106/32", "106/0", "106/8", "106/7" }));
     EXPECT_EQ(pauses, (std::vector<Pause> { { 3000, 3 }, { 3000, 4 } }));
     EXPECT_EQ(read.ipv4.address, QStringLiteral("192.168.1.20"));
     EXPECT_EQ(read.wifi_ipv4.address, QStringLiteral("10.0.0.9"));
@@ -175,7 +191,8 @@ TEST_F(SimulatedPrinter, SettingsRoundTripThroughThePrintersState)
     UIStruct_wifi wifiBack;
     ASSERT_EQ(operations->getWifi(&wifiBack), 0);
     EXPECT_TRUE(wifiBack.enable);
-    EXPECT_EQ(wifiBack.ssid, QStringLiteral("Caf\u00e9").left(3) + QChar(0xFFFD)); // Latin-1 sent, read as UTF-8
+    EXPECT_EQ(wifiBack.ssid,
+        QStringLiteral("Caf\u00e9").left(3) + QChar(0xFFFD)); // Latin-1 sent, read as UTF-8
     EXPECT_EQ(wifiBack.password, wifi.password);
     EXPECT_EQ(wifiBack.encryption, 3);
     EXPECT_EQ(wifiBack.wepkeyid, 2);
@@ -268,30 +285,52 @@ TEST_F(SimulatedPrinter, CopyClamps)
     EXPECT_EQ(operations->copy(&copy), 0);
     const std::vector<sim::Bytes> sent = requests();
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(hexOf(sent[0], 0, 23), "4D 3C 2B 1A 09 01 83 00 13 01 01 05 01 00 00 00 00 00 00 19 00 00 00");
+    EXPECT_EQ(hexOf(sent[0], 0, 23),
+        "4D 3C 2B 1A 09 01 83 00 13 01 01 05 01 00 00 00 00 00 00 19 00 00 00");
     EXPECT_EQ(hexOf(sent[1], 11, 12), "05 63 00 00 00 00 00 00 90 01 00 00");
 }
 
 TEST_F(SimulatedPrinter, MaintenanceCommands)
 {
-    struct Case {
+    struct Case
+    {
         const char *method;
         std::function<int(UIDeviceManager &)> call;
         const char *request;
         int printerResult;
         int expected;
     } cases[] = {
-        { "reset_toner", [](UIDeviceManager &m) { return m.reset_toner(); }, "4D 3C 2B 1A 07 01 04 00 13 01 19 00", 0, 0 },
-        { "reset_drum", [](UIDeviceManager &m) { return m.reset_drum(); }, "4D 3C 2B 1A 07 01 04 00 13 01 1A 00", 4, 4 },
-        { "reset_fusingsc", [](UIDeviceManager &m) { return m.reset_fusingsc(); }, "4D 3C 2B 1A 07 01 04 00 13 01 0B 00", 3, 3 },
-        { "clear_opc", [](UIDeviceManager &m) { return m.clear_opc(); }, "4D 3C 2B 1A 07 01 03 00 13 01 3B", 0, 0 },
-        { "clear_print_memory", [](UIDeviceManager &m) { return m.clear_print_memory(); }, "4D 3C 2B 1A 07 01 03 00 13 01 3C", 200, 200 },
-        { "factory_reset", [](UIDeviceManager &m) { return m.factory_reset(); }, "4D 3C 2B 1A 07 01 03 00 13 01 2C", 0, 0 },
-        { "accept_toner_recovery", [](UIDeviceManager &m) { return m.accept_toner_recovery(); }, "4D 3C 2B 1A 07 01 04 00 13 01 B7 00", 0, 0 },
-        { "cancel_toner_recovery", [](UIDeviceManager &m) { return m.cancel_toner_recovery(); }, "4D 3C 2B 1A 07 01 04 00 13 01 B7 01", 0, 0 },
-        { "toner_stir_set", [](UIDeviceManager &m) { return m.toner_stir_set(); }, "4D 3C 2B 1A 07 01 04 00 13 01 B8 01", 1, 1 },
-        { "get_job_auto_cancel", [](UIDeviceManager &m) { int v = -1; const int rc = m.get_job_auto_cancel(&v); return rc == 0 ? v : -100; }, "4D 3C 2B 1A 07 01 03 00 13 01 39", 0, 255 },
-        { "set_job_auto_cancel 256", [](UIDeviceManager &m) { int v = 256; return m.set_job_auto_cancel(&v); }, "4D 3C 2B 1A 07 01 04 00 13 01 3A 00", 0, 0 },
+        { "reset_toner", [](UIDeviceManager &m) { return m.reset_toner(); },
+            "4D 3C 2B 1A 07 01 04 00 13 01 19 00", 0, 0 },
+        { "reset_drum", [](UIDeviceManager &m) { return m.reset_drum(); },
+            "4D 3C 2B 1A 07 01 04 00 13 01 1A 00", 4, 4 },
+        { "reset_fusingsc", [](UIDeviceManager &m) { return m.reset_fusingsc(); },
+            "4D 3C 2B 1A 07 01 04 00 13 01 0B 00", 3, 3 },
+        { "clear_opc", [](UIDeviceManager &m) { return m.clear_opc(); },
+            "4D 3C 2B 1A 07 01 03 00 13 01 3B", 0, 0 },
+        { "clear_print_memory", [](UIDeviceManager &m) { return m.clear_print_memory(); },
+            "4D 3C 2B 1A 07 01 03 00 13 01 3C", 200, 200 },
+        { "factory_reset", [](UIDeviceManager &m) { return m.factory_reset(); },
+            "4D 3C 2B 1A 07 01 03 00 13 01 2C", 0, 0 },
+        { "accept_toner_recovery", [](UIDeviceManager &m) { return m.accept_toner_recovery(); },
+            "4D 3C 2B 1A 07 01 04 00 13 01 B7 00", 0, 0 },
+        { "cancel_toner_recovery", [](UIDeviceManager &m) { return m.cancel_toner_recovery(); },
+            "4D 3C 2B 1A 07 01 04 00 13 01 B7 01", 0, 0 },
+        { "toner_stir_set", [](UIDeviceManager &m) { return m.toner_stir_set(); },
+            "4D 3C 2B 1A 07 01 04 00 13 01 B8 01", 1, 1 },
+        { "get_job_auto_cancel",
+            [](UIDeviceManager &m) {
+                int v = -1;
+                const int rc = m.get_job_auto_cancel(&v);
+                return rc == 0 ? v : -100;
+            },
+            "4D 3C 2B 1A 07 01 03 00 13 01 39", 0, 255 },
+        { "set_job_auto_cancel 256",
+            [](UIDeviceManager &m) {
+                int v = 256;
+                return m.set_job_auto_cancel(&v);
+            },
+            "4D 3C 2B 1A 07 01 04 00 13 01 3A 00", 0, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.method);
@@ -371,7 +410,8 @@ TEST_F(SimulatedPrinter, SilentPrinterFailsAfterOneReadWait)
     EXPECT_EQ(savetime.sleeptime, 0); // filled from the zeroed buffer
     EXPECT_EQ(requests().size(), 1u);
     EXPECT_EQ(operations->GetUSBNetStatus(), 101);
-    EXPECT_EQ(operations->getScanResultString(5), QStringLiteral("ResStr_The_machine_is_busy_please_try_later"));
+    EXPECT_EQ(operations->getScanResultString(5),
+        QStringLiteral("ResStr_The_machine_is_busy_please_try_later"));
 
     // A printer that hangs up answers -1 the same way.
     printer.faults().clear();
@@ -405,8 +445,10 @@ TEST_F(SimulatedPrinter, PasswordsAreNeverLogged)
     operations->setWifi(nullptr);
     qInstallMessageHandler(previous);
     EXPECT_EQ(wifiBack.password, secret);
-    EXPECT_TRUE(logged.contains(QStringLiteral("[UIDeviceManager][setSoftap] passTemp was nullpointer")));
-    EXPECT_TRUE(logged.contains(QStringLiteral("[UIDeviceManager][setWifi] settings was nullpointer")));
+    EXPECT_TRUE(
+        logged.contains(QStringLiteral("[UIDeviceManager][setSoftap] passTemp was nullpointer")));
+    EXPECT_TRUE(
+        logged.contains(QStringLiteral("[UIDeviceManager][setWifi] settings was nullpointer")));
     for (const QString &line : logged)
         EXPECT_FALSE(line.contains(secret)) << line.toStdString();
 }

@@ -19,13 +19,16 @@ public:
     using DeviceIO::open;
     using DeviceIO::resolve;
 
-    explicit EngineUsbIO(sim::SimPrinter &printer) : printer(printer) { }
+    explicit EngineUsbIO(sim::SimPrinter &printer)
+        : printer(printer)
+    { }
 
     int getDeviceType() override { return 1; }
     int close() override { return 0; }
     int write(const char *buf, int len) override
     {
-        request.assign(reinterpret_cast<const uint8_t *>(buf), reinterpret_cast<const uint8_t *>(buf) + len);
+        request.assign(
+            reinterpret_cast<const uint8_t *>(buf), reinterpret_cast<const uint8_t *>(buf) + len);
         return len;
     }
     int read(char *buf, int len) override

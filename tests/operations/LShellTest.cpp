@@ -1,7 +1,7 @@
 // The vendor command channel against scripted transports: the bytes it puts
 // on the wire, how it reads replies, its pauses and its refusals.
-#include "EngineUsbIO.h"
 #include "LShell.h"
+#include "EngineUsbIO.h"
 #include "ScriptedDeviceIO.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +22,15 @@ Printer_struct printerAt(const char *uri)
 }
 
 // One channel opened on a scripted transport, its pauses recorded.
-struct Channel {
-    explicit Channel(int kind) : device(kind), devices(&device), shell(&devices, [this](int ms) { pauses.push_back(ms); })
+struct Channel
+{
+    explicit Channel(int kind)
+        : device(kind)
+        , devices(&device)
+        , shell(&devices, [this](int ms) { pauses.push_back(ms); })
     {
-        Printer_struct printer = printerAt(kind == usb ? "usb://NORVEL/Tessiro%20M3" : "socket://127.0.0.5");
+        Printer_struct printer
+            = printerAt(kind == usb ? "usb://NORVEL/Tessiro%20M3" : "socket://127.0.0.5");
         EXPECT_EQ(shell.open(&printer), 0);
         device.reads = 0; // the USB clear-input read does not count
     }
@@ -58,7 +63,8 @@ TEST(LShellOpen, PortAndClearInputByKind)
 
 TEST(LShellWire, GoldenRequests)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         int commandClass, subCommand, length;
         std::string reply;
@@ -66,13 +72,13 @@ TEST(LShellWire, GoldenRequests)
         int result;
     } cases[] = {
         { "toner reset 0x107/25", 0x107, 25, 1, setReply(0x107, 0),
-          "4D 3C 2B 1A 07 01 04 00 13 01 19 00", 0 },
+            "4D 3C 2B 1A 07 01 04 00 13 01 19 00", 0 },
         { "sleep time get 0x107/0", 0x107, 0, 1, getReply(0x107, 0, "\x2A"),
-          "4D 3C 2B 1A 07 01 03 00 13 01 00", 0 },
+            "4D 3C 2B 1A 07 01 03 00 13 01 00", 0 },
         { "factory reset, no payload", 0x107, 44, 0, setReply(0x107, 0),
-          "4D 3C 2B 1A 07 01 03 00 13 01 2C", 0 },
+            "4D 3C 2B 1A 07 01 03 00 13 01 2C", 0 },
         { "set answered 200", 0x107, 26, 1, setReply(0x107, 200),
-          "4D 3C 2B 1A 07 01 04 00 13 01 1A 00", 200 },
+            "4D 3C 2B 1A 07 01 04 00 13 01 1A 00", 200 },
     };
     for (Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,7 +112,8 @@ TEST(LShellWire, CopyStartCarriesTwelveBytesInA128ByteArea)
     EXPECT_EQ(channel.shell.copy_set(block), 0);
     const std::string &sent = channel.device.writes.at(0);
     ASSERT_EQ(sent.size(), 139u);
-    EXPECT_EQ(hex(sent.substr(0, 23)), "4D 3C 2B 1A 09 01 83 00 13 01 01 03 01 00 00 01 00 00 00 64 00 00 00");
+    EXPECT_EQ(hex(sent.substr(0, 23)),
+        "4D 3C 2B 1A 09 01 83 00 13 01 01 03 01 00 00 01 00 00 00 64 00 00 00");
     EXPECT_EQ(sent.substr(23), std::string(116, '\0'));
 }
 
@@ -131,7 +138,8 @@ TEST(LShellWire, AddressesGoOutInNetworkOrderAndARetrySendsTheSameBytes)
 
 TEST(LShellRefusals, NothingReachesThePrinter)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         int commandClass, subCommand, length;
         bool opened;
@@ -151,7 +159,7 @@ TEST(LShellRefusals, NothingReachesThePrinter)
         SCOPED_TRACE(c.what);
         ScriptedDeviceIO device(net);
         SingleDeviceManager devices(&device);
-        LShell shell(&devices, [](int) { });
+        LShell shell(&devices, [](int) {});
         Printer_struct printer = printerAt("socket://127.0.0.5");
         if (c.opened) {
             ASSERT_EQ(shell.open(&printer), 0);
@@ -224,7 +232,8 @@ TEST(LShellTransfer, GetFailureLeavesTheBufferAlone)
 // wrong magic as often as scripted.
 TEST(LShellSimulatedUsb, WrongMagicNineteenTimesThenRightSucceedsTwentyFails)
 {
-    struct Case {
+    struct Case
+    {
         int wrongReplies;
         int result;
     } cases[] = { { 19, 0 }, { 20, -1 } };

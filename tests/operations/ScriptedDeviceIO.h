@@ -20,7 +20,9 @@ public:
     using DeviceIO::open;
     using DeviceIO::resolve;
 
-    explicit ScriptedDeviceIO(int kind) : kind(kind) { }
+    explicit ScriptedDeviceIO(int kind)
+        : kind(kind)
+    { }
 
     int kind;
     int openResult = 0;
@@ -78,7 +80,9 @@ public:
 class SingleDeviceManager : public DeviceIOManager
 {
 public:
-    explicit SingleDeviceManager(DeviceIO *device) : device(device) { }
+    explicit SingleDeviceManager(DeviceIO *device)
+        : device(device)
+    { }
     DeviceIO *getDevice(Printer_struct *) override { return device; }
     DeviceIO *device;
 };
@@ -87,7 +91,7 @@ public:
 inline std::string setReply(int commandClass, int result)
 {
     return std::string { '\x4D', '\x3C', '\x2B', '\x1A', char(commandClass & 0xff),
-                         char(commandClass >> 8), '\x03', '\x00', '\x13', '\x01', char(result) };
+        char(commandClass >> 8), '\x03', '\x00', '\x13', '\x01', char(result) };
 }
 
 // The reply of a get: header and data area.
@@ -95,8 +99,8 @@ inline std::string getReply(int commandClass, int subCommand, const std::string 
 {
     const int size = 11 + int(area.size());
     std::string reply { '\x4D', '\x3C', '\x2B', '\x1A', char(commandClass & 0xff),
-                        char(commandClass >> 8), char((size - 8) & 0xff), char((size - 8) >> 8),
-                        '\x13', '\x01', char(subCommand) };
+        char(commandClass >> 8), char((size - 8) & 0xff), char((size - 8) >> 8), '\x13', '\x01',
+        char(subCommand) };
     return reply + area;
 }
 

@@ -1,6 +1,6 @@
 // The settings payloads byte by byte, and the texts in fixed-width fields.
-#include "FixedText.h"
 #include "SettingsBlocks.h"
+#include "FixedText.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ TEST(SettingsBlocksIpv4, NumbersInCallerOrderTextsThatDoNotParseGiveZero)
     EXPECT_EQ(hex(block, 19), "00 02 14 01 A8 C0 00 00 00 00 00 00 00 00 01 04 04 08 08");
 
     const char wire[19] = { 0, 0, char(192), char(168), 1, 20, char(255), char(255), char(255), 0,
-                            10, 0, 0, 1, 1, 8, 8, 8, 8 };
+        10, 0, 0, 1, 1, 8, 8, 8, 8 };
     UIStruct_ipv4 read;
     SettingsBlocks::decodeIpv4(wire, &read);
     EXPECT_EQ(read.mode, 0);
@@ -90,7 +90,8 @@ TEST(SettingsBlocksIpv4, NumbersInCallerOrderTextsThatDoNotParseGiveZero)
     EXPECT_EQ(read.dns, QStringLiteral("8.8.8.8"));
 
     quint32 value;
-    for (const char *bad : { "", "1.2.3.4.5", "256.1.1.1", "1..2.3", "a.b.c.d", " 1.2.3.4", "1.2.3.-4" })
+    for (const char *bad :
+        { "", "1.2.3.4.5", "256.1.1.1", "1..2.3", "a.b.c.d", " 1.2.3.4", "1.2.3.-4" })
         EXPECT_FALSE(SettingsBlocks::parseIpv4(QString::fromLatin1(bad), &value)) << bad;
 }
 
@@ -131,7 +132,8 @@ TEST(SettingsBlocksApList, EmptyEntriesAreSkippedListsStayAligned)
 
 TEST(SettingsBlocksCopy, Clamps)
 {
-    struct Case {
+    struct Case
+    {
         int copies, percent, darkness;
         const char *bytes;
     } cases[] = {
@@ -181,7 +183,8 @@ TEST(SettingsBlocksAdvanced, SignedBytes)
 
 TEST(SettingsBlocksDeviceId, MakerAndModel)
 {
-    struct Case {
+    struct Case
+    {
         const char *id;
         const char *name;
     } cases[] = {

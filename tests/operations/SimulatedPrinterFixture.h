@@ -19,7 +19,9 @@ class ScriptedIdNetIO : public NetIO
 {
 public:
     using NetIO::getDeviceId;
-    explicit ScriptedIdNetIO(const Timeouts &timeouts) : NetIO(timeouts) { }
+    explicit ScriptedIdNetIO(const Timeouts &timeouts)
+        : NetIO(timeouts)
+    { }
     int getDeviceId(char *buf, int len) override
     {
         strncpy(buf, deviceId.c_str(), size_t(len));
@@ -32,7 +34,9 @@ public:
 class SimNetManager : public DeviceIOManager
 {
 public:
-    explicit SimNetManager(const NetIO::Timeouts &timeouts) : net(timeouts) { }
+    explicit SimNetManager(const NetIO::Timeouts &timeouts)
+        : net(timeouts)
+    { }
     DeviceIO *getDevice(Printer_struct *printer) override
     {
         net.resolve(printer);
@@ -47,10 +51,14 @@ public:
 class SimulatedPrinter : public ::testing::Test
 {
 protected:
-    struct Pause {
+    struct Pause
+    {
         int ms;
         size_t requestsBefore;
-        bool operator==(const Pause &other) const { return ms == other.ms && requestsBefore == other.requestsBefore; }
+        bool operator==(const Pause &other) const
+        {
+            return ms == other.ms && requestsBefore == other.requestsBefore;
+        }
     };
 
     static NetIO::Timeouts shortWaits()
@@ -90,7 +98,8 @@ protected:
         std::vector<std::string> out;
         for (const sim::Bytes &r : requests()) {
             char text[16];
-            snprintf(text, sizeof text, "%x/%u", unsigned(r.at(4) | r.at(5) << 8), unsigned(r.at(10)));
+            snprintf(
+                text, sizeof text, "%x/%u", unsigned(r.at(4) | r.at(5) << 8), unsigned(r.at(10)));
             out.push_back(text);
         }
         return out;

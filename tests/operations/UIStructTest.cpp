@@ -25,7 +25,8 @@ QMetaEnum enumNamed(const char *name)
 
 TEST(UIStructEnums, NamesValuesAndCounts)
 {
-    struct Case {
+    struct Case
+    {
         const char *enumName;
         int count;
         const char *key;
@@ -54,7 +55,8 @@ TEST(UIStructEnums, NamesValuesAndCounts)
 TEST(UIStructEnums, SharedValuesLookUpToTheFirstName)
 {
     const QMetaEnum e = enumNamed("EnumStatus");
-    struct Case {
+    struct Case
+    {
         int value;
         const char *first;
         const char *second;
@@ -81,13 +83,14 @@ TEST(UIStructEnums, QmlReadsThemByName)
     QCoreApplication app(argc, argv);
     // The bridge publishes UIStruct's enumerations this way.
     qmlRegisterUncreatableMetaObject(UIStruct::staticMetaObject, "com.pelvane.VXInterface", 1, 0,
-                                     "VXInterface", QStringLiteral("enumerations only"));
+        "VXInterface", QStringLiteral("enumerations only"));
     QQmlEngine engine;
     QQmlComponent component(&engine);
     component.setData("import QtQml 2.0\nimport com.pelvane.VXInterface 1.0\n"
                       "QtObject { property var values: [VXInterface.CMD_Scan, VXInterface.Offline,"
-                      " VXInterface.Usb_Scanning, VXInterface.Status_Error, VXInterface.CMDState_scanPageProgress] }",
-                      QUrl());
+                      " VXInterface.Usb_Scanning, VXInterface.Status_Error, "
+                      "VXInterface.CMDState_scanPageProgress] }",
+        QUrl());
     QObject *object = component.create();
     ASSERT_NE(object, nullptr) << component.errorString().toStdString();
     const QVariantList values = object->property("values").toList();
@@ -121,11 +124,10 @@ TEST(UIStructRecords, RegisteredUnderTheirOwnNames)
 {
     UIStruct::registerTypes();
     const char *names[] = { "UIStruct_device", "QList<UIStruct_device>", "UIStruct_status",
-                            "UIStruct_scanSettings", "UIStruct_ScanPara", "UIStruct_copySettings",
-                            "UIStruct_wifi", "UIStruct_softap", "UIStruct_ipv4", "UIStruct_net",
-                            "UIStruct_commonSettings", "UIStruct_savetime", "UIStruct_password",
-                            "UIStruct_changeip", "UIStruct_advanced_settings",
-                            "UIStruct_printtestpage", "UIStruct_pdf", "UIStruct_image" };
+        "UIStruct_scanSettings", "UIStruct_ScanPara", "UIStruct_copySettings", "UIStruct_wifi",
+        "UIStruct_softap", "UIStruct_ipv4", "UIStruct_net", "UIStruct_commonSettings",
+        "UIStruct_savetime", "UIStruct_password", "UIStruct_changeip", "UIStruct_advanced_settings",
+        "UIStruct_printtestpage", "UIStruct_pdf", "UIStruct_image" };
     for (const char *name : names)
         EXPECT_NE(QMetaType::type(name), int(QMetaType::UnknownType)) << name;
     EXPECT_EQ(QMetaType::type("UIStruct_net"), qMetaTypeId<UIStruct_net>());

@@ -22,7 +22,9 @@ constexpr int silentReadWaitMs = 1000;
 class NetManager : public DeviceIOManager
 {
 public:
-    explicit NetManager(const NetIO::Timeouts &timeouts) : net(timeouts) { }
+    explicit NetManager(const NetIO::Timeouts &timeouts)
+        : net(timeouts)
+    { }
     DeviceIO *getDevice(Printer_struct *printer) override
     {
         net.resolve(printer);
@@ -63,7 +65,10 @@ void GetCommandRoundTrip(benchmark::State &state)
     }
     shell.close();
 }
-BENCHMARK(GetCommandRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(GetCommandRoundTrip)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // A printer that takes the request and never answers: the channel gives up
 // after one read wait instead of twenty. The read wait is shortened to
@@ -94,11 +99,11 @@ void SilentPrinterTimeToFailure(benchmark::State &state)
     state.counters["read_wait_ms"] = silentReadWaitMs;
 }
 BENCHMARK(SilentPrinterTimeToFailure)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true)
-        ->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 } // namespace
 

@@ -81,26 +81,49 @@ void VendorStore::applySet(uint16_t commandClass, uint8_t subCommand, const Byte
     std::lock_guard<std::mutex> lock(m_mutex);
     auto mirror = [&](uint8_t getSub) { m_getData[key(commandClass, getSub)] = payload; };
     switch (commandClass << 8 | subCommand) {
-    case 0x105 << 8 | 1: mirror(0); break;
-    case 0x106 << 8 | 33: mirror(32); break;
-    case 0x106 << 8 | 17: mirror(16); break;
+    case 0x105 << 8 | 1:
+        mirror(0);
+        break;
+    case 0x106 << 8 | 33:
+        mirror(32);
+        break;
+    case 0x106 << 8 | 17:
+        mirror(16);
+        break;
     case 0x106 << 8 | 1:
         mirror(0);
         m_getData[key(0x106, 8)] = Bytes { uint8_t(!payload.empty() && payload[0] == 7 ? 1 : 0) };
         break;
-    case 0x107 << 8 | 1: mirror(0); break;
-    case 0x107 << 8 | 3: mirror(2); break;
-    case 0x107 << 8 | 58: mirror(57); break;
-    case 0x109 << 8 | 1: mirror(0); break;
-    case 0x107 << 8 | 6: m_password = payload; break;
+    case 0x107 << 8 | 1:
+        mirror(0);
+        break;
+    case 0x107 << 8 | 3:
+        mirror(2);
+        break;
+    case 0x107 << 8 | 58:
+        mirror(57);
+        break;
+    case 0x109 << 8 | 1:
+        mirror(0);
+        break;
+    case 0x107 << 8 | 6:
+        m_password = payload;
+        break;
     case 0x107 << 8 | 25:
         m_counters[Counter::TonerPages] = 0;
         writeTonerPages();
         break;
-    case 0x107 << 8 | 26: m_counters[Counter::DrumPages] = 0; break;
-    case 0x107 << 8 | 11: m_counters[Counter::FuserErrors] = 0; break;
-    case 0x107 << 8 | 44: defaultState(); break;
-    default: break;
+    case 0x107 << 8 | 26:
+        m_counters[Counter::DrumPages] = 0;
+        break;
+    case 0x107 << 8 | 11:
+        m_counters[Counter::FuserErrors] = 0;
+        break;
+    case 0x107 << 8 | 44:
+        defaultState();
+        break;
+    default:
+        break;
     }
 }
 
