@@ -452,3 +452,18 @@ TEST_F(SimulatedPrinter, PasswordsAreNeverLogged)
     for (const QString &line : logged)
         EXPECT_FALSE(line.contains(secret)) << line.toStdString();
 }
+
+// The one run that really waits: 3 s between the commands of one operation,
+// as the printer's journal saw them arrive.
+TEST_F(SimulatedPrinter, RealPauseBetweenCommands)
+{
+    UIDeviceManager realTime(std::make_unique<SimNetManager>(shortWaits()));
+    realTime.setDevice(&device);
+    UIStruct_net net;
+    net.mode = 3;
+    net.ipv4.address = QStringLiteral("127.0.0.5");
+    ASSERT_EQ(realTime.setNet(&net), 0);
+    const std::vector<sim::JournalEntry> entries = printer.journal().entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_GE(entries[1].time - entries[0].time, std::chrono::milliseconds(3000));
+}
