@@ -72,6 +72,10 @@ VendorOutcome VendorEngine::handle(const Bytes &request)
         return outcome;
     }
 
+    if (isSet && fault.result == 0)
+        m_store.applySet(commandClass, subCommand,
+            Bytes(request.begin() + VendorProtocol::headerSize, request.end()));
+
     outcome.action = VendorOutcome::Action::Reply;
     Bytes &reply = outcome.reply;
     reply.assign(size->replySize, 0);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+// The vendor packet header, the same in requests and replies (multi-byte
+// fields little-endian):
+//
+//   offset  0  4D 3C 2B 1A   magic 0x1A2B3C4D
+//   offset  4  cc cc         command class (0x105, 0x106, 0x107, 0x109)
+//   offset  6  ll ll         packet length - 8
+//   offset  8  13            fixed
+//   offset  9  01            fixed
+//   offset 10  ss            sub-command; in the reply to a set, the result
+//
+// A set carries its payload area from offset 11; a get's reply carries its
+// data area from offset 11.
+class VendorPacket
+{
+public:
+    static constexpr int headerSize = 11;
+    static constexpr int resultOffset = 10;
+
+    static void writeHeader(uint8_t *out, int commandClass, int packetSize, int subCommand)
+    {
+        out[0] = 0x4D;
+        out[1] = 0x3C;
+        out[2] = 0x2B;
+        out[3] = 0x1A;
+        out[4] = uint8_t(commandClass & 0xff);
+        out[5] = uint8_t((commandClass >> 8) & 0xff);
+        out[6] = uint8_t((packetSize - 8) & 0xff);
+        out[7] = uint8_t(((packetSize - 8) >> 8) & 0xff);
+        out[8] = 0x13;
+        out[9] = 0x01;
+        out[10] = uint8_t(subCommand);
+    }
+
+    static bool hasMagic(const uint8_t *packet)
+    {
+        return packet[0] == 0x4D && packet[1] == 0x3C && packet[2] == 0x2B && packet[3] == 0x1A;
+    }
+};

@@ -1,0 +1,469 @@
+// The device operations against the simulated printer on loopback: what
+// goes on the wire, what the printer keeps, and what comes back.
+#include "SimulatedPrinterFixture.h"
+
+#include <QtGlobal>
+
+#include <functional>
+
+namespace {
+
+QStringList logged;
+
+void collect(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    logged << message;
+}
+
+} // namespace
+
+// Every row of the size table, as the printer's journal saw it.
+TEST_F(SimulatedPrinter, EverySizeTableRowOnTheWire)
+{
+    struct Row
+    {
+        int commandClass, subCommand;
+        bool isSet;
+        size_t request, reply;
+        int wireSub;
+    };
+    std::vector<Row> rows = {
+        { 0x105, 0, false, 11, 139, 0 },
+        { 0x105, 1, true, 139, 11, 1 },
+        { 0x105, 2, false, 11, 371, 2 },
+        { 0x105, 3, true, 371, 11, 3 },
+        { 0x106, 0, false, 11, 191, 0 },
+        { 0x106, 16, false, 11, 191, 16 },
+        { 0x106, 1, true, 191, 11, 1 },
+        { 0x106, 17, true, 191, 11, 17 },
+        { 0x106, 7, false, 11, 351, 7 },
+        { 0x106, 8, false, 11, 12, 8 },
+        { 0x106, 32, false, 11, 139, 32 },
+        { 0x106, 33, true, 139, 11, 33 },
+        { 0x106, 255, true, 191, 11, 1 },
+        { 0x107, 2, false, 11, 27, 2 },
+        { 0x107, 3, true, 27, 11, 3 },
+        { 0x107, 4, false, 11, 491, 4 },
+        { 0x107, 5, false, 11, 491, 5 },
+        { 0x107, 6, true, 43, 11, 6 },
+        { 0x107, 16, false, 11, 75, 16 },
+        { 0x107, 43, false, 11, 43, 43 },
+        { 0x107, 66, false, 11, 39, 66 },
+        { 0x107, 69, false, 11, 155, 69 },
+        { 0x109, 0, false, 11, 139, 0 },
+        { 0x109, 1, true, 139, 11, 1 },
+    };
+    for (int sub : { 0, 14, 17, 57 })
+        rows.push_back({ 0x107, sub, false, 11, 12, sub });
+    for (int sub : { 1, 11, 12, 15, 18, 25, 26, 48, 58, 183, 184 })
+        rows.push_back({ 0x107, sub, true, 12, 11, sub });
+    for (int sub : { 13, 44, 59, 60 })
+        rows.push_back({ 0x107, sub, true, 11, 11, sub });
+    ASSERT_EQ(rows.size(), 43u);
+
+    SimNetManager devices(shortWaits());
+    LShell channel(&devices);
+    Printer_struct target {};
+    strcpy(target.deviceUri, "socket://127.0.0.5");
+    ASSERT_EQ(channel.open(&target), 0);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::to_string(row.commandClass) + "/" + std::to_string(row.subCommand));
+        const int area = int(row.isSet ? row.request - 11 : row.reply - 11);
+        std::vector<char> buffer(size_t(area), '\x5A');
+        if (!row.isSet)
+            printer.vendorStore().setGetData(
+                uint16_t(row.commandClass), uint8_t(row.wireSub), sim::Bytes(size_t(area), 0xA5));
+        printer.journal().clear();
+        EXPECT_EQ(channel.command(row.commandClass, row.subCommand, buffer.data(), area), 0);
+        const std::vector<sim::Bytes> seen = requests();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].size(), row.request);
+        EXPECT_EQ(size_t(seen[0][6] | seen[0][7] << 8), row.request - 8);
+        EXPECT_EQ(seen[0][10], row.wireSub);
+        EXPECT_EQ(printer.journal().entries().at(0).note, "");
+        if (row.isSet) {
+            EXPECT_EQ(
+                sim::Bytes(seen[0].begin() + 11, seen[0].end()), sim::Bytes(size_t(area), 0x5A));
+        } else {
+            EXPECT_EQ(buffer, std::vector<char>(size_t(area), char(0xA5)));
+        }
+    }
+    channel.close();
+}
+
+TEST_F(SimulatedPrinter, SetAnswered200Returns200)
+{
+    printer.faults().setResult(0x107, 1, 200);
+    UIStruct_savetime savetime;
+    savetime.sleeptime = 30;
+    EXPECT_EQ(operations->setSavetime(&savetime), 200);
+    EXPECT_EQ(UIDeviceManager::getResultString(200),
+        QStringLiteral("ResStr_Operation_can_not_be_carried_out_due_to_machine_malfunction"));
+    EXPECT_EQ(UIDeviceManager::getResultString(3), QStringLiteral("ResStr_Unsupported"));
+    EXPECT_EQ(UIDeviceManager::getResultString(4),
+        QStringLiteral("ResStr_The_machine_is_busy_please_try_later"));
+    EXPECT_EQ(UIDeviceManager::getResultString(-6), QString());
+}
+
+TEST_F(SimulatedPrinter, SetNetOrderAndPauses)
+{
+    UIStruct_net net;
+    net.mode = 7;
+    net.ipv4.mode = 1;
+    net.ipv4.address = QStringLiteral("192.168.1.20");
+    net.wifi.enable = true;
+    net.wifi.ssid = QStringLiteral("Büro-Netz");
+    net.wifi.password = QStringLiteral("Passwört");
+    net.wifi_ipv4.address = QStringLiteral("10.0.0.9");
+    EXPECT_EQ(operations->setNet(&net), 0);
+    EXPECT_EQ(commands(), (std::vector<std::string> { "105/1", "106/1", "106/33" }));
+    EXPECT_EQ(pauses, (std::vector<Pause> { { 3000, 1 }, { 3000, 2 } }));
+    EXPECT_EQ(hexOf(requests()[0], 11, 6), "00 01 C0 A8 01 14");
+    // The network name goes out in UTF-8, the password in Latin-1.
+    EXPECT_EQ(hexOf(requests()[1], 11 + 8, 10), "42 C3 BC 72 6F 2D 4E 65 74 7A");
+    EXPECT_EQ(hexOf(requests()[1], 11 + 40, 9), "50 61 73 73 77 F6 72 74 00");
+
+    // What the printer now holds comes back.
+    pauses.clear();
+    printer.journal().clear();
+    UIStruct_net read;
+    read.mode = 7;
+    EXPECT_EQ(operations->getNet(&read), 0);
+    EXPECT_EQ(
+        commands(), (std::vector<std::string> { "105/0", "106/32", "106/0", "106/8", "106/7" }));
+    EXPECT_EQ(pauses, (std::vector<Pause> { { 3000, 3 }, { 3000, 4 } }));
+    EXPECT_EQ(read.ipv4.address, QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(read.wifi_ipv4.address, QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(read.wifi.ssid, QStringLiteral("Büro-Netz"));
+    EXPECT_TRUE(read.wifi.enable);
+    EXPECT_TRUE(read.wifi.isEnabled);
+
+    pauses.clear();
+    printer.journal().clear();
+    net.mode = 2;
+    EXPECT_EQ(operations->setNet(&net), 0);
+    EXPECT_EQ(commands(), (std::vector<std::string> { "106/33" }));
+    EXPECT_TRUE(pauses.empty());
+
+    printer.journal().clear();
+    net.mode = 0;
+    EXPECT_EQ(operations->setNet(&net), -1);
+    EXPECT_TRUE(printer.journal().entries().empty());
+
+    // A first failure stops the rest.
+    printer.faults().setResult(0x105, 1, 4);
+    net.mode = 7;
+    EXPECT_EQ(operations->setNet(&net), 4);
+    EXPECT_EQ(commands().back(), "105/1");
+}
+
+TEST_F(SimulatedPrinter, SettingsRoundTripThroughThePrintersState)
+{
+    UIStruct_ipv4 ipv4;
+    ipv4.mode = 2;
+    ipv4.address = QStringLiteral("192.168.7.40");
+    ipv4.subnetMask = QStringLiteral("255.255.255.0");
+    ipv4.gatewayAddress = QStringLiteral("192.168.7.1");
+    ipv4.dns = QStringLiteral("::1"); // not IPv4: zero
+    ipv4.dnsMode = true;
+    ASSERT_EQ(operations->setIpv4(&ipv4), 0);
+    UIStruct_ipv4 ipv4Back;
+    ASSERT_EQ(operations->getIpv4(&ipv4Back), 0);
+    EXPECT_EQ(ipv4Back.mode, 2);
+    EXPECT_EQ(ipv4Back.address, ipv4.address);
+    EXPECT_EQ(ipv4Back.subnetMask, ipv4.subnetMask);
+    EXPECT_EQ(ipv4Back.gatewayAddress, ipv4.gatewayAddress);
+    EXPECT_EQ(ipv4Back.dns, QStringLiteral("0.0.0.0"));
+
+    UIStruct_wifi wifi;
+    wifi.enable = true;
+    wifi.ssid = QStringLiteral("Café");
+    wifi.password = QStringLiteral("hunter22");
+    wifi.encryption = 3;
+    wifi.wepkeyid = 2;
+    ASSERT_EQ(operations->setWifi(&wifi), 0);
+    sim::Bytes aplist(340, 0);
+    memcpy(aplist.data(), "first", 5);
+    aplist[33] = 4;
+    memcpy(aplist.data() + 68, "third", 5);
+    aplist[68 + 33] = 1;
+    printer.vendorStore().setGetData(0x106, 7, aplist);
+    UIStruct_wifi wifiBack;
+    ASSERT_EQ(operations->getWifi(&wifiBack), 0);
+    EXPECT_TRUE(wifiBack.enable);
+    EXPECT_EQ(wifiBack.ssid,
+        QStringLiteral("Caf\u00e9").left(3) + QChar(0xFFFD)); // Latin-1 sent, read as UTF-8
+    EXPECT_EQ(wifiBack.password, wifi.password);
+    EXPECT_EQ(wifiBack.encryption, 3);
+    EXPECT_EQ(wifiBack.wepkeyid, 2);
+    EXPECT_TRUE(wifiBack.isEnabled);
+    EXPECT_EQ(wifiBack.aplist, (QStringList { QStringLiteral("first"), QStringLiteral("third") }));
+    EXPECT_EQ(wifiBack.aplist_encryption, (QList<int> { 4, 1 }));
+
+    UIStruct_softap softap;
+    softap.enable = true;
+    softap.ssid = QStringLiteral("panel-ap");
+    softap.password = QStringLiteral("apsecret");
+    ASSERT_EQ(operations->setSoftap(&softap), 0);
+    EXPECT_EQ(printer.vendorStore().lastSetPayload(0x106, 17)->at(0), 7);
+    UIStruct_softap softapBack;
+    ASSERT_EQ(operations->getSoftap(&softapBack), 0);
+    EXPECT_TRUE(softapBack.enable);
+    EXPECT_EQ(softapBack.ssid, softap.ssid);
+    EXPECT_EQ(softapBack.password, softap.password);
+
+    UIStruct_savetime savetime;
+    savetime.sleeptime = 300; // low byte only, no range check
+    ASSERT_EQ(operations->setSavetime(&savetime), 0);
+    UIStruct_savetime savetimeBack;
+    ASSERT_EQ(operations->getSavetime(&savetimeBack), 0);
+    EXPECT_EQ(savetimeBack.sleeptime, 44);
+
+    UIStruct_advanced_settings advanced;
+    advanced.leading_edge = -5;
+    advanced.side_to_side = 7;
+    advanced.image_density = -1;
+    advanced.low_humidity_mode = 1;
+    advanced.toner_stir_support = 1;
+    ASSERT_EQ(operations->setAdvancedSettings(&advanced), 0);
+    UIStruct_advanced_settings advancedBack;
+    ASSERT_EQ(operations->getAdvancedSettings(&advancedBack), 0);
+    EXPECT_EQ(advancedBack.leading_edge, -5);
+    EXPECT_EQ(advancedBack.side_to_side, 7);
+    EXPECT_EQ(advancedBack.image_density, -1);
+    EXPECT_EQ(advancedBack.low_humidity_mode, 1);
+    EXPECT_EQ(advancedBack.toner_stir_support, 0);
+
+    UIStruct_password password;
+    password.password = QStringLiteral("Öffne-mich");
+    ASSERT_EQ(operations->setPassword(&password), 0);
+    sim::Bytes expected(32, 0);
+    const QByteArray latin1 = password.password.toLatin1();
+    std::copy(latin1.begin(), latin1.end(), expected.begin());
+    EXPECT_EQ(printer.vendorStore().password(), expected);
+}
+
+TEST_F(SimulatedPrinter, TextsThePrinterCannotTakeAreRefusedBeforeSending)
+{
+    const QString cyrillic = QStringLiteral("пароль");
+    UIStruct_wifi wifi;
+    wifi.password = cyrillic;
+    UIStruct_softap softap;
+    softap.ssid = cyrillic;
+    UIStruct_password password;
+    password.password = cyrillic;
+    UIStruct_net net;
+    net.mode = 5;
+    net.wifi.password = cyrillic;
+    EXPECT_EQ(operations->setWifi(&wifi), -1);
+    EXPECT_EQ(operations->setSoftap(&softap), -1);
+    EXPECT_EQ(operations->setPassword(&password), -1);
+    EXPECT_EQ(operations->setNet(&net), -1);
+    EXPECT_TRUE(requests().empty());
+}
+
+TEST_F(SimulatedPrinter, PasswordReadAndCheckAreNotInTheTable)
+{
+    UIStruct_password password;
+    password.password = QStringLiteral("keep");
+    EXPECT_EQ(operations->getPassword(&password), -6);
+    EXPECT_EQ(password.password, QStringLiteral("keep"));
+    EXPECT_EQ(operations->checkPassword(&password), -6);
+    EXPECT_TRUE(requests().empty());
+    EXPECT_EQ(UIDeviceManager::getResultString(-6), QString());
+}
+
+TEST_F(SimulatedPrinter, CopyClamps)
+{
+    UIStruct_copySettings copy;
+    copy.copies = 0;
+    copy.percent = 10;
+    copy.darkness = 100;
+    EXPECT_EQ(operations->copy(&copy), 0);
+    copy.copies = 150;
+    copy.percent = 500;
+    EXPECT_EQ(operations->copy(&copy), 0);
+    const std::vector<sim::Bytes> sent = requests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(hexOf(sent[0], 0, 23),
+        "4D 3C 2B 1A 09 01 83 00 13 01 01 05 01 00 00 00 00 00 00 19 00 00 00");
+    EXPECT_EQ(hexOf(sent[1], 11, 12), "05 63 00 00 00 00 00 00 90 01 00 00");
+}
+
+TEST_F(SimulatedPrinter, MaintenanceCommands)
+{
+    struct Case
+    {
+        const char *method;
+        std::function<int(UIDeviceManager &)> call;
+        const char *request;
+        int printerResult;
+        int expected;
+    } cases[] = {
+        { "reset_toner", [](UIDeviceManager &m) { return m.reset_toner(); },
+            "4D 3C 2B 1A 07 01 04 00 13 01 19 00", 0, 0 },
+        { "reset_drum", [](UIDeviceManager &m) { return m.reset_drum(); },
+            "4D 3C 2B 1A 07 01 04 00 13 01 1A 00", 4, 4 },
+        { "reset_fusingsc", [](UIDeviceManager &m) { return m.reset_fusingsc(); },
+            "4D 3C 2B 1A 07 01 04 00 13 01 0B 00", 3, 3 },
+        { "clear_opc", [](UIDeviceManager &m) { return m.clear_opc(); },
+            "4D 3C 2B 1A 07 01 03 00 13 01 3B", 0, 0 },
+        { "clear_print_memory", [](UIDeviceManager &m) { return m.clear_print_memory(); },
+            "4D 3C 2B 1A 07 01 03 00 13 01 3C", 200, 200 },
+        { "factory_reset", [](UIDeviceManager &m) { return m.factory_reset(); },
+            "4D 3C 2B 1A 07 01 03 00 13 01 2C", 0, 0 },
+        { "accept_toner_recovery", [](UIDeviceManager &m) { return m.accept_toner_recovery(); },
+            "4D 3C 2B 1A 07 01 04 00 13 01 B7 00", 0, 0 },
+        { "cancel_toner_recovery", [](UIDeviceManager &m) { return m.cancel_toner_recovery(); },
+            "4D 3C 2B 1A 07 01 04 00 13 01 B7 01", 0, 0 },
+        { "toner_stir_set", [](UIDeviceManager &m) { return m.toner_stir_set(); },
+            "4D 3C 2B 1A 07 01 04 00 13 01 B8 01", 1, 1 },
+        { "get_job_auto_cancel",
+            [](UIDeviceManager &m) {
+                int v = -1;
+                const int rc = m.get_job_auto_cancel(&v);
+                return rc == 0 ? v : -100;
+            },
+            "4D 3C 2B 1A 07 01 03 00 13 01 39", 0, 255 },
+        { "set_job_auto_cancel 256",
+            [](UIDeviceManager &m) {
+                int v = 256;
+                return m.set_job_auto_cancel(&v);
+            },
+            "4D 3C 2B 1A 07 01 04 00 13 01 3A 00", 0, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        printer.vendorStore().setGetData(0x107, 57, { 0xFF });
+        printer.journal().clear();
+        // Byte 10 of the request is the sub-command.
+        const int sub = std::stoi(std::string(c.request).substr(30, 2), nullptr, 16);
+        printer.faults().setResult(0x107, uint8_t(sub), uint8_t(c.printerResult));
+        EXPECT_EQ(c.call(*operations), c.expected);
+        ASSERT_EQ(requests().size(), 1u);
+        EXPECT_EQ(hexOf(requests()[0]), c.request);
+    }
+
+    // Without a printer nothing is sent.
+    UIDeviceManager unselected(std::make_unique<SimNetManager>(shortWaits()));
+    printer.journal().clear();
+    int value = 1;
+    EXPECT_EQ(unselected.reset_toner(), -1);
+    EXPECT_EQ(unselected.set_job_auto_cancel(&value), -1);
+    EXPECT_EQ(unselected.factory_reset(), -1);
+    EXPECT_TRUE(requests().empty());
+}
+
+TEST_F(SimulatedPrinter, CountersResetInThePrinter)
+{
+    using Counter = sim::VendorStore::Counter;
+    printer.vendorStore().setCounter(Counter::TonerPages, 1234);
+    printer.vendorStore().setCounter(Counter::DrumPages, 99);
+    TonerInfo_struct info;
+    ASSERT_EQ(operations->getTonerInfo(&info), 0);
+    EXPECT_EQ(info.pageNumber, 1234);
+    EXPECT_EQ(info.first, QStringLiteral("SIMTONER"));
+    EXPECT_EQ(info.second, QStringLiteral("SIM-2ND"));
+    ASSERT_EQ(operations->reset_toner(), 0);
+    ASSERT_EQ(operations->getTonerInfo(&info), 0);
+    EXPECT_EQ(info.pageNumber, 0);
+    EXPECT_EQ(printer.vendorStore().counter(Counter::DrumPages), 99);
+    ASSERT_EQ(operations->reset_drum(), 0);
+    EXPECT_EQ(printer.vendorStore().counter(Counter::DrumPages), 0);
+}
+
+TEST_F(SimulatedPrinter, CommonSettings)
+{
+    net->deviceId = "MFG:Acme;CMD:PCL;MDL:P100;CLS:PRINTER;";
+    printer.vendorStore().setGetData(0x107, 0, { 30 });
+    gbTonerStirSupport = 0;
+    UIStruct_commonSettings settings;
+    EXPECT_EQ(operations->getCommonSettings(&settings), 0);
+    EXPECT_EQ(settings.model_name, QStringLiteral("Acme P100"));
+    EXPECT_EQ(settings.serial_no, QStringLiteral("SIM0000001"));
+    EXPECT_EQ(settings.firmware_version, QStringLiteral("V1.00.SIM"));
+    EXPECT_EQ(settings.sleeptime, 30);
+    EXPECT_EQ(settings.place, 1);
+    EXPECT_EQ(gbTonerStirSupport, 1);
+    EXPECT_EQ(commands(), (std::vector<std::string> { "107/4", "107/0" }));
+    EXPECT_EQ(pauses, (std::vector<Pause> { { 3000, 1 } }));
+    EXPECT_EQ(operations->setCommonSettings(&settings), 0);
+
+    // A channel that does not open: the open's result, the fall-back sleep
+    // time, and the model still from the device id.
+    printer.stop();
+    UIStruct_commonSettings offline;
+    offline.serial_no = QStringLiteral("stale");
+    EXPECT_EQ(operations->getCommonSettings(&offline), -1);
+    EXPECT_EQ(offline.sleeptime, 1);
+    EXPECT_EQ(offline.place, 1);
+    EXPECT_EQ(offline.serial_no, QString());
+    EXPECT_EQ(offline.model_name, QStringLiteral("Acme P100"));
+}
+
+TEST_F(SimulatedPrinter, SilentPrinterFailsAfterOneReadWait)
+{
+    printer.faults().setSilent(0x107, 0);
+    UIStruct_savetime savetime;
+    savetime.sleeptime = 77;
+    EXPECT_EQ(operations->getSavetime(&savetime), -1);
+    EXPECT_EQ(savetime.sleeptime, 0); // filled from the zeroed buffer
+    EXPECT_EQ(requests().size(), 1u);
+    EXPECT_EQ(operations->GetUSBNetStatus(), 101);
+    EXPECT_EQ(operations->getScanResultString(5),
+        QStringLiteral("ResStr_The_machine_is_busy_please_try_later"));
+
+    // A printer that hangs up answers -1 the same way.
+    printer.faults().clear();
+    printer.faults().setCloseConnection(0x107, 2);
+    UIStruct_advanced_settings advanced;
+    EXPECT_EQ(operations->getAdvancedSettings(&advanced), -1);
+}
+
+TEST_F(SimulatedPrinter, PasswordsAreNeverLogged)
+{
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collect);
+    const QString secret = QStringLiteral("s3cr3t-Wort");
+    UIStruct_wifi wifi;
+    wifi.ssid = QStringLiteral("net");
+    wifi.password = secret;
+    operations->setWifi(&wifi);
+    UIStruct_wifi wifiBack;
+    operations->getWifi(&wifiBack);
+    UIStruct_softap softap;
+    softap.password = secret;
+    operations->setSoftap(&softap);
+    UIStruct_password password;
+    password.password = secret;
+    operations->setPassword(&password);
+    operations->checkPassword(&password);
+    UIStruct_net net;
+    net.mode = 4;
+    net.wifi.password = secret;
+    operations->setNet(&net);
+    operations->setWifi(nullptr);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(wifiBack.password, secret);
+    EXPECT_TRUE(
+        logged.contains(QStringLiteral("[UIDeviceManager][setSoftap] passTemp was nullpointer")));
+    EXPECT_TRUE(
+        logged.contains(QStringLiteral("[UIDeviceManager][setWifi] settings was nullpointer")));
+    for (const QString &line : logged)
+        EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+}
+
+// The one run that really waits: 3 s between the commands of one operation,
+// as the printer's journal saw them arrive.
+TEST_F(SimulatedPrinter, RealPauseBetweenCommands)
+{
+    UIDeviceManager realTime(std::make_unique<SimNetManager>(shortWaits()));
+    realTime.setDevice(&device);
+    UIStruct_net net;
+    net.mode = 3;
+    net.ipv4.address = QStringLiteral("127.0.0.5");
+    ASSERT_EQ(realTime.setNet(&net), 0);
+    const std::vector<sim::JournalEntry> entries = printer.journal().entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_GE(entries[1].time - entries[0].time, std::chrono::milliseconds(3000));
+}

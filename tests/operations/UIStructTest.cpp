@@ -1,0 +1,143 @@
+// The shared vocabulary as the meta-object system and QML see it, and the
+// records as they travel in a QVariant.
+#include "UIStruct.h"
+
+#include <QCoreApplication>
+#include <QMetaEnum>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+QMetaEnum enumNamed(const char *name)
+{
+    const QMetaObject &meta = UIStruct::staticMetaObject;
+    return meta.enumerator(meta.indexOfEnumerator(name));
+}
+
+} // namespace
+
+TEST(UIStructEnums, NamesValuesAndCounts)
+{
+    struct Case
+    {
+        const char *enumName;
+        int count;
+        const char *key;
+        int value;
+    } cases[] = {
+        { "CmdType", 50, "CMD_GetDefaultPrinter", 0 },
+        { "CmdType", 50, "CMD_Scan", 3 },
+        { "CmdType", 50, "CMD_SetNet", 35 },
+        { "CmdType", 50, "CMD_GetAdvancedSettings1", 49 },
+        { "CMDState", 6, "CMDState_searchedOneDevice", 5 },
+        { "SIMPLE_STATUS", 11, "Status_Warning", 10 },
+        { "EnumStatus", 74, "OPCEnd", 204 },
+        { "EnumStatus", 74, "PowerOff", 242 },
+        { "EnumStatus", 74, "Not_Support_CMD", 261 },
+        { "EnumStatus", 74, "Usb_Locked", 256 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        const QMetaEnum e = enumNamed(c.enumName);
+        ASSERT_TRUE(e.isValid());
+        EXPECT_EQ(e.keyCount(), c.count);
+        EXPECT_EQ(e.keyToValue(c.key), c.value);
+    }
+}
+
+TEST(UIStructEnums, SharedValuesLookUpToTheFirstName)
+{
+    const QMetaEnum e = enumNamed("EnumStatus");
+    struct Case
+    {
+        int value;
+        const char *first;
+        const char *second;
+    } cases[] = {
+        { 233, "SCAN_DRV_CALIB_FAIL", "ScanDriverCalibrationFail" },
+        { 106, "ScanScanning", "Usb_Scanning" },
+        { 1, "Printing", "Usb_Printing" },
+    };
+    for (const Case &c : cases) {
+        EXPECT_STREQ(e.valueToKey(c.value), c.first);
+        EXPECT_EQ(e.keyToValue(c.first), c.value);
+        EXPECT_EQ(e.keyToValue(c.second), c.value);
+    }
+    // Declaration order is kept: OPCEnd comes before ManualFeedRequired.
+    EXPECT_STREQ(e.key(20), "OPCEnd");
+    EXPECT_STREQ(e.key(21), "ManualFeedRequired");
+}
+
+TEST(UIStructEnums, QmlReadsThemByName)
+{
+    int argc = 1;
+    char name[] = "test";
+    char *argv[] = { name };
+    QCoreApplication app(argc, argv);
+    // The bridge publishes UIStruct's enumerations this way.
+    qmlRegisterUncreatableMetaObject(UIStruct::staticMetaObject, "com.pelvane.VXInterface", 1, 0,
+        "VXInterface", QStringLiteral("enumerations only"));
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQml 2.0\nimport com.pelvane.VXInterface 1.0\n"
+                      "QtObject { property var values: [VXInterface.CMD_Scan, VXInterface.Offline,"
+                      " VXInterface.Usb_Scanning, VXInterface.Status_Error, "
+                      "VXInterface.CMDState_scanPageProgress] }",
+        QUrl());
+    QObject *object = component.create();
+    ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+    const QVariantList values = object->property("values").toList();
+    EXPECT_EQ(values, (QVariantList { 3, 241, 106, 8, 1 }));
+    delete object;
+}
+
+TEST(UIStructRecords, StartEmptyAndTravelInAVariant)
+{
+    UIStruct::registerTypes();
+    const UIStruct_device device;
+    EXPECT_FALSE(device.online);
+    EXPECT_TRUE(device.name.isEmpty() && device.url.isEmpty() && device.model.isEmpty());
+    const UIStruct_status status;
+    EXPECT_EQ(status.status, 0);
+    EXPECT_FALSE(status.enableScan || status.enableCopy || status.enableSetting || status.nextpage);
+    EXPECT_TRUE(status.simple_status_str.isEmpty());
+
+    UIStruct_ScanPara para;
+    const char zeros[sizeof para.filename2] = {};
+    EXPECT_EQ(memcmp(para.filename2, zeros, sizeof para.filename2), 0);
+    for (size_t i = 0; i < sizeof para.filename; ++i)
+        para.filename[i] = char(i + 1); // no terminator at all
+    memcpy(para.filename2, "/tmp/tmpscan_x/20261216.jpg\0tail", 32);
+    const UIStruct_ScanPara back = QVariant::fromValue(para).value<UIStruct_ScanPara>();
+    EXPECT_EQ(memcmp(back.filename, para.filename, sizeof para.filename), 0);
+    EXPECT_EQ(memcmp(back.filename2, para.filename2, sizeof para.filename2), 0);
+}
+
+TEST(UIStructRecords, RegisteredUnderTheirOwnNames)
+{
+    UIStruct::registerTypes();
+    const char *names[] = { "UIStruct_device", "QList<UIStruct_device>", "UIStruct_status",
+        "UIStruct_scanSettings", "UIStruct_ScanPara", "UIStruct_copySettings", "UIStruct_wifi",
+        "UIStruct_softap", "UIStruct_ipv4", "UIStruct_net", "UIStruct_commonSettings",
+        "UIStruct_savetime", "UIStruct_password", "UIStruct_changeip", "UIStruct_advanced_settings",
+        "UIStruct_printtestpage", "UIStruct_pdf", "UIStruct_image" };
+    for (const char *name : names)
+        EXPECT_NE(QMetaType::type(name), int(QMetaType::UnknownType)) << name;
+    EXPECT_EQ(QMetaType::type("UIStruct_net"), qMetaTypeId<UIStruct_net>());
+
+    // The printer list iterates as a sequence.
+    UIStruct_device one;
+    one.name = QStringLiteral("office");
+    const QVariant list = QVariant::fromValue(QList<UIStruct_device> { one, one });
+    ASSERT_TRUE(list.canConvert<QVariantList>());
+    const QSequentialIterable items = list.value<QSequentialIterable>();
+    EXPECT_EQ(items.size(), 2);
+    EXPECT_EQ(items.at(1).value<UIStruct_device>().name, QStringLiteral("office"));
+}
