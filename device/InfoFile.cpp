@@ -47,15 +47,18 @@ QByteArray escapedValue(const QString &value)
     return out;
 }
 
-QString unescapedValue(const QByteArray &raw)
+QString unescapedValue(const QByteArray &text)
 {
+    const QByteArray raw = text.trimmed();
     QString out;
     bool inQuotes = false;
+    int quotedEnd = 0; // blanks up to here were quoted and stay
     const int size = raw.size();
     for (int i = 0; i < size; ++i) {
         const char c = raw.at(i);
         if (c == '"') {
             inQuotes = !inQuotes;
+            quotedEnd = out.size();
             continue;
         }
         if (!inQuotes && c == ';')
@@ -105,7 +108,9 @@ QString unescapedValue(const QByteArray &raw)
             break;
         }
     }
-    const QString trimmed = inQuotes ? out : out.trimmed();
+    while (!inQuotes && out.size() > quotedEnd && out.endsWith(QLatin1Char(' ')))
+        out.chop(1);
+    const QString &trimmed = out;
     // "@@" stands for a literal '@'; any other '@' form is a serialised
     // variant, which a plain value never is.
     if (trimmed.startsWith(QLatin1String("@@")))

@@ -23,3 +23,9 @@ void TransportLock::release()
     }
     released.notify_one();
 }
+
+bool TransportLock::heldByThisThread()
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    return held && owner == std::this_thread::get_id();
+}

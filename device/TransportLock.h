@@ -19,6 +19,7 @@ public:
 
     Result acquire(int timeoutMs);
     void release();
+    bool heldByThisThread();
 
 private:
     std::mutex mutex;

@@ -143,9 +143,10 @@ int UsbApi::match(libusb_device *candidate)
     // The URI's host comes lower-cased out of URL parsing, so case never counts here.
     if (matched)
         matched = lowerCase(manufacturer + "/" + product) == lowerCase(wantedMakeModel);
+    // -1, not 1: the transport passes this on, and 1 means "queue printing" there.
     if (!matched) {
         library.close(candidateHandle);
-        return 1;
+        return -1;
     }
     device = candidate;
     handle = candidateHandle;

@@ -128,6 +128,9 @@ int UsbIO::open(int mode)
         qDebug() << "[UsbIO][open_device] usb was nullpointer";
         return -1;
     }
+    // A second open on the same thread would wait for itself.
+    if (mutex.heldByThisThread())
+        return -1;
     const bool queueBusy = arbitration.queueBusy ? arbitration.queueBusy(uri) : isPrinterBusy(uri);
     if (queueBusy) {
         gbprintTestPageStatus = true;
