@@ -79,10 +79,14 @@ struct EmulatedPrinter
         *urbStatus = 0;
         if (type == 0x80 && request == 6 && value >> 8 == 0x03) {
             switch (value & 0xff) {
-            case 0: return { 4, 0x03, 0x09, 0x04 }; // US English
-            case 1: return stringDescriptor("NORVEL");
-            case 2: return stringDescriptor("Tessiro M3");
-            case 3: return stringDescriptor("QZEMU0001");
+            case 0:
+                return { 4, 0x03, 0x09, 0x04 }; // US English
+            case 1:
+                return stringDescriptor("NORVEL");
+            case 2:
+                return stringDescriptor("Tessiro M3");
+            case 3:
+                return stringDescriptor("QZEMU0001");
             }
         }
         if (type == 0x80 && request == 8)
@@ -183,8 +187,8 @@ class EmulatedUsb : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_NE(std::strstr(getenv("LD_PRELOAD") ? getenv("LD_PRELOAD") : "", "umockdev"),
-            nullptr)
+        ASSERT_NE(
+            std::strstr(getenv("LD_PRELOAD") ? getenv("LD_PRELOAD") : "", "umockdev"), nullptr)
             << "run this test under umockdev-wrapper";
         testbed = umockdev_testbed_new();
         handler = UMOCKDEV_IOCTL_BASE(g_object_new(umockdev_ioctl_base_get_type(), nullptr));

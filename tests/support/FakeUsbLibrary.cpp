@@ -340,7 +340,8 @@ int FakeUsbLibrary::vendorIn(
         return LIBUSB_ERROR_TIMEOUT;
     std::this_thread::sleep_for(std::chrono::milliseconds(outcome.delayMs));
     const int count = std::min(length, int(outcome.reply.size()));
-    std::memcpy(data, outcome.reply.data(), size_t(count));
+    if (count > 0)
+        std::memcpy(data, outcome.reply.data(), size_t(count));
     return count;
 }
 
@@ -359,7 +360,8 @@ int FakeUsbLibrary::deviceId(FakeUsbDevice &device, unsigned char *data, int len
         return LIBUSB_ERROR_PIPE;
     }
     const int count = std::min(length, int(reply.size()));
-    std::memcpy(data, reply.data(), size_t(count));
+    if (count > 0)
+        std::memcpy(data, reply.data(), size_t(count));
     return count;
 }
 
@@ -376,7 +378,8 @@ int FakeUsbLibrary::bulkTransfer(libusb_device_handle *handle, unsigned char end
         return LIBUSB_ERROR_NOT_FOUND;
     FakeUsbDevice &device = *opened->device;
     if (!(endpoint & LIBUSB_ENDPOINT_IN)) {
-        device.bulkReceived.insert(device.bulkReceived.end(), data, data + length);
+        if (length > 0)
+            device.bulkReceived.insert(device.bulkReceived.end(), data, data + length);
         *transferred = length;
         return 0;
     }
