@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -145,6 +146,26 @@ TEST_F(UsbTransport, ClosedOnAnotherThread)
     expectNothingHeld();
     ASSERT_EQ(usb->open(0), 0);
     usb->close();
+}
+
+TEST_F(UsbTransport, ThreadsSharingOneTransportTakeTurns)
+{
+    auto usb = transport();
+    std::promise<int> opened;
+    std::thread user([&] {
+        opened.set_value(usb->open(0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        usb->close();
+    });
+    ASSERT_EQ(opened.get_future().get(), 0);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(usb->open(1), 0);
+    EXPECT_GE(timer.elapsed(), 200);
+    user.join();
+    EXPECT_EQ(infoUri(), QString::fromLatin1(m3Uri));
+    usb->close();
+    expectNothingHeld();
 }
 
 TEST_F(UsbTransport, StatusReadOfThePrinterInCommandUseAnswersAtOnce)
@@ -309,6 +330,18 @@ TEST_F(UsbTransport, ScanComponentUsingAnotherDeviceOrNamingNone)
         usb->close();
         expectNothingHeld(false);
     }
+}
+
+// Without a rule of its own the transport asks the CUPS scheduler, and one
+// that cannot be asked counts as printing: hands off the device.
+TEST_F(UsbTransport, SchedulerThatCannotBeAskedKeepsTheDeviceAlone)
+{
+    ::setenv("CUPS_SERVER", "/tmp/no-scheduler-here.sock", 1);
+    UsbIO usb(bus);
+    ASSERT_EQ(usb.resolve(m3Uri), 0);
+    EXPECT_EQ(usb.open(0), UIConfig::usb_error_printing);
+    EXPECT_TRUE(gbprintTestPageStatus);
+    expectNothingHeld();
 }
 
 TEST_F(UsbTransport, DeviceAddressText)
