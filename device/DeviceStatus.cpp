@@ -11,6 +11,7 @@ std::atomic<unsigned char> gbToner { 100 };
 std::atomic<unsigned char> gbLowTonerAlert { 0 };
 std::atomic<bool> gbprintTestPageStatus { false };
 std::atomic<bool> gbOpenDevice { true };
+std::atomic<bool> gbBusytatus { false };
 
 std::mutex &deviceStatusMutex()
 {

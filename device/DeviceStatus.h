@@ -16,6 +16,9 @@ extern std::atomic<unsigned char> gbToner;
 extern std::atomic<unsigned char> gbLowTonerAlert;
 extern std::atomic<bool> gbprintTestPageStatus;
 extern std::atomic<bool> gbOpenDevice;
+// Set by the USB transport when the scan side holds the printer it opens;
+// the current-printer status shows it and clears it.
+extern std::atomic<bool> gbBusytatus;
 std::mutex &deviceStatusMutex();
 
 int base64CharValue(char c);

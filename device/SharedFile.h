@@ -11,3 +11,8 @@
 // does not narrow a file that another program must be able to open. Returns
 // the descriptor, or -1 (errno set).
 int openSharedFile(const char *path, int flags, int mode = -1);
+
+// Opens an existing shared file for reading with the same checks (no
+// symlink, a regular file, close-on-exec), never creating it. -1 when it is
+// missing or not a regular file.
+int openSharedFileForReading(const char *path);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+
+// Another program holding a USB arbitration lock: qnzel-scan-holder, started
+// with `arguments`, holding its lock from ready() until release() or the
+// end of the object (see tests/support/ScanHolder.cpp).
+class UsbHolder
+{
+public:
+    explicit UsbHolder(const QStringList &arguments)
+    {
+        process.start(QStringLiteral(QNZEL_SCAN_HOLDER), arguments);
+    }
+    ~UsbHolder() { release(); }
+
+    bool ready()
+    {
+        return process.waitForReadyRead(5000) && process.readLine().trimmed() == "ready";
+    }
+    // Ends the hold and waits for the program to exit.
+    void release()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.closeWriteChannel();
+        process.waitForFinished(5000);
+    }
+    bool finished(int ms) { return process.waitForFinished(ms); }
+
+private:
+    QProcess process;
+};
