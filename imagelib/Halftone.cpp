@@ -19,9 +19,15 @@ HalftoneContext *Halftone(const SourceInfRecord *record)
     return static_cast<HalftoneContext *>(record->halftoneContext);
 }
 
-ScreenContext *Screen(const SourceInfRecord *record) { return static_cast<ScreenContext *>(record->screenContext); }
+ScreenContext *Screen(const SourceInfRecord *record)
+{
+    return static_cast<ScreenContext *>(record->screenContext);
+}
 
-bool IsMonoKind(int kind) { return kind == 1 || kind == 9; }
+bool IsMonoKind(int kind)
+{
+    return kind == 1 || kind == 9;
+}
 
 // The 1-bit scan path: a black-and-white output with a threshold and a
 // scanner input media.
@@ -31,7 +37,10 @@ bool MonoThresholdApplies(const SourceInfRecord *record)
         && (record->mediaI == 5 || record->mediaI == 6 || record->mediaI == 7);
 }
 
-int32_t ClampToInt(int64_t value) { return static_cast<int32_t>(std::min<int64_t>(value, INT_MAX)); }
+int32_t ClampToInt(int64_t value)
+{
+    return static_cast<int32_t>(std::min<int64_t>(value, INT_MAX));
+}
 
 unsigned char *FirstPlaneOfChannel0(const HalftoneContext *halftone)
 {
@@ -116,7 +125,8 @@ int StartHalftone(int job)
             if (record->colorO == 4)
                 halftone->firstPlanes[3] = 6;
         }
-        WriteIntLogFile4("HTFormat1", halftone->bitsPerCode, record->colorO, ClampToInt(7 * planeBytes), 7);
+        WriteIntLogFile4(
+            "HTFormat1", halftone->bitsPerCode, record->colorO, ClampToInt(7 * planeBytes), 7);
     } else if (record->format == 2) {
         halftone->threshold = 127;
         halftone->totalPlanes = 4;
@@ -136,11 +146,12 @@ int StartHalftone(int job)
     }
     halftone->bitLineBytes = ClampToInt(int64_t(halftone->totalPlanes) * planeBytes);
 
-    halftone->bitLine = static_cast<unsigned char *>(calloc(1, static_cast<size_t>(std::max(halftone->bitLineBytes, 1))));
+    halftone->bitLine = static_cast<unsigned char *>(
+        calloc(1, static_cast<size_t>(std::max(halftone->bitLineBytes, 1))));
     if (!halftone->bitLine)
         return -1302;
-    halftone->planePointers
-        = static_cast<unsigned char **>(calloc(2 * std::max<int>(halftone->totalPlanes, 1), sizeof(unsigned char *)));
+    halftone->planePointers = static_cast<unsigned char **>(
+        calloc(2 * std::max<int>(halftone->totalPlanes, 1), sizeof(unsigned char *)));
     if (!halftone->planePointers)
         return -1303;
     for (int k = 0; k < halftone->totalPlanes; ++k)
@@ -197,7 +208,8 @@ int StartScreen(int job)
         return -1352;
 
     if (MonoThresholdApplies(record)) {
-        WriteIntLogFile4("Screen Thres", record->method, record->mediaI, record->mediaO, record->qualityY);
+        WriteIntLogFile4(
+            "Screen Thres", record->method, record->mediaI, record->mediaO, record->qualityY);
         return AppendStage(job, Thresholding, "Thresholding");
     }
     if (record->qualityX != 1) {
@@ -348,7 +360,10 @@ int UpdateScreenTonerTRC(int job, int mode, void *)
     return job;
 }
 
-int UpdateScreenTRC(int job, void *curve) { return UpdateScreenTonerTRC(job, 0, curve); }
+int UpdateScreenTRC(int job, void *curve)
+{
+    return UpdateScreenTonerTRC(job, 0, curve);
+}
 
 int UpdateScreenThread(int job, int step, int startLine)
 {

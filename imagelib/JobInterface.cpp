@@ -28,7 +28,21 @@ void NowText(char *text, size_t size)
         text[0] = '\0';
 }
 
-int TimingSlot(int job) { return job % QNZEL_TIMING_SLOTS; }
+int TimingSlot(int job)
+{
+    return job % QNZEL_TIMING_SLOTS;
+}
+
+// Milliseconds for the per-stage counters. A stage call takes microseconds,
+// so its millisecond difference is mostly 0 with either clock; the coarse
+// clock costs a fifth of the wall clock and is read once per stage and line.
+uint32_t StageClock()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return static_cast<uint32_t>(
+        static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
 
 int32_t ClampToInt(int64_t value)
 {
@@ -44,6 +58,8 @@ int32_t ClampToInt(int64_t value)
 void RunStages(SourceInfRecord *record, int job, bool timed)
 {
     int64_t *counters = TimeInfo[TimingSlot(job)];
+    // One clock read per stage: a stage's end is the next stage's start.
+    uint32_t start = timed ? StageClock() : 0;
     while (record->stageIndex >= 0 && record->stageIndex < record->stageCount) {
         WriteDebugOutput(job);
         const int slot = record->stageIndex;
@@ -52,12 +68,11 @@ void RunStages(SourceInfRecord *record, int job, bool timed)
             record->stageIndex = record->resumeIndex;
             break;
         }
+        stage(job);
         if (timed) {
-            const uint32_t start = GetTime();
-            stage(job);
-            counters[slot] += static_cast<int32_t>(GetTime() - start);
-        } else {
-            stage(job);
+            const uint32_t end = StageClock();
+            counters[slot] += static_cast<int32_t>(end - start);
+            start = end;
         }
     }
 }
@@ -128,10 +143,10 @@ void LogImageSet(const struct IMAGESET *set)
                    "HTPath     = %s\n"
                    "%s\n"
                    "ModelType  = %6d\n",
-        now, set->HTMethod, set->HTWidth, set->HTMaxHeight, set->HTScaleX, set->HTScaleY, set->HTMediaI,
-        set->HTMediaO & 0xFF, set->HTMediaO >> 8, set->HTResolute, set->HTDescreen, set->HTProcess,
-        set->HTColorI, set->HTColorO, set->HTQualityX, set->HTQualityY, set->HTLevels, set->HTFormat,
-        set->HTPath ? set->HTPath : "(null)", kDashes, 2);
+        now, set->HTMethod, set->HTWidth, set->HTMaxHeight, set->HTScaleX, set->HTScaleY,
+        set->HTMediaI, set->HTMediaO & 0xFF, set->HTMediaO >> 8, set->HTResolute, set->HTDescreen,
+        set->HTProcess, set->HTColorI, set->HTColorO, set->HTQualityX, set->HTQualityY,
+        set->HTLevels, set->HTFormat, set->HTPath ? set->HTPath : "(null)", kDashes, 2);
 }
 
 void LogTimingReport(int job, const SourceInfRecord *record, int remaining)
@@ -154,8 +169,9 @@ void LogTimingReport(int job, const SourceInfRecord *record, int remaining)
                    "NTDCMS  Time          =%6d<===\n"
                    "Systen Loop Time      =%6d\n%s\n"
                    "Total time            =%6d\n",
-        static_cast<int>(counters[20]), kDashes, static_cast<int>(counters[22]), static_cast<int>(counters[21]),
-        static_cast<int>(counters[23]), kDashes, static_cast<int>(counters[21] + counters[22] + counters[23]),
+        static_cast<int>(counters[20]), kDashes, static_cast<int>(counters[22]),
+        static_cast<int>(counters[21]), static_cast<int>(counters[23]), kDashes,
+        static_cast<int>(counters[21] + counters[22] + counters[23]),
         static_cast<int>(counters[24] - counters[21] - counters[22] - counters[23]), kDashes,
         static_cast<int>(counters[24]));
 }
@@ -183,12 +199,14 @@ SourceInfRecord *JobRecord(int job)
 int AppendStage(int job, StageFunction stage, const char *name)
 {
     SourceInfRecord *record = JobRecord(job);
-    if (!record || record->tableClosed || record->lineCounter < 0 || record->lineCounter >= QNZEL_STAGE_SLOTS)
+    if (!record || record->tableClosed || record->lineCounter < 0
+        || record->lineCounter >= QNZEL_STAGE_SLOTS)
         return -1;
     const int slot = record->lineCounter;
     record->stages[slot] = stage;
     if (record->stageNames)
-        snprintf(record->stageNames + slot * QNZEL_STAGE_NAME_BYTES, QNZEL_STAGE_NAME_BYTES, "%s", name);
+        snprintf(
+            record->stageNames + slot * QNZEL_STAGE_NAME_BYTES, QNZEL_STAGE_NAME_BYTES, "%s", name);
     return ++record->lineCounter;
 }
 
@@ -218,7 +236,8 @@ int InitNTDCMS(DEVICESET *set)
         return QNZEL_ERR_NO_ENTRY;
     char now[64];
     NowText(now, sizeof now);
-    AppendTimeInfo("InitNTDCMS -> %sHTMethod   = %5d\nHTWidth    = %5d\n", now, set->HTMethod, set->HTWidth);
+    AppendTimeInfo(
+        "InitNTDCMS -> %sHTMethod   = %5d\nHTWidth    = %5d\n", now, set->HTMethod, set->HTWidth);
     NowText(now, sizeof now);
     AppendTimeInfo("InitNTDCMS <- %s", now);
 
@@ -308,8 +327,8 @@ int CreateNTDCMS(int job)
     AppendTimeInfo("Method     = %6d\n%s\n", record->method, kDashes);
 
     using Builder = int (*)(int);
-    static const Builder kBuilders[] = { CheckAdjustInput, CheckFilter, StartColorConvert, StartPixelToLine,
-        CheckAdjustOutput, StartScaleOutput, StartHalftone, StartLineOutput };
+    static const Builder kBuilders[] = { CheckAdjustInput, CheckFilter, StartColorConvert,
+        StartPixelToLine, CheckAdjustOutput, StartScaleOutput, StartHalftone, StartLineOutput };
     CheckAmploTempSetting_BGR_FIR(job);
     for (Builder builder : kBuilders) {
         const int result = builder(job);
@@ -427,9 +446,15 @@ int GetOutputLineBytes(int job)
     return output->outputBytes;
 }
 
-int UpdatePageProcess(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int UpdatePageProcess(int64_t, int64_t, int64_t, int64_t, int64_t)
+{
+    return 0;
+}
 
-int StartCisInfoJob(int, int, int, int, int, int, int, char *) { return 0; }
+int StartCisInfoJob(int, int, int, int, int, int, int, char *)
+{
+    return 0;
+}
 
 int CheckAmploTempSetting_BGR_FIR(int job)
 {

@@ -105,11 +105,13 @@ int OpenPrivateFile(const char *path, int truncate)
 {
     // O_NOFOLLOW refuses a planted symlink; the checks on the opened
     // descriptor refuse someone else's file or a hard link to another file.
-    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    const int fd
+        = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0)
         return -1;
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_nlink != 1) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()
+        || info.st_nlink != 1) {
         close(fd);
         return -1;
     }
@@ -144,7 +146,8 @@ uint32_t GetTime(void)
 {
     struct timeval now;
     gettimeofday(&now, nullptr);
-    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_usec) / 1000u);
+    return static_cast<uint32_t>(
+        static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_usec) / 1000u);
 }
 
 void CreateLogFile(int limit)
@@ -177,7 +180,8 @@ void CreateTRCLogFile(int limit)
     NowText(now, sizeof now);
     char line[128];
     const int length = snprintf(line, sizeof line, "\nPrintJob at : %s", now);
-    const size_t bytes = length > 0 ? std::min<size_t>(static_cast<size_t>(length), sizeof line - 1) : 0;
+    const size_t bytes
+        = length > 0 ? std::min<size_t>(static_cast<size_t>(length), sizeof line - 1) : 0;
     WriteAll(fd, line, bytes);
     struct stat info;
     if (fstat(fd, &info) == 0 && info.st_size > limit) {
@@ -292,9 +296,9 @@ int VerifySettingFile(int kind, int *values)
         } else if (kind == 4 && strcmp(key, "ColorTable") == 0) {
             result = value;
         } else if (kind == 2) {
-            static const char *const kLevelKeys[16] = { "Low_Y", "Low_M", "Low_C", "Low_K", "Mid_Y", "Mid_M",
-                "Mid_C", "Mid_K", "High_Y", "High_M", "High_C", "High_K", "LowerPoint", "LowPoint", "MidPoint",
-                "HighPoint" };
+            static const char *const kLevelKeys[16] = { "Low_Y", "Low_M", "Low_C", "Low_K", "Mid_Y",
+                "Mid_M", "Mid_C", "Mid_K", "High_Y", "High_M", "High_C", "High_K", "LowerPoint",
+                "LowPoint", "MidPoint", "HighPoint" };
             if (strcmp(key, "TrcType") == 0) {
                 trcType = value;
                 if (value == 0) {
@@ -320,7 +324,8 @@ int VerifySettingFile(int kind, int *values)
                 if (values)
                     values[i] = value;
                 if (i == 15 && trcType == 2 && values)
-                    WriteTrcLogFile4("Coverage(TRC-IN)", values[12], values[13], values[14], values[15]);
+                    WriteTrcLogFile4(
+                        "Coverage(TRC-IN)", values[12], values[13], values[14], values[15]);
             }
         } else if (kind == 5) {
             static const char *const kKeys[4] = { "CsrBgr0", "CsrBgr1", "CsrBgr2", "CsrBgr3" };
@@ -335,8 +340,8 @@ int VerifySettingFile(int kind, int *values)
                 break;
             }
         } else if (kind == 6) {
-            static const char *const kKeys[6] = { "CsrFilter0", "CsrFilter1", "CsrFilter2", "CsrFilter3",
-                "CsrFilter4", "CsrFilter5" };
+            static const char *const kKeys[6] = { "CsrFilter0", "CsrFilter1", "CsrFilter2",
+                "CsrFilter3", "CsrFilter4", "CsrFilter5" };
             for (int i = 0; i < 6; ++i) {
                 if (strcmp(key, kKeys[i]) == 0 && values)
                     values[i] = value;
@@ -374,7 +379,8 @@ void WriteOutputFile(int job)
         return;
     if (record->halftoneContext) {
         const auto *halftone = static_cast<const HalftoneContext *>(record->halftoneContext);
-        AppendBytes("TimeInfo2.raw", halftone->bitLine, static_cast<size_t>(halftone->bitLineBytes));
+        AppendBytes(
+            "TimeInfo2.raw", halftone->bitLine, static_cast<size_t>(halftone->bitLineBytes));
     } else if (record->lineOutputContext) {
         const auto *output = static_cast<const LineOutputContext *>(record->lineOutputContext);
         AppendBytes("TimeInfo2.raw", record->outBuffer, static_cast<size_t>(output->outputBytes));
@@ -395,7 +401,8 @@ void WriteTempFile(const unsigned char *buffer, int width, int height, int kind)
     const int fd = OpenPrivateFile(path, 1);
     if (fd < 0)
         return;
-    WriteAll(fd, buffer, static_cast<size_t>(int64_t(width) * height * channels * ChannelBytes(kind)));
+    WriteAll(
+        fd, buffer, static_cast<size_t>(int64_t(width) * height * channels * ChannelBytes(kind)));
     close(fd);
 }
 
@@ -454,8 +461,14 @@ uint32_t *LutTableInfo(int points, int, int, int)
 
 void ReleaseICMForm(void *) { }
 
-int InitialICMForm(void *, void *, void *, int) { return 0; }
+int InitialICMForm(void *, void *, void *, int)
+{
+    return 0;
+}
 
-int IccTranslate(void *, void *, void *, int, int, int) { return 0; }
+int IccTranslate(void *, void *, void *, int, int, int)
+{
+    return 0;
+}
 
 } // extern "C"

@@ -65,7 +65,8 @@ int TakeEntry(int start)
         if (SOURCEINF[i].jobId < 0)
             return i;
     }
-    auto *grown = static_cast<SourceInfRecord *>(realloc(SOURCEINF, sizeof(SourceInfRecord) * (NTDJOBCOUNTER + 1)));
+    auto *grown = static_cast<SourceInfRecord *>(
+        realloc(SOURCEINF, sizeof(SourceInfRecord) * (NTDJOBCOUNTER + 1)));
     if (!grown)
         return -1;
     SOURCEINF = grown;
@@ -75,7 +76,20 @@ int TakeEntry(int start)
     return NTDJOBCOUNTER - 1;
 }
 
-void *ZeroedBytes(int64_t bytes) { return bytes > 0 ? calloc(1, static_cast<size_t>(bytes)) : nullptr; }
+// Untagged lines all carry the image tag; the fill is skipped while the tag
+// line still holds it from the line before.
+void FillImageTags(SourceInfRecord *record)
+{
+    if (record->tagLineIsImage)
+        return;
+    memset(record->tagLine, 1, static_cast<size_t>(record->width));
+    record->tagLineIsImage = 1;
+}
+
+void *ZeroedBytes(int64_t bytes)
+{
+    return bytes > 0 ? calloc(1, static_cast<size_t>(bytes)) : nullptr;
+}
 
 } // namespace
 
@@ -109,9 +123,15 @@ int ChannelNumber(int kind)
     }
 }
 
-int ChannelBytes(int kind) { return (kind == 11 || kind == 12) ? 2 : 1; }
+int ChannelBytes(int kind)
+{
+    return (kind == 11 || kind == 12) ? 2 : 1;
+}
 
-int GetEngineTypeFromPrefix(const char *) { return 4; }
+int GetEngineTypeFromPrefix(const char *)
+{
+    return 4;
+}
 
 int StartLineAlloc(int start)
 {
@@ -171,26 +191,31 @@ int StartLineAlloc(int start)
     // Every per-line buffer holds the widest line any stage reads or writes:
     // the input width, the scaler's width and the halftone/output width.
     const int64_t scaled = int64_t(record->width) * record->scaleX / 10000;
-    const int64_t capacity
-        = std::max<int64_t>({ record->width, scaled, ScaledWidth(record->width, record->scaleX, record->method) });
+    const int64_t capacity = std::max<int64_t>(
+        { record->width, scaled, ScaledWidth(record->width, record->scaleX, record->method) });
     record->lineCapacity = static_cast<int32_t>(capacity);
     const int outChannels = ChannelNumber(record->colorO);
     const int64_t planeBytes = capacity << record->wide;
-    const int64_t outBytes = std::max<int64_t>(planeBytes * outChannels * 8, int64_t(record->workLineBytes) + 1);
+    const int64_t outBytes
+        = std::max<int64_t>(planeBytes * outChannels * 8, int64_t(record->workLineBytes) + 1);
 
-    if (!(record->workLine = static_cast<unsigned char *>(ZeroedBytes(int64_t(record->workLineBytes) + 1))))
+    if (!(record->workLine
+            = static_cast<unsigned char *>(ZeroedBytes(int64_t(record->workLineBytes) + 1))))
         return AbandonEntry(record, -1000);
     if (!(record->tagLine = static_cast<unsigned char *>(ZeroedBytes(capacity))))
         return AbandonEntry(record, -1001);
     if (!(record->outBuffer = static_cast<unsigned char *>(ZeroedBytes(outBytes))))
         return AbandonEntry(record, -1002);
-    if (!(record->planes = static_cast<unsigned char **>(calloc(static_cast<size_t>(outChannels), sizeof(unsigned char *)))))
+    if (!(record->planes = static_cast<unsigned char **>(
+              calloc(static_cast<size_t>(outChannels), sizeof(unsigned char *)))))
         return AbandonEntry(record, -1003);
     for (int c = 0; c < outChannels; ++c)
         record->planes[c] = record->outBuffer + c * planeBytes;
-    if (!(record->stageNames = static_cast<char *>(ZeroedBytes(QNZEL_STAGE_SLOTS * QNZEL_STAGE_NAME_BYTES))))
+    if (!(record->stageNames
+            = static_cast<char *>(ZeroedBytes(QNZEL_STAGE_SLOTS * QNZEL_STAGE_NAME_BYTES))))
         return AbandonEntry(record, -1004);
-    auto *align = static_cast<LineAlignRecord *>(realloc(LineInAlign, sizeof(LineAlignRecord) * NTDJOBCOUNTER));
+    auto *align = static_cast<LineAlignRecord *>(
+        realloc(LineInAlign, sizeof(LineAlignRecord) * NTDJOBCOUNTER));
     if (!align)
         return AbandonEntry(record, -1005);
     LineInAlign = align;
@@ -233,6 +258,7 @@ void WhiteAllocFunction(unsigned char **, unsigned char **, int job)
     record->stageIndex = 0;
     record->resumeIndex = record->stageCount;
     memset(record->tagLine, 0, static_cast<size_t>(record->width));
+    record->tagLineIsImage = 0;
     memset(record->workLine, record->whiteValue, static_cast<size_t>(record->workLineBytes));
 }
 
@@ -256,8 +282,9 @@ void ObjectLineAlloc(unsigned char **lines, unsigned char **tags, int job)
     if (tags && *tags) {
         memcpy(record->tagLine, *tags, static_cast<size_t>(record->width));
         *tags += LineInAlign[job].stridePixels;
+        record->tagLineIsImage = 0;
     } else {
-        memset(record->tagLine, 1, static_cast<size_t>(record->width));
+        FillImageTags(record);
     }
     memcpy(record->workLine, *lines, static_cast<size_t>(record->workLineBytes));
 }
@@ -267,7 +294,7 @@ void ImageLineAlloc(unsigned char **lines, unsigned char **, int job)
     SourceInfRecord *record = JobRecord(job);
     if (!record || !lines || !*lines)
         return;
-    memset(record->tagLine, 1, static_cast<size_t>(record->width));
+    FillImageTags(record);
     memcpy(record->workLine, *lines, static_cast<size_t>(record->workLineBytes));
 }
 
@@ -277,6 +304,7 @@ void GraphicLineAlloc(unsigned char **lines, unsigned char **, int job)
     if (!record || !lines || !*lines)
         return;
     memset(record->tagLine, 2, static_cast<size_t>(record->width));
+    record->tagLineIsImage = 0;
     memcpy(record->workLine, *lines, static_cast<size_t>(record->workLineBytes));
 }
 
@@ -288,9 +316,10 @@ void RGBA2RGBLineAlloc(unsigned char **lines, unsigned char **tags, int job)
     if (tags && *tags) {
         memcpy(record->tagLine, *tags, static_cast<size_t>(record->width));
         *tags += LineInAlign[job].stridePixels;
+        record->tagLineIsImage = 0;
     } else {
         // Without tags the line is an image, as for the other kinds.
-        memset(record->tagLine, 1, static_cast<size_t>(record->width));
+        FillImageTags(record);
     }
     const unsigned char *in = *lines;
     unsigned char *out = record->workLine;

@@ -99,7 +99,8 @@ int BuildOutput(int job, bool older)
     } else {
         built = older ? AppendStage(job, ByteToDevice_A, "ByteToDevice_A")
                       : AppendStage(job, ByteToDevice, "ByteToDevice");
-        const int64_t bytes = (int64_t(output->outputWidth) << (record->colorO > 10 ? 1 : 0)) * output->outChannels;
+        const int64_t bytes
+            = (int64_t(output->outputWidth) << (record->colorO > 10 ? 1 : 0)) * output->outChannels;
         output->outputBytes = static_cast<int32_t>(std::min<int64_t>(bytes, INT_MAX));
         if (!older)
             WriteIntLogFile("LineOutByte", output->outputBytes);
@@ -115,9 +116,15 @@ int BuildOutput(int job, bool older)
 
 extern "C" {
 
-int StartLineOutput(int job) { return BuildOutput(job, false); }
+int StartLineOutput(int job)
+{
+    return BuildOutput(job, false);
+}
 
-int StartLineOutput_A(int job) { return BuildOutput(job, true); }
+int StartLineOutput_A(int job)
+{
+    return BuildOutput(job, true);
+}
 
 int EndLineOutput(int job)
 {
@@ -204,8 +211,11 @@ void BitToLineByte(unsigned char *destination, int job)
             for (int k = 0; k < planes; ++k) {
                 if (first + k >= halftone->totalPlanes)
                     break;
-                const unsigned char *plane = halftone->bitLine + int64_t(first + k) * halftone->bytesPerPlane;
-                const int64_t weight = planes == 1 ? 255 : planes == 2 ? (k == 0 ? 191 : 64) : 255 / planes;
+                const unsigned char *plane
+                    = halftone->bitLine + int64_t(first + k) * halftone->bytesPerPlane;
+                const int64_t weight = planes == 1 ? 255
+                    : planes == 2                  ? (k == 0 ? 191 : 64)
+                                                   : 255 / planes;
                 sum += int64_t(ReadCode(plane, int64_t(x) * bits, bits)) * weight / maxCode;
             }
             destination[int64_t(channels) * x + c] = static_cast<unsigned char>(sum & 0xFF);
@@ -271,8 +281,9 @@ void BitToFileByte(unsigned char *, int job, FILE *file)
             const int plane = halftone->firstPlanes[c];
             if (plane >= halftone->totalPlanes)
                 continue;
-            const uint32_t code = ReadCode(halftone->bitLine + int64_t(plane) * halftone->bytesPerPlane,
-                int64_t(x) * bits, bits);
+            const uint32_t code
+                = ReadCode(halftone->bitLine + int64_t(plane) * halftone->bytesPerPlane,
+                    int64_t(x) * bits, bits);
             pixel[c] = static_cast<unsigned char>(~kLevels[std::min<uint32_t>(code, 3)]);
         }
         fwrite(pixel, 1, sizeof pixel, file);

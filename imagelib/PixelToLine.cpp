@@ -34,7 +34,8 @@ void LoadLightInkTable(const SourceInfRecord *record, unsigned char *table)
         GetTablePathName(0, directory, sizeof directory);
     char path[512];
     const int written = snprintf(path, sizeof path, "%sL_cm257.LUT", directory);
-    FILE *file = (written > 0 && static_cast<size_t>(written) < sizeof path) ? fopen(path, "re") : nullptr;
+    FILE *file
+        = (written > 0 && static_cast<size_t>(written) < sizeof path) ? fopen(path, "re") : nullptr;
     if (file) {
         readresult = static_cast<int>(fread(table, 1, kLightInkBytes, file));
         fclose(file);
@@ -45,7 +46,8 @@ void LoadLightInkTable(const SourceInfRecord *record, unsigned char *table)
 }
 
 // Planes from an interleaved source of `channels` samples per pixel.
-void SplitToPlanes(unsigned char *const *planes, const unsigned char *source, int channels, int first, int count)
+void SplitToPlanes(
+    unsigned char *const *planes, const unsigned char *source, int channels, int first, int count)
 {
     if (channels == 1) {
         memcpy(planes[0] + first, source + first, static_cast<size_t>(count));
@@ -59,7 +61,8 @@ void SplitToPlanes(unsigned char *const *planes, const unsigned char *source, in
     }
 }
 
-void SplitToPlanes16(unsigned char *const *planes, const unsigned char *source, int channels, int first, int count)
+void SplitToPlanes16(
+    unsigned char *const *planes, const unsigned char *source, int channels, int first, int count)
 {
     for (int c = 0; c < channels; ++c) {
         unsigned char *plane = planes[c];
@@ -71,7 +74,8 @@ void SplitToPlanes16(unsigned char *const *planes, const unsigned char *source, 
 }
 
 // Ink values of the light-ink kinds, in plane order, from a CMYK pixel.
-int LightInkValues(int kind, const unsigned char *table, const unsigned char *cmyk, unsigned char *values)
+int LightInkValues(
+    int kind, const unsigned char *table, const unsigned char *cmyk, unsigned char *values)
 {
     const unsigned char *cyan = table + 8 * cmyk[0];
     const unsigned char *magenta = table + 8 * cmyk[1];
@@ -109,7 +113,8 @@ void LightInkToPlanes(int job, int kind)
     if (context && context->lightInkTable && record->convertedLine) {
         unsigned char values[8];
         for (int x = record->firstPixel; x <= record->lastPixel; ++x) {
-            const int count = LightInkValues(kind, context->lightInkTable, record->convertedLine + 4 * x, values);
+            const int count = LightInkValues(
+                kind, context->lightInkTable, record->convertedLine + 4 * x, values);
             for (int k = 0; k < count && k < context->outChannels; ++k)
                 record->planes[k][x] = values[k];
         }
@@ -127,7 +132,8 @@ void LightInkInterleaved(int job, int kind)
         const int channels = context->outChannels;
         unsigned char values[8];
         for (int x = record->firstPixel; x <= record->lastPixel; ++x) {
-            const int count = LightInkValues(kind, context->lightInkTable, record->convertedLine + 4 * x, values);
+            const int count = LightInkValues(
+                kind, context->lightInkTable, record->convertedLine + 4 * x, values);
             for (int k = 0; k < count && k < channels; ++k)
                 record->outBuffer[x * channels + k] = values[k];
         }
@@ -152,7 +158,8 @@ void CmykToPlanes(int job, const int *sources, int count)
     record->stageIndex++;
 }
 
-struct ConverterChoice {
+struct ConverterChoice
+{
     StageFunction stage;
     const char *name;
     bool needsConvertedLine;
@@ -257,8 +264,8 @@ void Color2LineColor(int job)
     SourceInfRecord *record = JobRecord(job);
     if (!record)
         return;
-    SplitToPlanes(record->planes, record->workLine, ChannelNumber(record->colorO), record->firstPixel,
-        PixelCount(record));
+    SplitToPlanes(record->planes, record->workLine, ChannelNumber(record->colorO),
+        record->firstPixel, PixelCount(record));
     record->stageIndex++;
 }
 
@@ -267,8 +274,8 @@ void Color2LineColor16(int job)
     SourceInfRecord *record = JobRecord(job);
     if (!record)
         return;
-    SplitToPlanes16(record->planes, record->workLine, ChannelNumber(record->colorO), record->firstPixel,
-        PixelCount(record));
+    SplitToPlanes16(record->planes, record->workLine, ChannelNumber(record->colorO),
+        record->firstPixel, PixelCount(record));
     record->stageIndex++;
 }
 
@@ -278,8 +285,8 @@ void Buffer2LineColor(int job)
     if (!record)
         return;
     if (record->convertedLine)
-        SplitToPlanes(record->planes, record->convertedLine, ChannelNumber(record->colorO), record->firstPixel,
-            PixelCount(record));
+        SplitToPlanes(record->planes, record->convertedLine, ChannelNumber(record->colorO),
+            record->firstPixel, PixelCount(record));
     record->stageIndex++;
 }
 
@@ -289,8 +296,8 @@ void Buffer2LineColor16(int job)
     if (!record)
         return;
     if (record->convertedLine)
-        SplitToPlanes16(record->planes, record->convertedLine, ChannelNumber(record->colorO), record->firstPixel,
-            PixelCount(record));
+        SplitToPlanes16(record->planes, record->convertedLine, ChannelNumber(record->colorO),
+            record->firstPixel, PixelCount(record));
     record->stageIndex++;
 }
 
@@ -312,10 +319,22 @@ void Buffer2LineCMYK(int job)
     CmykToPlanes(job, kSources, 4);
 }
 
-void Buffer2LineCMYcm(int job) { LightInkToPlanes(job, 5); }
-void Buffer2LineCMYKcm(int job) { LightInkToPlanes(job, 6); }
-void Buffer2LineCMYKcmy(int job) { LightInkToPlanes(job, 7); }
-void Buffer2LineCMYcmy(int job) { LightInkToPlanes(job, 0); }
+void Buffer2LineCMYcm(int job)
+{
+    LightInkToPlanes(job, 5);
+}
+void Buffer2LineCMYKcm(int job)
+{
+    LightInkToPlanes(job, 6);
+}
+void Buffer2LineCMYKcmy(int job)
+{
+    LightInkToPlanes(job, 7);
+}
+void Buffer2LineCMYcmy(int job)
+{
+    LightInkToPlanes(job, 0);
+}
 
 void Color2Color(int job)
 {
@@ -360,9 +379,21 @@ void Buffer2Key(int job)
     record->stageIndex++;
 }
 
-void Buffer2CMYcm(int job) { LightInkInterleaved(job, 5); }
-void Buffer2CMYKcm(int job) { LightInkInterleaved(job, 6); }
-void Buffer2CMYKcmy(int job) { LightInkInterleaved(job, 7); }
-void Buffer2CMYcmy(int job) { LightInkInterleaved(job, 0); }
+void Buffer2CMYcm(int job)
+{
+    LightInkInterleaved(job, 5);
+}
+void Buffer2CMYKcm(int job)
+{
+    LightInkInterleaved(job, 6);
+}
+void Buffer2CMYKcmy(int job)
+{
+    LightInkInterleaved(job, 7);
+}
+void Buffer2CMYcmy(int job)
+{
+    LightInkInterleaved(job, 0);
+}
 
 } // extern "C"

@@ -10,12 +10,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
 namespace {
 
-ScaleContext *Context(const SourceInfRecord *record) { return static_cast<ScaleContext *>(record->scaleContext); }
+ScaleContext *Context(const SourceInfRecord *record)
+{
+    return static_cast<ScaleContext *>(record->scaleContext);
+}
 
-// Reduction with a whole-pixel source step: dst[x] = src[K x], a pixel of PB bytes.
-template <int PB, int K> void PickEvery(unsigned char *dst, const unsigned char *src, int count)
+// Reduction with a whole-pixel source step: dst[x] = src[K x], a pixel of PB
+// bytes. Source and destination are separate lines, so the compiler
+// vectorises these with structure loads (ld2/ld3/ld4 on the product).
+template <int PB, int K>
+void PickEvery(unsigned char *__restrict dst, const unsigned char *__restrict src, int count)
 {
     for (int x = 0; x < count; ++x) {
         for (int c = 0; c < PB; ++c)
@@ -24,7 +34,8 @@ template <int PB, int K> void PickEvery(unsigned char *dst, const unsigned char 
 }
 
 // Reduction whose source positions repeat every two pixels: 0, O, S, S + O, ...
-template <int PB, int S, int O> void PickPairs(unsigned char *dst, const unsigned char *src, int count)
+template <int PB, int S, int O>
+void PickPairs(unsigned char *__restrict dst, const unsigned char *__restrict src, int count)
 {
     const int pairs = count / 2;
     for (int j = 0; j < pairs; ++j) {
@@ -39,44 +50,187 @@ template <int PB, int S, int O> void PickPairs(unsigned char *dst, const unsigne
     }
 }
 
-// Forward and in place: every source position is at or after its destination.
-template <int PB> bool ReduceKnownStep(unsigned char *line, int count, int step)
+template <int PB>
+bool PickKnownStep(
+    unsigned char *__restrict dst, const unsigned char *__restrict src, int count, int step)
 {
     switch (step) {
     case 64:
-        PickEvery<PB, 2>(line, line, count);
+        PickEvery<PB, 2>(dst, src, count);
         return true;
     case 96:
-        PickEvery<PB, 3>(line, line, count);
+        PickEvery<PB, 3>(dst, src, count);
         return true;
     case 128:
-        PickEvery<PB, 4>(line, line, count);
+        PickEvery<PB, 4>(dst, src, count);
         return true;
     case 48:
-        PickPairs<PB, 3, 1>(line, line, count);
+        PickPairs<PB, 3, 1>(dst, src, count);
         return true;
     default:
         return false;
     }
 }
 
-void ReduceLine(unsigned char *line, int count, int step, int pixelBytes)
+// Byte `index` of the reduced line comes from this byte of the source line.
+inline int64_t SourceByte(int64_t index, int step, int pixelBytes)
 {
-    // The steps of the usual resolutions (1/2, 1/3, 1/4, 2/3) get loops with
-    // fixed strides that the compiler turns into vector shuffles.
-    if (pixelBytes == 1 && ReduceKnownStep<1>(line, count, step))
-        return;
-    if (pixelBytes == 3 && ReduceKnownStep<3>(line, count, step))
-        return;
-    int64_t position = 0;
-    for (int x = 0; x < count; ++x) {
-        const int64_t source = position >> 5;
-        if (pixelBytes == 1)
-            line[x] = line[source];
-        else
-            memmove(line + int64_t(x) * pixelBytes, line + source * pixelBytes, static_cast<size_t>(pixelBytes));
-        position += step;
+    return ((index / pixelBytes * step) >> 5) * pixelBytes + index % pixelBytes;
+}
+
+#if defined(__x86_64__)
+// On x86 the structure loads above become slow scalar code, so reductions
+// with a periodic pattern run as byte shuffles: each 16-byte block of output
+// comes from a window of up to 48 source bytes through three pshufb masks.
+// They run in place: a block's window starts at or after the block's own
+// output position, and all of it is loaded before the block is stored.
+constexpr int kMaxShuffleBlocks = 8;
+
+struct ShuffleProgram
+{
+    int blocks; // 16-byte output blocks per period of the pattern
+    int periodIn; // source bytes per period
+    int vectors; // 16-byte source vectors a window needs (2 or 3)
+    int windowEnd; // the furthest window end within a period
+    int windowStart[kMaxShuffleBlocks];
+    alignas(16) unsigned char masks[kMaxShuffleBlocks][3][16];
+};
+
+// A program for this step, or nullptr when the pattern does not fit.
+ShuffleProgram *BuildShuffleProgram(int step, int pixelBytes)
+{
+    if (!__builtin_cpu_supports("ssse3") || pixelBytes < 1 || pixelBytes > 4)
+        return nullptr;
+    // Output bytes per period: whole pixels and whole 16-byte blocks.
+    int periodOut = 16;
+    while (periodOut % pixelBytes != 0)
+        periodOut += 16;
+    const int64_t periodPixels = periodOut / pixelBytes;
+    if ((periodPixels * step) % 32 != 0 || periodOut / 16 > kMaxShuffleBlocks)
+        return nullptr;
+    auto *program = static_cast<ShuffleProgram *>(calloc(1, sizeof(ShuffleProgram)));
+    if (!program)
+        return nullptr;
+    program->blocks = periodOut / 16;
+    program->periodIn = static_cast<int>((periodPixels * step >> 5) * pixelBytes);
+    program->vectors = 2;
+    for (int b = 0; b < program->blocks; ++b) {
+        const int64_t first = SourceByte(16 * b, step, pixelBytes);
+        const int64_t last = SourceByte(16 * b + 15, step, pixelBytes);
+        if (last - first >= 48) {
+            free(program);
+            return nullptr;
+        }
+        if (last - first >= 32)
+            program->vectors = 3;
+        program->windowStart[b] = static_cast<int>(first);
+        for (int i = 0; i < 16; ++i) {
+            const int64_t offset = SourceByte(16 * b + i, step, pixelBytes) - first;
+            for (int k = 0; k < 3; ++k)
+                program->masks[b][k][i]
+                    = (offset >= 16 * k && offset < 16 * (k + 1)) ? offset - 16 * k : 0x80;
+        }
     }
+    for (int b = 0; b < program->blocks; ++b)
+        program->windowEnd
+            = std::max(program->windowEnd, program->windowStart[b] + 16 * program->vectors);
+    return program;
+}
+
+template <int V>
+__attribute__((target("ssse3"), always_inline)) inline __m128i PickBlock(
+    const unsigned char *window, const __m128i *masks)
+{
+    __m128i picked = _mm_or_si128(
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(window)), masks[0]),
+        _mm_shuffle_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(window + 16)), masks[1]));
+    if (V == 3)
+        picked = _mm_or_si128(picked,
+            _mm_shuffle_epi8(
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(window + 32)), masks[2]));
+    return picked;
+}
+
+template <int V>
+__attribute__((target("ssse3"))) void PickPeriods(
+    const ShuffleProgram *program, unsigned char *line, int64_t periods)
+{
+    const unsigned char *in = line;
+    unsigned char *out = line;
+    if (program->blocks == 1) {
+        // The common single-block pattern keeps its masks in registers.
+        const __m128i masks[3]
+            = { _mm_load_si128(reinterpret_cast<const __m128i *>(program->masks[0][0])),
+                  _mm_load_si128(reinterpret_cast<const __m128i *>(program->masks[0][1])),
+                  _mm_load_si128(reinterpret_cast<const __m128i *>(program->masks[0][2])) };
+        const int start = program->windowStart[0];
+        for (int64_t p = 0; p < periods; ++p, in += program->periodIn, out += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), PickBlock<V>(in + start, masks));
+        return;
+    }
+    for (int64_t p = 0; p < periods; ++p, in += program->periodIn) {
+        for (int b = 0; b < program->blocks; ++b, out += 16) {
+            const auto *masks = reinterpret_cast<const __m128i *>(program->masks[b]);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                PickBlock<V>(in + program->windowStart[b], masks));
+        }
+    }
+}
+
+// Reduces whole periods in place while their windows lie within `readable`
+// bytes of the line; returns the output bytes done.
+int64_t PickShuffled(
+    const ShuffleProgram *program, unsigned char *line, int64_t bytes, int64_t readable)
+{
+    const int64_t periodOut = 16 * program->blocks;
+    int64_t periods = bytes / periodOut;
+    if (periods > 0 && (periods - 1) * program->periodIn + program->windowEnd > readable)
+        periods = readable >= program->windowEnd
+            ? (readable - program->windowEnd) / program->periodIn + 1
+            : 0;
+    if (program->vectors == 2)
+        PickPeriods<2>(program, line, periods);
+    else
+        PickPeriods<3>(program, line, periods);
+    return periods * periodOut;
+}
+#endif
+
+// In place and forwards: a byte's source is never before it.
+void PickAnyInPlace(unsigned char *line, int64_t from, int64_t bytes, int step, int pixelBytes)
+{
+    for (int64_t i = from; i < bytes; ++i)
+        line[i] = line[SourceByte(i, step, pixelBytes)];
+}
+
+// Reduces `line` to count pixels of pixelBytes; readable is how many bytes
+// from line on may be read.
+void ReduceLine(
+    const ScaleContext *context, unsigned char *line, int count, int pixelBytes, int64_t readable)
+{
+    const int step = context->horizontalStep;
+    const int64_t bytes = int64_t(count) * pixelBytes;
+#if defined(__x86_64__)
+    if (const auto *program = static_cast<const ShuffleProgram *>(context->shuffleProgram)) {
+        PickAnyInPlace(line, PickShuffled(program, line, bytes, readable), bytes, step, pixelBytes);
+        return;
+    }
+#else
+    (void)readable;
+#endif
+    // The fixed-stride loops need separate lines to vectorise: build the
+    // reduced line aside and copy it back.
+    unsigned char *scratch = context->scratchLine;
+    bool done = false;
+    if (pixelBytes == 1)
+        done = PickKnownStep<1>(scratch, line, count, step);
+    else if (pixelBytes == 3)
+        done = PickKnownStep<3>(scratch, line, count, step);
+    if (done)
+        memcpy(line, scratch, static_cast<size_t>(bytes));
+    else
+        PickAnyInPlace(line, 0, bytes, step, pixelBytes);
 }
 
 // Backwards and in place: destination pixel d takes source d * 10000 / scale,
@@ -89,12 +243,28 @@ void EnlargeLine(unsigned char *line, int scaledWidth, int scale, int pixelBytes
         if (pixelBytes == 1)
             line[d] = line[source];
         else
-            memmove(line + d * pixelBytes, line + source * pixelBytes, static_cast<size_t>(pixelBytes));
+            memmove(
+                line + d * pixelBytes, line + source * pixelBytes, static_cast<size_t>(pixelBytes));
     }
 }
 
+// True when the next stage is a vertical reducer that will drop this line:
+// its horizontal reduction would be thrown away unread.
+bool DroppedNext(const SourceInfRecord *record, const ScaleContext *context)
+{
+    const int next = record->stageIndex + 1;
+    if (record->scaleY >= 10000 || next >= record->stageCount)
+        return false;
+    const StageFunction stage = record->stages[next];
+    return (stage == DownScaleYQuickLoop || stage == DownScaleInYQuickLoop)
+        && context->accumulator + record->scaleY < 10000;
+}
+
 // Bytes of one line that a vertical enlarger keeps and restores.
-int64_t PlaneCopyBytes(const SourceInfRecord *record) { return int64_t(record->lineCapacity) << record->wide; }
+int64_t PlaneCopyBytes(const SourceInfRecord *record)
+{
+    return int64_t(record->lineCapacity) << record->wide;
+}
 
 int64_t InterleavedCopyBytes(const SourceInfRecord *record, const ScaleContext *context)
 {
@@ -143,9 +313,18 @@ int StartScaleOutput(int job)
     // of the job, the scaled line included, so no buffer grows here.
     int built = record->lineCounter;
     if (record->scaleX > 10000) {
-        built = planeForm ? AppendStage(job, UpScaleXInt, "UpScaleXInt") : AppendStage(job, UpScaleInXInt, "UpScaleInXInt");
+        built = planeForm ? AppendStage(job, UpScaleXInt, "UpScaleXInt")
+                          : AppendStage(job, UpScaleInXInt, "UpScaleInXInt");
     } else if (record->scaleX < 10000) {
         context->horizontalStep = 320000 / record->scaleX;
+        const int pixelBytes = planeForm ? context->planeSampleBytes : context->pixelBytes;
+        context->scratchLine = static_cast<unsigned char *>(
+            calloc(1, static_cast<size_t>(int64_t(record->lineCapacity) * pixelBytes)));
+        if (!context->scratchLine)
+            return -1201;
+#if defined(__x86_64__)
+        context->shuffleProgram = BuildShuffleProgram(context->horizontalStep, pixelBytes);
+#endif
         built = planeForm ? AppendStage(job, DownScaleXInt, "DownScaleXInt")
                           : AppendStage(job, DownScaleInXInt, "DownScaleInXInt");
     }
@@ -159,18 +338,20 @@ int StartScaleOutput(int job)
         record->heldBackLines += quotient * record->scaleY != 10000 ? quotient : quotient - 1;
     } else if (record->scaleY > 10000) {
         if (planeForm) {
-            context->planeCopies
-                = static_cast<unsigned char **>(calloc(context->outChannels, sizeof(unsigned char *)));
+            context->planeCopies = static_cast<unsigned char **>(
+                calloc(context->outChannels, sizeof(unsigned char *)));
             if (!context->planeCopies)
                 return -1202;
             for (int c = 0; c < context->outChannels; ++c) {
-                context->planeCopies[c] = static_cast<unsigned char *>(calloc(1, static_cast<size_t>(PlaneCopyBytes(record))));
+                context->planeCopies[c] = static_cast<unsigned char *>(
+                    calloc(1, static_cast<size_t>(PlaneCopyBytes(record))));
                 if (!context->planeCopies[c])
                     return -1203;
             }
             built = AppendStage(job, UpScaleYQuickLoop, "UpScaleYQuickLoop");
         } else {
-            context->savedLine = static_cast<unsigned char *>(calloc(1, static_cast<size_t>(InterleavedCopyBytes(record, context))));
+            context->savedLine = static_cast<unsigned char *>(
+                calloc(1, static_cast<size_t>(InterleavedCopyBytes(record, context))));
             if (!context->savedLine)
                 return -1206;
             built = AppendStage(job, UpScaleInYQuickLoop, "UpScaleInYQuickLoop");
@@ -212,6 +393,8 @@ int EndScaleOutput(int job)
         free(context->planeCopies);
     }
     free(context->savedLine);
+    free(context->scratchLine);
+    free(context->shuffleProgram);
     free(context);
     record->scaleContext = nullptr;
     return 1;
@@ -224,7 +407,8 @@ void UpScaleXInt(int job)
         return;
     if (const ScaleContext *context = Context(record)) {
         for (int c = 0; c < context->outChannels; ++c)
-            EnlargeLine(record->planes[c], context->scaledWidth, record->scaleX, context->planeSampleBytes);
+            EnlargeLine(
+                record->planes[c], context->scaledWidth, record->scaleX, context->planeSampleBytes);
     }
     record->stageIndex++;
 }
@@ -244,9 +428,11 @@ void DownScaleXInt(int job)
     SourceInfRecord *record = JobRecord(job);
     if (!record)
         return;
-    if (const ScaleContext *context = Context(record); context && context->horizontalStep > 0) {
+    if (const ScaleContext *context = Context(record);
+        context && context->horizontalStep > 0 && !DroppedNext(record, context)) {
         for (int c = 0; c < context->outChannels; ++c)
-            ReduceLine(record->planes[c], context->scaledWidth, context->horizontalStep, context->planeSampleBytes);
+            ReduceLine(context, record->planes[c], context->scaledWidth, context->planeSampleBytes,
+                PlaneCopyBytes(record));
     }
     record->stageIndex++;
 }
@@ -256,8 +442,10 @@ void DownScaleInXInt(int job)
     SourceInfRecord *record = JobRecord(job);
     if (!record)
         return;
-    if (const ScaleContext *context = Context(record); context && context->horizontalStep > 0)
-        ReduceLine(record->outBuffer, context->scaledWidth, context->horizontalStep, context->pixelBytes);
+    if (const ScaleContext *context = Context(record);
+        context && context->horizontalStep > 0 && !DroppedNext(record, context))
+        ReduceLine(context, record->outBuffer, context->scaledWidth, context->pixelBytes,
+            InterleavedCopyBytes(record, context));
     record->stageIndex++;
 }
 
@@ -277,13 +465,21 @@ static void DownScaleY(int job, bool planeForm)
         return;
     }
     context->accumulator -= 10000;
-    if (planeForm)
+    if (planeForm) {
         memset(record->tagLine, 3, static_cast<size_t>(context->scaledWidth));
+        record->tagLineIsImage = 0;
+    }
     record->stageIndex++;
 }
 
-void DownScaleYQuickLoop(int job) { DownScaleY(job, true); }
-void DownScaleInYQuickLoop(int job) { DownScaleY(job, false); }
+void DownScaleYQuickLoop(int job)
+{
+    DownScaleY(job, true);
+}
+void DownScaleInYQuickLoop(int job)
+{
+    DownScaleY(job, false);
+}
 
 // First pass of a vertically enlarged line: keep the line, and make the loop
 // come back to this slot after the output stage until the line is repeated
@@ -302,14 +498,18 @@ static void UpScaleYFirst(int job, bool planeForm)
     context->accumulator += context->doubleVerticalScale;
     if (planeForm) {
         memset(record->tagLine, 3, static_cast<size_t>(context->scaledWidth));
+        record->tagLineIsImage = 0;
         for (int c = 0; c < context->outChannels; ++c)
-            memcpy(context->planeCopies[c], record->planes[c], static_cast<size_t>(PlaneCopyBytes(record)));
+            memcpy(context->planeCopies[c], record->planes[c],
+                static_cast<size_t>(PlaneCopyBytes(record)));
         record->stages[slot] = UpScaleYQuickRepeatLoop;
     } else {
-        memcpy(context->savedLine, record->outBuffer, static_cast<size_t>(InterleavedCopyBytes(record, context)));
+        memcpy(context->savedLine, record->outBuffer,
+            static_cast<size_t>(InterleavedCopyBytes(record, context)));
         record->stages[slot] = UpScaleInYQuickRepeatLoop;
     }
-    context->savedResumeIndex = record->resumeIndex != record->stageCount ? record->resumeIndex : -1;
+    context->savedResumeIndex
+        = record->resumeIndex != record->stageCount ? record->resumeIndex : -1;
     record->resumeIndex = slot;
     if (planeForm)
         UpScaleYQuickRepeatLoop(job);
@@ -332,22 +532,37 @@ static void UpScaleYRepeat(int job, bool planeForm)
         context->accumulator -= context->doubleUnit;
         if (planeForm) {
             for (int c = 0; c < context->outChannels; ++c)
-                memcpy(record->planes[c], context->planeCopies[c], static_cast<size_t>(PlaneCopyBytes(record)));
+                memcpy(record->planes[c], context->planeCopies[c],
+                    static_cast<size_t>(PlaneCopyBytes(record)));
         } else {
-            memcpy(record->outBuffer, context->savedLine, static_cast<size_t>(InterleavedCopyBytes(record, context)));
+            memcpy(record->outBuffer, context->savedLine,
+                static_cast<size_t>(InterleavedCopyBytes(record, context)));
         }
         record->stageIndex++;
         return;
     }
     record->stages[slot] = planeForm ? UpScaleYQuickLoop : UpScaleInYQuickLoop;
-    const int next = context->savedResumeIndex >= 0 ? context->savedResumeIndex : record->stageCount;
+    const int next
+        = context->savedResumeIndex >= 0 ? context->savedResumeIndex : record->stageCount;
     record->resumeIndex = next;
     record->stageIndex = next;
 }
 
-void UpScaleYQuickLoop(int job) { UpScaleYFirst(job, true); }
-void UpScaleInYQuickLoop(int job) { UpScaleYFirst(job, false); }
-void UpScaleYQuickRepeatLoop(int job) { UpScaleYRepeat(job, true); }
-void UpScaleInYQuickRepeatLoop(int job) { UpScaleYRepeat(job, false); }
+void UpScaleYQuickLoop(int job)
+{
+    UpScaleYFirst(job, true);
+}
+void UpScaleInYQuickLoop(int job)
+{
+    UpScaleYFirst(job, false);
+}
+void UpScaleYQuickRepeatLoop(int job)
+{
+    UpScaleYRepeat(job, true);
+}
+void UpScaleInYQuickRepeatLoop(int job)
+{
+    UpScaleYRepeat(job, false);
+}
 
 } // extern "C"

@@ -13,14 +13,35 @@ static int BuilderCount(int job)
     return record ? record->lineCounter : QNZEL_ERR_GENERAL;
 }
 
-int CheckAdjustInput(int job) { return BuilderCount(job); }
-int CheckFilter(int job) { return BuilderCount(job); }
-int StartColorConvert(int job) { return BuilderCount(job); }
-int CheckAdjustOutput(int job) { return BuilderCount(job); }
+int CheckAdjustInput(int job)
+{
+    return BuilderCount(job);
+}
+int CheckFilter(int job)
+{
+    return BuilderCount(job);
+}
+int StartColorConvert(int job)
+{
+    return BuilderCount(job);
+}
+int CheckAdjustOutput(int job)
+{
+    return BuilderCount(job);
+}
 
-int EndColorConvert(int) { return 0; }
-int EndFilter(int) { return 0; }
-int EndAdjustInOut(int) { return 0; }
+int EndColorConvert(int)
+{
+    return 0;
+}
+int EndFilter(int)
+{
+    return 0;
+}
+int EndAdjustInOut(int)
+{
+    return 0;
+}
 
 // Without a filter there is no slot to switch: the stage count, so a flush
 // runs nothing.
@@ -30,6 +51,9 @@ int UpdataFilterStatus(int, int job)
     return record ? record->stageCount : QNZEL_ERR_GENERAL;
 }
 
-int StartFilterJob(int, int, int, int, int, int, const int *) { return 0; }
+int StartFilterJob(int, int, int, int, int, int, const int *)
+{
+    return 0;
+}
 
 } // extern "C"

@@ -79,7 +79,8 @@ enum {
 /* 10000 is 1:1; sixteen-fold enlargement is the largest accepted. */
 #define QNZEL_MAX_SCALE 160000
 
-typedef struct DEVICESET {
+typedef struct DEVICESET
+{
     QnzelGetLineBuffer GetLineBuffer; /* 0 */
     QnzelLineDone LineDone; /* 8 */
     QnzelSkip Skip; /* 16, may be NULL */
@@ -104,7 +105,8 @@ typedef struct DEVICESET {
 /* The same description in the order InitIMGCMS takes. The library keeps a
  * global of this type named IMAGESET, so the type is always spelled
  * "struct IMAGESET". */
-struct IMAGESET {
+struct IMAGESET
+{
     QnzelGetLineBuffer GetLineBuffer; /* 0 */
     QnzelLineDone LineDone; /* 8 */
     QnzelSkip Skip; /* 16 */
@@ -180,7 +182,8 @@ QNZEL4QCL_EXPORT int InitNTDCMS(DEVICESET *set);
 QNZEL4QCL_EXPORT int InitIMGCMS(struct IMAGESET *set);
 QNZEL4QCL_EXPORT int StartNTDCMS(DEVICESET *set);
 QNZEL4QCL_EXPORT int CreateNTDCMS(int job);
-QNZEL4QCL_EXPORT int NTDCMS(int job, unsigned char *lines, unsigned char *tags, int count, int first);
+QNZEL4QCL_EXPORT int NTDCMS(
+    int job, unsigned char *lines, unsigned char *tags, int count, int first);
 QNZEL4QCL_EXPORT int EndNTDCMS(int job);
 QNZEL4QCL_EXPORT int CloseNTDCMS(int gap, int job);
 QNZEL4QCL_EXPORT int UpdatePageProcess(int64_t a, int64_t b, int64_t c, int64_t d, int64_t e);

@@ -27,7 +27,8 @@ typedef void (*DebugInputHook)(int job, unsigned char *lines, unsigned char *tag
 typedef void (*DebugOutputHook)(int job);
 
 /* One job. An entry is free when jobId is -1. */
-typedef struct SourceInfRecord {
+typedef struct SourceInfRecord
+{
     int32_t jobId;
     int32_t width;
     int32_t maxHeight;
@@ -85,15 +86,21 @@ typedef struct SourceInfRecord {
     int32_t lineCapacity;
     /* 1 once CreateNTDCMS closed the stage table; lines are taken only then. */
     int32_t tableClosed;
+    /* 1 while the tag line holds the image tag (1) over the width, so that
+     * untagged lines need not fill it again. Whatever writes other tags
+     * into the tag line clears it. */
+    int32_t tagLineIsImage;
 } SourceInfRecord;
 
 /* Input stride of one job entry. */
-typedef struct LineAlignRecord {
+typedef struct LineAlignRecord
+{
     int32_t stridePixels;
     int32_t lineBytes;
 } LineAlignRecord;
 
-typedef struct PixelToLineContext {
+typedef struct PixelToLineContext
+{
     uint8_t outChannels;
     unsigned char *lightInkTable; /* 256 rows of 8 bytes */
     unsigned char *workLine;
@@ -101,7 +108,8 @@ typedef struct PixelToLineContext {
     unsigned char *convertedLine;
 } PixelToLineContext;
 
-typedef struct ScaleContext {
+typedef struct ScaleContext
+{
     int32_t scaledLineBytes;
     int32_t accumulator;
     int32_t scaledWidth;
@@ -118,9 +126,14 @@ typedef struct ScaleContext {
      * output line; a 16-bit job moves two bytes per sample. */
     int32_t planeSampleBytes;
     int32_t pixelBytes;
+    /* Horizontal reduction: the reduced line is built here, then copied
+     * back; and, where the processor has byte shuffles, the shuffle pattern. */
+    unsigned char *scratchLine;
+    void *shuffleProgram;
 } ScaleContext;
 
-typedef struct HalftoneContext {
+typedef struct HalftoneContext
+{
     int32_t halftoneWidth;
     int32_t bytesPerPlane;
     int32_t bitLineBytes;
@@ -135,7 +148,8 @@ typedef struct HalftoneContext {
     unsigned char **planePointers;
 } HalftoneContext;
 
-typedef struct ScreenContext {
+typedef struct ScreenContext
+{
     int32_t lineCounter;
     int32_t lineStep;
     int32_t tonerSave;
@@ -144,7 +158,8 @@ typedef struct ScreenContext {
     unsigned char **matrices;
 } ScreenContext;
 
-typedef struct LineOutputContext {
+typedef struct LineOutputContext
+{
     int32_t outputWidth;
     int32_t outputBytes;
     int32_t first;
@@ -153,7 +168,8 @@ typedef struct LineOutputContext {
     unsigned char *destination;
 } LineOutputContext;
 
-typedef struct ScreenInfo {
+typedef struct ScreenInfo
+{
     int32_t width;
     int32_t height;
     int32_t shift;
@@ -229,7 +245,8 @@ QNZEL4QCL_EXPORT void WriteTrcLogFile4(const char *name, int a, int b, int c, in
 QNZEL4QCL_EXPORT int VerifySettingFile(int kind, int *values);
 QNZEL4QCL_EXPORT int GetTablePathName(int kind, char *buffer, int size);
 QNZEL4QCL_EXPORT void WriteInputFile(int job, unsigned char *lines, unsigned char *tags, int count);
-QNZEL4QCL_EXPORT void WriteInputEnpty(int job, unsigned char *lines, unsigned char *tags, int count);
+QNZEL4QCL_EXPORT void WriteInputEnpty(
+    int job, unsigned char *lines, unsigned char *tags, int count);
 QNZEL4QCL_EXPORT void WriteOutputFile(int job);
 QNZEL4QCL_EXPORT void WriteOutputEnpty(int job);
 QNZEL4QCL_EXPORT void WriteTempFile(const unsigned char *buffer, int width, int height, int kind);
@@ -321,7 +338,8 @@ QNZEL4QCL_EXPORT int EndColorConvert(int job);
 QNZEL4QCL_EXPORT int EndFilter(int job);
 QNZEL4QCL_EXPORT int EndAdjustInOut(int job);
 QNZEL4QCL_EXPORT int UpdataFilterStatus(int state, int job);
-QNZEL4QCL_EXPORT int StartFilterJob(int job, int a, int b, int c, int d, int e, const int *coefficients);
+QNZEL4QCL_EXPORT int StartFilterJob(
+    int job, int a, int b, int c, int d, int e, const int *coefficients);
 
 #ifdef __cplusplus
 }

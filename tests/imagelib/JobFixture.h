@@ -12,7 +12,8 @@
 
 namespace qnzeltest {
 
-struct OutputLine {
+struct OutputLine
+{
     std::vector<uint8_t> bytes;
     int first = 0;
     int end = 0;

@@ -10,7 +10,8 @@ using namespace qnzeltest;
 
 namespace {
 
-struct EntryCase {
+struct EntryCase
+{
     const char *situation;
     const char *entry; // nullptr: no entry string
     bool withSet;
@@ -36,7 +37,8 @@ TEST(JobInterface, EntryStrings)
         DEVICESET set = ScanSet(8, 16, 10000, 10000);
         LogMark log;
         std::string entry = c.entry ? c.entry : "";
-        const int result = InitDeviceCMS(c.withSet ? &set : nullptr, c.entry ? entry.data() : nullptr);
+        const int result
+            = InitDeviceCMS(c.withSet ? &set : nullptr, c.entry ? entry.data() : nullptr);
         if (c.expected == -1) {
             EXPECT_GE(result, 0);
             EXPECT_GT(EndNTDCMS(result), 0);
@@ -142,7 +144,8 @@ TEST(JobInterface, LinesAreTakenOnlyOnceTheJobIsBuilt)
 
 TEST(JobInterface, WidthAndScaleBounds)
 {
-    struct Case {
+    struct Case
+    {
         int width, scaleX, scaleY, expected;
     } cases[] = {
         { 0, 10000, 10000, -1006 },
@@ -233,8 +236,9 @@ TEST(JobInterface, TimingReportListsTheStagesInSlotOrder)
     LogMark log;
     job.End();
     const std::string report = log.Since();
-    const size_t header = report.find("HTMethod   =     64\nRelease Job=      0\nRemain  Job=      0\n"
-                                      "Search  Job=      0\n====================================\n");
+    const size_t header
+        = report.find("HTMethod   =     64\nRelease Job=      0\nRemain  Job=      0\n"
+                      "Search  Job=      0\n====================================\n");
     const size_t stage0 = report.find("\n0.Color2LineColor     =");
     const size_t stage1 = report.find("\n1.Thresholding        =");
     const size_t stage2 = report.find("\n2.BitToDevice         =");
@@ -260,12 +264,17 @@ TEST(JobInterface, SetUpBlockIsLogged)
     ASSERT_EQ(job.Create(), 0);
     const std::string text = log.Since();
     EXPECT_NE(text.find("InitNTDCMS -> "), std::string::npos);
-    EXPECT_NE(text.find("HTWidth    =  2496\nHTMaxHeight=     0\nHTScaleX   =  3333\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("HTWidth    =  2496\nHTMaxHeight=     0\nHTScaleX   =  3333\n"),
+        std::string::npos)
+        << text;
     EXPECT_NE(text.find("HTMediaO   =     3(Q=2)\n"), std::string::npos);
-    EXPECT_NE(text.find("HTPath     = (null)\n------------------------------------\nModelType  =      2\n"),
+    EXPECT_NE(
+        text.find(
+            "HTPath     = (null)\n------------------------------------\nModelType  =      2\n"),
         std::string::npos);
     EXPECT_NE(text.find("->LV_Engine       =      4\n"), std::string::npos);
-    EXPECT_NE(text.find("Method     =    544\n------------------------------------\n"), std::string::npos);
+    EXPECT_NE(text.find("Method     =    544\n------------------------------------\n"),
+        std::string::npos);
 }
 
 } // namespace

@@ -47,7 +47,8 @@ void WriteEveryLog()
 
 TEST(LogFiles, SizeRuleAtLoad)
 {
-    struct Case {
+    struct Case
+    {
         size_t before;
         off_t after;
     } cases[] = { { 7999, 0 }, { 7997, 7999 }, { 0, 2 } };
@@ -94,20 +95,24 @@ TEST(LogFiles, FormattedLinesAreBounded)
 TEST(LogFiles, FilesThatAreNotTheLibrarysAreLeftAlone)
 {
     const std::string target = "/tmp/target.txt";
-    struct Case {
+    struct Case
+    {
         const char *situation;
         void (*plant)(const std::string &log, const std::string &target);
     } cases[] = {
-        { "symlink", [](const std::string &log, const std::string &target) {
-             ASSERT_EQ(symlink(target.c_str(), log.c_str()), 0);
-         } },
-        { "hard link", [](const std::string &log, const std::string &target) {
-             ASSERT_EQ(link(target.c_str(), log.c_str()), 0);
-         } },
-        { "someone else's file", [](const std::string &log, const std::string &) {
-             WriteFile(log, "theirs");
-             ASSERT_EQ(chown(log.c_str(), 65534, 65534), 0);
-         } },
+        { "symlink",
+            [](const std::string &log, const std::string &target) {
+                ASSERT_EQ(symlink(target.c_str(), log.c_str()), 0);
+            } },
+        { "hard link",
+            [](const std::string &log, const std::string &target) {
+                ASSERT_EQ(link(target.c_str(), log.c_str()), 0);
+            } },
+        { "someone else's file",
+            [](const std::string &log, const std::string &) {
+                WriteFile(log, "theirs");
+                ASSERT_EQ(chown(log.c_str(), 65534, 65534), 0);
+            } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.situation);

@@ -21,8 +21,7 @@ public:
     explicit LogMark(std::string path = "/tmp/TimeInfo.txt")
         : m_path(std::move(path))
         , m_start(ReadFile(m_path).size())
-    {
-    }
+    { }
     std::string Since() const
     {
         const std::string all = ReadFile(m_path);

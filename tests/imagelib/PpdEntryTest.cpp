@@ -60,7 +60,8 @@ TEST(PpdEntry, FreshProcessWithoutPpdIsRefused)
 
 TEST(PpdEntry, GeneratedPpds)
 {
-    struct Case {
+    struct Case
+    {
         const char *situation;
         const char *ppd; // nullptr: PPD names a missing file
         bool accepted;
@@ -83,7 +84,8 @@ TEST(PpdEntry, GeneratedPpds)
         LogMark log;
         char entry[] = "--";
         const int result = InitDeviceCMS(&set, entry);
-        EXPECT_NE(log.Since().find("->USECUPS         = " + path + "\n"), std::string::npos) << log.Since();
+        EXPECT_NE(log.Since().find("->USECUPS         = " + path + "\n"), std::string::npos)
+            << log.Since();
         EXPECT_NE(log.Since().find(c.logged), std::string::npos) << log.Since();
         if (c.accepted) {
             EXPECT_EQ(result, 0);

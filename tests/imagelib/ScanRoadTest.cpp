@@ -16,7 +16,8 @@ using namespace qnzeltest;
 
 namespace {
 
-struct Resolution {
+struct Resolution
+{
     int output, horizontal, vertical;
 };
 
@@ -24,7 +25,8 @@ struct Resolution {
 constexpr Resolution kResolutions[5] = { { 100, 300, 300 }, { 200, 300, 300 }, { 300, 300, 300 },
     { 600, 600, 600 }, { 1200, 1200, 600 } };
 
-struct Paper {
+struct Paper
+{
     const char *name;
     float width, height; // inches
 };
@@ -39,7 +41,8 @@ constexpr int kSlots = 8; // a band of three lines gives at most six
 
 // The output side of the scan path: lock hands out the next slot, unlock
 // counts the line and checks that nothing was written past it.
-struct RoadOutput {
+struct RoadOutput
+{
     std::vector<uint8_t> slots;
     int lineBytes = 0;
     int next = 0;
@@ -47,7 +50,10 @@ struct RoadOutput {
     int64_t wrongEnds = 0;
     int expectedEnd = 0;
 
-    unsigned char *Slot(int i) { return slots.data() + static_cast<size_t>(i) * (lineBytes + kGuardBytes); }
+    unsigned char *Slot(int i)
+    {
+        return slots.data() + static_cast<size_t>(i) * (lineBytes + kGuardBytes);
+    }
     void StartBand()
     {
         next = 0;
@@ -95,10 +101,13 @@ TEST_P(ScanRoad, WholePage)
     const int scanChannels = mode == Mode::Colour ? 3 : 1;
 
     // The scan path's own arithmetic, single precision, truncating.
-    const int pixelsPerLine = (static_cast<int>(resolution.horizontal * paper.width) + 31) / 32 * 32;
+    const int pixelsPerLine
+        = (static_cast<int>(resolution.horizontal * paper.width) + 31) / 32 * 32;
     const int lines = static_cast<int>(resolution.vertical * paper.height);
-    const int scaleX = static_cast<int>(static_cast<float>(resolution.output) / resolution.horizontal * 10000);
-    const int scaleY = static_cast<int>(static_cast<float>(resolution.output) / resolution.vertical * 10000);
+    const int scaleX
+        = static_cast<int>(static_cast<float>(resolution.output) / resolution.horizontal * 10000);
+    const int scaleY
+        = static_cast<int>(static_cast<float>(resolution.output) / resolution.vertical * 10000);
 
     const int outputWidth = static_cast<int>(int64_t(pixelsPerLine) * scaleX / 10000);
     const int expectedBytes = bits == 1 ? (outputWidth + 7) / 8 : outputWidth * bits / 8;
@@ -145,13 +154,15 @@ TEST_P(ScanRoad, WholePage)
 std::string CaseName(const testing::TestParamInfo<std::tuple<int, Mode, int>> &info)
 {
     const auto [index, mode, paper] = info.param;
-    const char *modeName = mode == Mode::BlackAndWhite ? "BlackAndWhite" : mode == Mode::Grey ? "Grey" : "Colour";
+    const char *modeName = mode == Mode::BlackAndWhite ? "BlackAndWhite"
+        : mode == Mode::Grey                           ? "Grey"
+                                                       : "Colour";
     return "Index" + std::to_string(index) + "_" + modeName + "_" + kPapers[paper].name;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSettings, ScanRoad,
-    testing::Combine(testing::Range(0, 5), testing::Values(Mode::BlackAndWhite, Mode::Grey, Mode::Colour),
-        testing::Values(0, 1)),
+    testing::Combine(testing::Range(0, 5),
+        testing::Values(Mode::BlackAndWhite, Mode::Grey, Mode::Colour), testing::Values(0, 1)),
     CaseName);
 
 } // namespace

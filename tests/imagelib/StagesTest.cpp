@@ -26,16 +26,21 @@ std::vector<uint8_t> RampLine(int width, int channels)
 
 TEST(Stages, TablesOfTheScanPath)
 {
-    struct Case {
+    struct Case
+    {
         int bits, scaleX, scaleY;
         std::vector<std::string> names;
     } cases[] = {
         { 1, 10000, 10000, { "Color2LineColor", "Thresholding", "BitToDevice" } },
-        { 1, 3333, 3333, { "Color2LineColor", "DownScaleXInt", "DownScaleYQuickLoop", "Thresholding", "BitToDevice" } },
-        { 1, 10000, 20000, { "Color2LineColor", "UpScaleYQuickLoop", "Thresholding", "BitToDevice" } },
+        { 1, 3333, 3333,
+            { "Color2LineColor", "DownScaleXInt", "DownScaleYQuickLoop", "Thresholding",
+                "BitToDevice" } },
+        { 1, 10000, 20000,
+            { "Color2LineColor", "UpScaleYQuickLoop", "Thresholding", "BitToDevice" } },
         { 8, 10000, 10000, { "Color2Color", "ByteToDevice" } },
         { 8, 10000, 20000, { "Color2Color", "UpScaleInYQuickLoop", "ByteToDevice" } },
-        { 24, 6666, 6666, { "Color2Color", "DownScaleInXInt", "DownScaleInYQuickLp", "ByteToDevice" } },
+        { 24, 6666, 6666,
+            { "Color2Color", "DownScaleInXInt", "DownScaleInYQuickLp", "ByteToDevice" } },
         { 24, 20000, 10000, { "Color2Color", "UpScaleInXInt", "ByteToDevice" } },
     };
     for (const Case &c : cases) {
@@ -48,7 +53,8 @@ TEST(Stages, TablesOfTheScanPath)
 
 TEST(Stages, HorizontalScaling)
 {
-    struct Case {
+    struct Case
+    {
         const char *situation;
         int width, method, scaleX, scaledWidth;
         int (*source)(int x);
@@ -60,6 +66,8 @@ TEST(Stages, HorizontalScaling)
         { "two thirds: step 48", 100, 0, 6666, 66, [](int x) { return x * 48 >> 5; } },
         { "a fifth: step 160", 100, 0, 2000, 20, [](int x) { return 5 * x; } },
         { "halved first, odd width", 101, 0x4000, 5000, 50, [](int x) { return 2 * x; } },
+        { "page width, a third", 4992, 0, 3333, 1663, [](int x) { return 3 * x; } },
+        { "page width, two thirds", 4992, 0, 6666, 3327, [](int x) { return x * 48 >> 5; } },
         // Not a whole factor: each pixel comes from its source, none lands
         // before the line.
         { "one and a half", 100, 0, 15000, 150, [](int x) { return x * 10000 / 15000; } },
@@ -79,7 +87,8 @@ TEST(Stages, HorizontalScaling)
             const std::vector<uint8_t> &out = job.lines[0].bytes;
             for (int x = 0; x < c.scaledWidth; ++x)
                 for (int ch = 0; ch < channels; ++ch)
-                    ASSERT_EQ(out[static_cast<size_t>(x * channels + ch)], static_cast<uint8_t>(c.source(x) + ch))
+                    ASSERT_EQ(out[static_cast<size_t>(x * channels + ch)],
+                        static_cast<uint8_t>(c.source(x) + ch))
                         << "pixel " << x;
         }
     }
@@ -101,7 +110,8 @@ TEST(Stages, HorizontalScalingOfPlanes)
 
 TEST(Stages, VerticalScaling)
 {
-    struct Case {
+    struct Case
+    {
         int scaleY, lines, heldBack;
         std::vector<int> passed; // input line of each output line
     } cases[] = {
@@ -120,13 +130,16 @@ TEST(Stages, VerticalScaling)
             // Line n is grey n * 20; the 1-bit job sees line n as white when n is odd.
             std::vector<uint8_t> lines;
             for (int n = 0; n < c.lines; ++n)
-                lines.insert(lines.end(), 8, static_cast<uint8_t>(bits == 1 ? (n % 2 ? 255 : 0) : n * 20));
+                lines.insert(
+                    lines.end(), 8, static_cast<uint8_t>(bits == 1 ? (n % 2 ? 255 : 0) : n * 20));
             for (int n = 0; n < c.lines; ++n)
-                job.FeedNext(std::vector<uint8_t>(lines.begin() + 8 * n, lines.begin() + 8 * (n + 1)), 1);
+                job.FeedNext(
+                    std::vector<uint8_t>(lines.begin() + 8 * n, lines.begin() + 8 * (n + 1)), 1);
             ASSERT_EQ(job.lines.size(), c.passed.size());
             for (size_t i = 0; i < c.passed.size(); ++i) {
                 const int n = c.passed[i];
-                const uint8_t expected = bits == 1 ? (n % 2 ? 0xFF : 0x00) : static_cast<uint8_t>(n * 20);
+                const uint8_t expected
+                    = bits == 1 ? (n % 2 ? 0xFF : 0x00) : static_cast<uint8_t>(n * 20);
                 EXPECT_EQ(job.lines[i].bytes[0], expected) << "output line " << i;
             }
         }
@@ -140,7 +153,8 @@ TEST(Stages, VerticalEnlargerReturnsToAStageThatHeldTheLine)
     TestJob job(ScanSet(8, 4, 10000, 20000));
     ASSERT_EQ(job.Create(), 0);
     SourceInfRecord *record = job.record();
-    ASSERT_EQ(StageNames(record), std::vector<std::string>({ "Color2Color", "UpScaleInYQuickLoop", "ByteToDevice" }));
+    ASSERT_EQ(StageNames(record),
+        std::vector<std::string>({ "Color2Color", "UpScaleInYQuickLoop", "ByteToDevice" }));
     LineAllocFunction(nullptr, nullptr, job.index());
     record->stageIndex = 1;
     record->resumeIndex = 0;
@@ -185,7 +199,8 @@ DEVICESET ScreenSet(int method, int screenQ, int qualityX)
 
 TEST(Stages, ScreenChoice)
 {
-    struct Case {
+    struct Case
+    {
         int q;
         const char *name;
         const unsigned char *matrix;
@@ -205,7 +220,8 @@ TEST(Stages, ScreenChoice)
         LogMark log;
         TestJob job(ScreenSet(0x40, c.q, 1));
         ASSERT_EQ(job.Create(), 0);
-        EXPECT_NE(log.Since().find(std::string("->Screen Table4   = ") + c.name + "\n"), std::string::npos);
+        EXPECT_NE(log.Since().find(std::string("->Screen Table4   = ") + c.name + "\n"),
+            std::string::npos);
         const auto *screen = static_cast<const ScreenContext *>(job.record()->screenContext);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->sizes[0], c.size);
@@ -249,7 +265,8 @@ TEST(Stages, HalftoneRefusalsAndConflicts)
 
 TEST(Stages, BitPlaneLayouts)
 {
-    struct Case {
+    struct Case
+    {
         int kind, levels, format, method, totalPlanes;
         std::vector<int> firstPlanes;
         int bytesPerPlane;
@@ -263,7 +280,8 @@ TEST(Stages, BitPlaneLayouts)
         { 1, 2, 0, 0x820, 1, { 0 }, 16 },
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " levels " << c.levels << " format " << c.format);
+        SCOPED_TRACE(testing::Message()
+            << "kind " << c.kind << " levels " << c.levels << " format " << c.format);
         DEVICESET set = ScreenSet(c.method, 0, 1);
         set.HTWidth = 16;
         set.HTColorI = set.HTColorO = static_cast<uint8_t>(c.kind);
@@ -284,7 +302,8 @@ TEST(Stages, BitPlaneLayouts)
 
 TEST(Stages, LineOutputGeometry)
 {
-    struct Case {
+    struct Case
+    {
         int kind, width, scaleX, first, end, bytes;
     } cases[] = {
         { 1, 2000, 10000, 0, 2000, 2000 },
@@ -395,7 +414,8 @@ TEST(Stages, InputKindsAndStrides)
         EXPECT_EQ(job.record()->workLineBytes, 20);
         EXPECT_EQ(LineInAlign[0].lineBytes, 20);
         WhiteAllocFunction(nullptr, nullptr, job.index());
-        EXPECT_EQ(std::vector<uint8_t>(job.record()->workLine, job.record()->workLine + 20), std::vector<uint8_t>(20, 255));
+        EXPECT_EQ(std::vector<uint8_t>(job.record()->workLine, job.record()->workLine + 20),
+            std::vector<uint8_t>(20, 255));
     }
     {
         SCOPED_TRACE("CMYK: white is 0");
@@ -405,7 +425,8 @@ TEST(Stages, InputKindsAndStrides)
         ASSERT_EQ(job.Create(), 0);
         memset(job.record()->workLine, 9, 40);
         WhiteAllocFunction(nullptr, nullptr, job.index());
-        EXPECT_EQ(std::vector<uint8_t>(job.record()->workLine, job.record()->workLine + 40), std::vector<uint8_t>(40, 0));
+        EXPECT_EQ(std::vector<uint8_t>(job.record()->workLine, job.record()->workLine + 40),
+            std::vector<uint8_t>(40, 0));
     }
     {
         SCOPED_TRACE("BGRA composited over white");
@@ -418,7 +439,8 @@ TEST(Stages, InputKindsAndStrides)
             1, 2, 3, 255, 1, 2, 3, 255, 1, 2, 3, 255 };
         job.FeedNext(lines, 2);
         ASSERT_EQ(job.lines.size(), 2u);
-        EXPECT_EQ(job.lines[0].bytes, std::vector<uint8_t>({ 255, 255, 255, 30, 20, 10, 127, 227, 227 }));
+        EXPECT_EQ(
+            job.lines[0].bytes, std::vector<uint8_t>({ 255, 255, 255, 30, 20, 10, 127, 227, 227 }));
         EXPECT_EQ(job.lines[1].bytes, std::vector<uint8_t>({ 3, 2, 1, 3, 2, 1, 3, 2, 1 }));
     }
     {
@@ -439,7 +461,8 @@ TEST(Stages, TagLines)
     std::vector<uint8_t> tags = { 7, 8, 9, 10, 11, 12, 13, 14 };
     ASSERT_EQ(NTDCMS(job.index(), lines.data(), tags.data(), 2, 0), 2);
     EXPECT_NE(log.Since().find("->ObjectLineAlloc =      7\n"), std::string::npos);
-    EXPECT_EQ(std::vector<uint8_t>(job.record()->tagLine, job.record()->tagLine + 4), std::vector<uint8_t>({ 11, 12, 13, 14 }));
+    EXPECT_EQ(std::vector<uint8_t>(job.record()->tagLine, job.record()->tagLine + 4),
+        std::vector<uint8_t>({ 11, 12, 13, 14 }));
     job.End();
 
     TestJob untagged(ScanSet(8, 4, 10000, 10000));
@@ -447,13 +470,15 @@ TEST(Stages, TagLines)
     LogMark log2;
     untagged.FeedNext(std::vector<uint8_t>(4, 50), 1);
     EXPECT_NE(log2.Since().find("->ImageLineAlloc  = Null\n"), std::string::npos);
-    EXPECT_EQ(std::vector<uint8_t>(untagged.record()->tagLine, untagged.record()->tagLine + 4), std::vector<uint8_t>(4, 1));
+    EXPECT_EQ(std::vector<uint8_t>(untagged.record()->tagLine, untagged.record()->tagLine + 4),
+        std::vector<uint8_t>(4, 1));
 }
 
 TEST(Tables, ChannelsOfTheColourKinds)
 {
-    const int channels[][2] = { { 0, 3 }, { 1, 1 }, { 2, 3 }, { 4, 4 }, { 5, 5 }, { 7, 7 }, { 8, 4 }, { 9, 1 },
-        { 11, 1 }, { 12, 3 }, { 13, 3 }, { 22, 4 }, { 31, 1 }, { 34, 4 }, { 200, 3 } };
+    const int channels[][2]
+        = { { 0, 3 }, { 1, 1 }, { 2, 3 }, { 4, 4 }, { 5, 5 }, { 7, 7 }, { 8, 4 }, { 9, 1 },
+              { 11, 1 }, { 12, 3 }, { 13, 3 }, { 22, 4 }, { 31, 1 }, { 34, 4 }, { 200, 3 } };
     for (const auto &c : channels)
         EXPECT_EQ(ChannelNumber(c[0]), c[1]) << "kind " << c[0];
     EXPECT_EQ(ChannelBytes(11), 2);
@@ -463,15 +488,18 @@ TEST(Tables, ChannelsOfTheColourKinds)
 
 TEST(Tables, ScreenAnchors)
 {
-    struct Case {
+    struct Case
+    {
         const unsigned char *matrix;
         int size;
         std::vector<int> firstRow;
         int high;
     } cases[] = {
-        { GradationScreenMono600, 32, { 8, 30, 144, 224, 237, 193, 65, 14, 10, 32, 146, 227 }, 252 },
+        { GradationScreenMono600, 32, { 8, 30, 144, 224, 237, 193, 65, 14, 10, 32, 146, 227 },
+            252 },
         { FinenessScreenMono600, 32, { 4, 16, 110, 214, 233, 171, 41, 7 }, 255 },
-        { GradationScreenMono1200, 45, { 1, 5, 74, 102, 122, 153, 209, 247, 239, 194, 144, 117, 97, 65, 1 }, 255 },
+        { GradationScreenMono1200, 45,
+            { 1, 5, 74, 102, 122, 153, 209, 247, 239, 194, 144, 117, 97, 65, 1 }, 255 },
         { FinenessScreenMono1200, 45, { 1, 3, 36, 56, 71, 109, 193, 244, 234, 172, 95 }, 255 },
     };
     for (const Case &c : cases) {
@@ -506,8 +534,10 @@ TEST(Tables, LookupTableIndex)
         EXPECT_EQ(table.get()[i], head[i]) << "entry " << i;
     const uint32_t *white = table.get() + 14 + 6 * 255;
     const uint32_t *black = table.get() + 14;
-    EXPECT_EQ(std::vector<uint32_t>(white, white + 6), std::vector<uint32_t>({ 0, 0, 0, 6200, 0, 0 }));
-    EXPECT_EQ(std::vector<uint32_t>(black, black + 6), std::vector<uint32_t>({ 17340, 1020, 60, 29240, 1440, 90 }));
+    EXPECT_EQ(
+        std::vector<uint32_t>(white, white + 6), std::vector<uint32_t>({ 0, 0, 0, 6200, 0, 0 }));
+    EXPECT_EQ(std::vector<uint32_t>(black, black + 6),
+        std::vector<uint32_t>({ 17340, 1020, 60, 29240, 1440, 90 }));
 }
 
 TEST(Tables, TablePaths)
