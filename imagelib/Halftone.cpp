@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Bit planes a channel of d levels needs (d of 0 and 1 read as 10).
@@ -52,10 +56,11 @@ unsigned char *FirstPlaneOfChannel0(const HalftoneContext *halftone)
 
 // Packs value >= threshold into bits, most significant first. Eight pixels
 // per byte with no branch, so the compiler can vectorise the compares.
-void PackThreshold(const unsigned char *in, unsigned char *out, int count, unsigned char threshold)
+void PackThresholdBytes(
+    const unsigned char *in, unsigned char *out, int from, int count, unsigned char threshold)
 {
     const int whole = count / 8;
-    for (int i = 0; i < whole; ++i) {
+    for (int i = from / 8; i < whole; ++i) {
         const unsigned char *p = in + 8 * i;
         unsigned bits = 0;
         for (int k = 0; k < 8; ++k)
@@ -68,6 +73,45 @@ void PackThreshold(const unsigned char *in, unsigned char *out, int count, unsig
     if (count % 8)
         out[whole] = static_cast<unsigned char>(bits);
 }
+
+#if defined(__x86_64__)
+// The bits of each byte in reverse order: movemask yields pixel 0 in the
+// least significant bit, the line wants it in the most significant.
+constexpr auto kReversedBits = [] {
+    struct Table
+    {
+        unsigned char value[256];
+    } table {};
+    for (int i = 0; i < 256; ++i) {
+        int reversed = 0;
+        for (int b = 0; b < 8; ++b)
+            reversed |= ((i >> b) & 1) << (7 - b);
+        table.value[i] = static_cast<unsigned char>(reversed);
+    }
+    return table;
+}();
+
+// Sixteen pixels at a time: an unsigned compare (max(v, t) == v) and one
+// movemask give their sixteen bits.
+void PackThreshold(const unsigned char *in, unsigned char *out, int count, unsigned char threshold)
+{
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(threshold));
+    const int blocks = count / 16;
+    for (int i = 0; i < blocks; ++i) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 16 * i));
+        const unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(pixels, limit), pixels)));
+        out[2 * i] = kReversedBits.value[mask & 0xFF];
+        out[2 * i + 1] = kReversedBits.value[mask >> 8];
+    }
+    PackThresholdBytes(in, out, 16 * blocks, count, threshold);
+}
+#else
+void PackThreshold(const unsigned char *in, unsigned char *out, int count, unsigned char threshold)
+{
+    PackThresholdBytes(in, out, 0, count, threshold);
+}
+#endif
 
 } // namespace
 

@@ -60,8 +60,10 @@ void RunStages(SourceInfRecord *record, int job, bool timed)
     int64_t *counters = TimeInfo[TimingSlot(job)];
     // One clock read per stage: a stage's end is the next stage's start.
     uint32_t start = timed ? StageClock() : 0;
+    const DebugOutputHook dump = WriteDebugOutput != WriteOutputEnpty ? WriteDebugOutput : nullptr;
     while (record->stageIndex >= 0 && record->stageIndex < record->stageCount) {
-        WriteDebugOutput(job);
+        if (dump)
+            dump(job);
         const int slot = record->stageIndex;
         StageFunction stage = record->stages[slot];
         if (!stage) {

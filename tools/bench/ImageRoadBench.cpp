@@ -2,7 +2,8 @@
 // the "Scan_Device" entry, bands of three lines, lock and unlock callbacks
 // writing the output lines one after another into a reused buffer. Each run
 // is compared with a memcpy of the same input bytes, measured in the same
-// process, and a summary prints MB/s and the ratio for every setting.
+// process, and a summary prints MB/s and the ratio for every setting (best
+// of the repetitions).
 //
 // Targets: grey and colour at 1:1 within 2.5 x memcpy, black-and-white
 // thresholding within 5 x memcpy, every downscale no slower than 1:1.
@@ -88,12 +89,16 @@ std::string MemcpyKey(int mode)
     return std::string("memcpy/") + kModeNames[mode];
 }
 
+// Keeps the best run of each setting: on a shared machine the fastest of
+// several repetitions is the one least disturbed by others.
 void Record(benchmark::State &state, const std::string &key, double seconds, size_t bytes)
 {
     const double perPage = seconds / static_cast<double>(state.iterations());
-    g_results[key] = { perPage, static_cast<double>(bytes) / perPage / 1e6 };
+    Result &best = g_results[key];
+    if (best.seconds == 0 || perPage < best.seconds)
+        best = { perPage, static_cast<double>(bytes) / perPage / 1e6 };
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-    state.counters["MB/s"] = g_results[key].megabytesPerSecond;
+    state.counters["MB/s"] = static_cast<double>(bytes) / perPage / 1e6;
     const auto baseline = g_results.find(MemcpyKey(static_cast<int>(state.range(0))));
     if (baseline != g_results.end() && key != baseline->first)
         state.counters["x_memcpy"] = perPage / baseline->second.seconds;
@@ -202,6 +207,17 @@ int main(int argc, char **argv)
                 ->Args({ mode, setting.index })
                 ->Unit(benchmark::kMillisecond);
     }
+    // Three repetitions unless asked otherwise; the summary uses the best.
+    std::vector<char *> arguments(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=3";
+    bool repetitionsGiven = false;
+    for (char *argument : arguments)
+        repetitionsGiven
+            = repetitionsGiven || std::string(argument).rfind("--benchmark_repetitions", 0) == 0;
+    if (!repetitionsGiven)
+        arguments.push_back(repetitions.data());
+    argc = static_cast<int>(arguments.size());
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
