@@ -10,7 +10,7 @@
 #include <cstring>
 
 #if defined(__x86_64__)
-#include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace {
@@ -93,7 +93,8 @@ constexpr auto kReversedBits = [] {
 
 // Sixteen pixels at a time: an unsigned compare (max(v, t) == v) and one
 // movemask give their sixteen bits.
-void PackThreshold(const unsigned char *in, unsigned char *out, int count, unsigned char threshold)
+void PackThresholdSse2(
+    const unsigned char *in, unsigned char *out, int count, unsigned char threshold)
 {
     const __m128i limit = _mm_set1_epi8(static_cast<char>(threshold));
     const int blocks = count / 16;
@@ -105,6 +106,33 @@ void PackThreshold(const unsigned char *in, unsigned char *out, int count, unsig
         out[2 * i + 1] = kReversedBits.value[mask >> 8];
     }
     PackThresholdBytes(in, out, 16 * blocks, count, threshold);
+}
+
+// With byte shuffles the pixels of each group of eight are reversed before
+// the compare, so the movemask bits already come most significant first.
+__attribute__((target("ssse3"))) void PackThresholdSsse3(
+    const unsigned char *in, unsigned char *out, int count, unsigned char threshold)
+{
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(threshold));
+    const __m128i reverse = _mm_set_epi8(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+    const int blocks = count / 16;
+    for (int i = 0; i < blocks; ++i) {
+        const __m128i pixels = _mm_shuffle_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 16 * i)), reverse);
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(pixels, limit), pixels));
+        const uint16_t bits = static_cast<uint16_t>(mask);
+        memcpy(out + 2 * i, &bits, 2);
+    }
+    PackThresholdBytes(in, out, 16 * blocks, count, threshold);
+}
+
+void PackThreshold(const unsigned char *in, unsigned char *out, int count, unsigned char threshold)
+{
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles)
+        PackThresholdSsse3(in, out, count, threshold);
+    else
+        PackThresholdSse2(in, out, count, threshold);
 }
 #else
 void PackThreshold(const unsigned char *in, unsigned char *out, int count, unsigned char threshold)
@@ -339,10 +367,11 @@ void Thresholding(int job)
     if (!record)
         return;
     const HalftoneContext *halftone = Halftone(record);
+    const unsigned char *plane = TakeDeferredLine(record, record->planes[0]);
     if (halftone) {
         memset(halftone->bitLine, 0, static_cast<size_t>(halftone->bitLineBytes));
         if (unsigned char *out = FirstPlaneOfChannel0(halftone))
-            PackThreshold(record->planes[0], out, halftone->halftoneWidth, halftone->threshold);
+            PackThreshold(plane, out, halftone->halftoneWidth, halftone->threshold);
     }
     record->stageIndex++;
     if (ScreenContext *screen = Screen(record))

@@ -162,8 +162,9 @@ void ByteToDevice(int job)
         return;
     const LineOutputContext *output = Output(record);
     unsigned char *buffer = record->GetLineBuffer ? record->GetLineBuffer() : nullptr;
+    const unsigned char *line = TakeDeferredLine(record, record->outBuffer);
     if (buffer && output) {
-        memcpy(buffer, record->outBuffer, static_cast<size_t>(output->outputBytes));
+        memcpy(buffer, line, static_cast<size_t>(output->outputBytes));
         ReportLine(record, output);
     }
     record->stageIndex = record->resumeIndex;

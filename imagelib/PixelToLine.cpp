@@ -158,6 +158,22 @@ void CmykToPlanes(int job, const int *sources, int count)
     record->stageIndex++;
 }
 
+bool NextStageIs(const SourceInfRecord *record, StageFunction stage)
+{
+    const int next = record->stageIndex + 1;
+    return next < record->stageCount && record->stages[next] == stage;
+}
+
+// A plain copy in front of a stage that can read the working line itself is
+// left to that stage: the line it makes is the same, and a full-width copy
+// per line (for lines a reducer drops, all the work) is saved. Not while the
+// output dump is on: it reads the output buffer before the output stage.
+void DeferCopy(SourceInfRecord *record)
+{
+    record->lineInWorkLine = 1;
+    record->stageIndex++;
+}
+
 struct ConverterChoice
 {
     StageFunction stage;
@@ -264,6 +280,11 @@ void Color2LineColor(int job)
     SourceInfRecord *record = JobRecord(job);
     if (!record)
         return;
+    if (ChannelNumber(record->colorO) == 1
+        && (NextStageIs(record, DownScaleXInt) || NextStageIs(record, Thresholding))) {
+        DeferCopy(record);
+        return;
+    }
     SplitToPlanes(record->planes, record->workLine, ChannelNumber(record->colorO),
         record->firstPixel, PixelCount(record));
     record->stageIndex++;
@@ -341,6 +362,11 @@ void Color2Color(int job)
     SourceInfRecord *record = JobRecord(job);
     if (!record)
         return;
+    if (NextStageIs(record, DownScaleInXInt)
+        || (NextStageIs(record, ByteToDevice) && WriteDebugOutput == WriteOutputEnpty)) {
+        DeferCopy(record);
+        return;
+    }
     memcpy(record->outBuffer, record->workLine, static_cast<size_t>(record->workLineBytes));
     record->stageIndex++;
 }

@@ -154,10 +154,10 @@ __attribute__((target("ssse3"), always_inline)) inline __m128i PickBlock(
 
 template <int V>
 __attribute__((target("ssse3"))) void PickPeriods(
-    const ShuffleProgram *program, unsigned char *line, int64_t periods)
+    const ShuffleProgram *program, unsigned char *dst, const unsigned char *src, int64_t periods)
 {
-    const unsigned char *in = line;
-    unsigned char *out = line;
+    const unsigned char *in = src;
+    unsigned char *out = dst;
     if (program->blocks == 1) {
         // The common single-block pattern keeps its masks in registers.
         const __m128i masks[3]
@@ -178,10 +178,10 @@ __attribute__((target("ssse3"))) void PickPeriods(
     }
 }
 
-// Reduces whole periods in place while their windows lie within `readable`
-// bytes of the line; returns the output bytes done.
-int64_t PickShuffled(
-    const ShuffleProgram *program, unsigned char *line, int64_t bytes, int64_t readable)
+// Reduces whole periods (in place, or from src into dst) while their windows
+// lie within `readable` bytes of src; returns the output bytes done.
+int64_t PickShuffled(const ShuffleProgram *program, unsigned char *dst, const unsigned char *src,
+    int64_t bytes, int64_t readable)
 {
     const int64_t periodOut = 16 * program->blocks;
     int64_t periods = bytes / periodOut;
@@ -190,47 +190,49 @@ int64_t PickShuffled(
             ? (readable - program->windowEnd) / program->periodIn + 1
             : 0;
     if (program->vectors == 2)
-        PickPeriods<2>(program, line, periods);
+        PickPeriods<2>(program, dst, src, periods);
     else
-        PickPeriods<3>(program, line, periods);
+        PickPeriods<3>(program, dst, src, periods);
     return periods * periodOut;
 }
 #endif
 
-// In place and forwards: a byte's source is never before it.
-void PickAnyInPlace(unsigned char *line, int64_t from, int64_t bytes, int step, int pixelBytes)
+// Forwards, so it also works in place: a byte's source is never before it.
+void PickAny(unsigned char *dst, const unsigned char *src, int64_t from, int64_t bytes, int step,
+    int pixelBytes)
 {
     for (int64_t i = from; i < bytes; ++i)
-        line[i] = line[SourceByte(i, step, pixelBytes)];
+        dst[i] = src[SourceByte(i, step, pixelBytes)];
 }
 
-// Reduces `line` to count pixels of pixelBytes; readable is how many bytes
-// from line on may be read.
-void ReduceLine(
-    const ScaleContext *context, unsigned char *line, int count, int pixelBytes, int64_t readable)
+// Reduces a line to count pixels of pixelBytes, in place or from src into
+// dst; readable is how many bytes from src on may be read.
+void ReduceLine(const ScaleContext *context, unsigned char *dst, const unsigned char *src,
+    int count, int pixelBytes, int64_t readable)
 {
     const int step = context->horizontalStep;
     const int64_t bytes = int64_t(count) * pixelBytes;
 #if defined(__x86_64__)
     if (const auto *program = static_cast<const ShuffleProgram *>(context->shuffleProgram)) {
-        PickAnyInPlace(line, PickShuffled(program, line, bytes, readable), bytes, step, pixelBytes);
+        PickAny(
+            dst, src, PickShuffled(program, dst, src, bytes, readable), bytes, step, pixelBytes);
         return;
     }
 #else
     (void)readable;
 #endif
-    // The fixed-stride loops need separate lines to vectorise: build the
-    // reduced line aside and copy it back.
-    unsigned char *scratch = context->scratchLine;
+    // The fixed-stride loops need separate lines to vectorise: in place, the
+    // reduced line is built aside and copied back.
+    unsigned char *out = dst == src ? context->scratchLine : dst;
     bool done = false;
     if (pixelBytes == 1)
-        done = PickKnownStep<1>(scratch, line, count, step);
+        done = PickKnownStep<1>(out, src, count, step);
     else if (pixelBytes == 3)
-        done = PickKnownStep<3>(scratch, line, count, step);
-    if (done)
-        memcpy(line, scratch, static_cast<size_t>(bytes));
-    else
-        PickAnyInPlace(line, 0, bytes, step, pixelBytes);
+        done = PickKnownStep<3>(out, src, count, step);
+    if (!done)
+        PickAny(dst, src, 0, bytes, step, pixelBytes);
+    else if (out != dst)
+        memcpy(dst, out, static_cast<size_t>(bytes));
 }
 
 // Backwards and in place: destination pixel d takes source d * 10000 / scale,
@@ -428,11 +430,18 @@ void DownScaleXInt(int job)
     SourceInfRecord *record = JobRecord(job);
     if (!record)
         return;
-    if (const ScaleContext *context = Context(record);
-        context && context->horizontalStep > 0 && !DroppedNext(record, context)) {
-        for (int c = 0; c < context->outChannels; ++c)
-            ReduceLine(context, record->planes[c], context->scaledWidth, context->planeSampleBytes,
-                PlaneCopyBytes(record));
+    // With a deferred copy plane 0 is still the working line (one channel).
+    const bool fromWorkLine = TakeDeferredLine(record, nullptr) != nullptr;
+    const ScaleContext *context = Context(record);
+    if (context && !DroppedNext(record, context)) {
+        for (int c = 0; c < context->outChannels; ++c) {
+            if (c == 0 && fromWorkLine)
+                ReduceLine(context, record->planes[0], record->workLine, context->scaledWidth,
+                    context->planeSampleBytes, int64_t(record->workLineBytes) + 1);
+            else
+                ReduceLine(context, record->planes[c], record->planes[c], context->scaledWidth,
+                    context->planeSampleBytes, PlaneCopyBytes(record));
+        }
     }
     record->stageIndex++;
 }
@@ -442,10 +451,16 @@ void DownScaleInXInt(int job)
     SourceInfRecord *record = JobRecord(job);
     if (!record)
         return;
-    if (const ScaleContext *context = Context(record);
-        context && context->horizontalStep > 0 && !DroppedNext(record, context))
-        ReduceLine(context, record->outBuffer, context->scaledWidth, context->pixelBytes,
-            InterleavedCopyBytes(record, context));
+    const bool fromWorkLine = TakeDeferredLine(record, nullptr) != nullptr;
+    const ScaleContext *context = Context(record);
+    if (context && !DroppedNext(record, context)) {
+        if (fromWorkLine)
+            ReduceLine(context, record->outBuffer, record->workLine, context->scaledWidth,
+                context->pixelBytes, int64_t(record->workLineBytes) + 1);
+        else
+            ReduceLine(context, record->outBuffer, record->outBuffer, context->scaledWidth,
+                context->pixelBytes, InterleavedCopyBytes(record, context));
+    }
     record->stageIndex++;
 }
 

@@ -90,7 +90,20 @@ typedef struct SourceInfRecord
      * untagged lines need not fill it again. Whatever writes other tags
      * into the tag line clears it. */
     int32_t tagLineIsImage;
+    /* 1 while a plain pixel-to-line copy is deferred to the stage right after
+     * it (a horizontal reducer, thresholding or the byte output), which then
+     * reads the working line itself: see TakeDeferredLine. */
+    int32_t lineInWorkLine;
 } SourceInfRecord;
+
+/* The line a stage reads: the working line while the plain copy in front of
+ * the stage was deferred to it, else the stage's usual buffer. */
+static inline unsigned char *TakeDeferredLine(SourceInfRecord *record, unsigned char *usual)
+{
+    unsigned char *line = record->lineInWorkLine ? record->workLine : usual;
+    record->lineInWorkLine = 0;
+    return line;
+}
 
 /* Input stride of one job entry. */
 typedef struct LineAlignRecord

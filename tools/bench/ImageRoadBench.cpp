@@ -170,11 +170,15 @@ void PrintSummary()
     printf("\n%-8s %-5s %-12s %10s %10s   %s\n", "mode", "index", "scale", "MB/s", "x memcpy",
         "target");
     for (int mode : { BlackAndWhite, Grey, Colour }) {
+        if (!g_results.count(MemcpyKey(mode)))
+            continue; // filtered out
         const Result &copy = g_results[MemcpyKey(mode)];
         printf("%-8s %-5s %-12s %10.0f %10.2f\n", kModeNames[mode], "-", "memcpy",
             copy.megabytesPerSecond, 1.0);
-        const double oneToOne = g_results[Key(mode, 2)].seconds;
+        const double oneToOne = g_results.count(Key(mode, 2)) ? g_results[Key(mode, 2)].seconds : 0;
         for (const Setting &setting : kSettings) {
+            if (!g_results.count(Key(mode, setting.index)))
+                continue;
             const Result &result = g_results[Key(mode, setting.index)];
             const double ratio = result.seconds / copy.seconds;
             std::string target;
