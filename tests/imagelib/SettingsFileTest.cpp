@@ -125,13 +125,25 @@ TEST_F(SettingsFile, SaveFileDumpsInputAndOutput)
     EXPECT_EQ(ReadFile("/tmp/TimeInfo1.raw").size(), 48u);
     EXPECT_EQ(ReadFile("/tmp/TimeInfo2.raw"), std::string(6, '\xFF'));
     job.End();
+
+    // A contone job dumps the output line just before its output stage.
+    TestJob grey(ScanSet(8, 16, 10000, 10000));
+    ASSERT_EQ(grey.Create(), 0);
+    std::vector<uint8_t> ramp(32);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<uint8_t>(i);
+    grey.FeedNext(ramp, 2);
+    EXPECT_EQ(ReadFile("/tmp/TimeInfo2.raw"), std::string(ramp.begin(), ramp.end()));
+    ASSERT_EQ(grey.lines.size(), 2u);
+    EXPECT_EQ(grey.lines[1].bytes, std::vector<uint8_t>(ramp.begin() + 16, ramp.end()));
+    grey.End();
     unlink(kSettings);
 
     // Without the setting the next job leaves the dumps alone.
     TestJob quiet(ScanSet(1, 16, 10000, 10000));
     ASSERT_EQ(quiet.Create(), 0);
     quiet.FeedNext(std::vector<uint8_t>(16, 0), 1);
-    EXPECT_EQ(ReadFile("/tmp/TimeInfo0.raw").size(), 48u);
+    EXPECT_EQ(ReadFile("/tmp/TimeInfo0.raw").size(), 32u);
 }
 
 // A set-up that runs out of memory gives its entry and buffers back.
