@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__x86_64__)
+#if QNZEL_X86_KERNELS
 #include <tmmintrin.h>
 #endif
 
@@ -74,7 +74,7 @@ void PackThresholdBytes(
         out[whole] = static_cast<unsigned char>(bits);
 }
 
-#if defined(__x86_64__)
+#if QNZEL_X86_KERNELS
 // The bits of each byte in reverse order: movemask yields pixel 0 in the
 // least significant bit, the line wants it in the most significant.
 constexpr auto kReversedBits = [] {

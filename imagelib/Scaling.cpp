@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__x86_64__)
+#if QNZEL_X86_KERNELS
 #include <tmmintrin.h>
 #endif
 
@@ -78,7 +78,7 @@ inline int64_t SourceByte(int64_t index, int step, int pixelBytes)
     return ((index / pixelBytes * step) >> 5) * pixelBytes + index % pixelBytes;
 }
 
-#if defined(__x86_64__)
+#if QNZEL_X86_KERNELS
 // On x86 the structure loads above become slow scalar code, so reductions
 // with a periodic pattern run as byte shuffles: each 16-byte block of output
 // comes from a window of up to 48 source bytes through three pshufb masks.
@@ -212,7 +212,7 @@ void ReduceLine(const ScaleContext *context, unsigned char *dst, const unsigned 
 {
     const int step = context->horizontalStep;
     const int64_t bytes = int64_t(count) * pixelBytes;
-#if defined(__x86_64__)
+#if QNZEL_X86_KERNELS
     if (const auto *program = static_cast<const ShuffleProgram *>(context->shuffleProgram)) {
         PickAny(
             dst, src, PickShuffled(program, dst, src, bytes, readable), bytes, step, pixelBytes);
@@ -324,7 +324,7 @@ int StartScaleOutput(int job)
             calloc(1, static_cast<size_t>(int64_t(record->lineCapacity) * pixelBytes)));
         if (!context->scratchLine)
             return -1201;
-#if defined(__x86_64__)
+#if QNZEL_X86_KERNELS
         context->shuffleProgram = BuildShuffleProgram(context->horizontalStep, pixelBytes);
 #endif
         built = planeForm ? AppendStage(job, DownScaleXInt, "DownScaleXInt")

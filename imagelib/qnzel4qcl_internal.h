@@ -16,6 +16,16 @@
 extern "C" {
 #endif
 
+/* Byte-shuffle kernels on x86, where the portable loops vectorise poorly;
+ * elsewhere (the product's 64-bit ARM) the portable loops, which the
+ * compiler turns into structure loads. QNZEL_PORTABLE_KERNELS builds the
+ * portable ones on x86 too, to test them. */
+#if defined(__x86_64__) && !defined(QNZEL_PORTABLE_KERNELS)
+#define QNZEL_X86_KERNELS 1
+#else
+#define QNZEL_X86_KERNELS 0
+#endif
+
 #define QNZEL_STAGE_SLOTS 20
 #define QNZEL_STAGE_NAME_BYTES 20
 #define QNZEL_TIMING_SLOTS 5
