@@ -11,7 +11,7 @@
 #include <cstring>
 
 #if QNZEL_X86_KERNELS
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -94,6 +94,13 @@ struct ShuffleProgram
     int windowEnd; // the furthest window end within a period
     int windowStart[kMaxShuffleBlocks];
     alignas(16) unsigned char masks[kMaxShuffleBlocks][3][16];
+    // With AVX2 two blocks go at once, one per 128-bit lane, over two
+    // periods: pair k is blocks 2k and 2k + 1 of the double period.
+    bool wide;
+    int pairLow[kMaxShuffleBlocks];
+    int pairHigh[kMaxShuffleBlocks];
+    int pairWindowEnd; // the furthest window end within a double period
+    alignas(32) unsigned char pairMasks[kMaxShuffleBlocks][3][32];
 };
 
 // A program for this step, or nullptr when the pattern does not fit.
@@ -134,7 +141,56 @@ ShuffleProgram *BuildShuffleProgram(int step, int pixelBytes)
     for (int b = 0; b < program->blocks; ++b)
         program->windowEnd
             = std::max(program->windowEnd, program->windowStart[b] + 16 * program->vectors);
+
+    program->wide = __builtin_cpu_supports("avx2");
+    const auto window = [program](int block) {
+        return (block / program->blocks) * program->periodIn
+            + program->windowStart[block % program->blocks];
+    };
+    for (int k = 0; k < program->blocks; ++k) {
+        program->pairLow[k] = window(2 * k);
+        program->pairHigh[k] = window(2 * k + 1);
+        program->pairWindowEnd = std::max(program->pairWindowEnd,
+            std::max(program->pairLow[k], program->pairHigh[k]) + 16 * program->vectors);
+        for (int v = 0; v < 3; ++v) {
+            memcpy(program->pairMasks[k][v], program->masks[(2 * k) % program->blocks][v], 16);
+            memcpy(program->pairMasks[k][v] + 16, program->masks[(2 * k + 1) % program->blocks][v],
+                16);
+        }
+    }
     return program;
+}
+
+// Sixteen bytes from each address, one per 128-bit lane.
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadLanes(
+    const unsigned char *low, const unsigned char *high)
+{
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(low))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(high)), 1);
+}
+
+template <int V>
+__attribute__((target("avx2"))) void PickDoublePeriods(
+    const ShuffleProgram *program, unsigned char *dst, const unsigned char *src, int64_t count)
+{
+    const unsigned char *in = src;
+    unsigned char *out = dst;
+    for (int64_t p = 0; p < count; ++p, in += 2 * program->periodIn) {
+        for (int k = 0; k < program->blocks; ++k, out += 32) {
+            const unsigned char *low = in + program->pairLow[k];
+            const unsigned char *high = in + program->pairHigh[k];
+            const auto *masks = reinterpret_cast<const __m256i *>(program->pairMasks[k]);
+            __m256i picked = _mm256_or_si256(
+                _mm256_shuffle_epi8(LoadLanes(low, high), _mm256_load_si256(masks)),
+                _mm256_shuffle_epi8(LoadLanes(low + 16, high + 16), _mm256_load_si256(masks + 1)));
+            if (V == 3)
+                picked = _mm256_or_si256(picked,
+                    _mm256_shuffle_epi8(
+                        LoadLanes(low + 32, high + 32), _mm256_load_si256(masks + 2)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), picked);
+        }
+    }
 }
 
 template <int V>
@@ -178,21 +234,39 @@ __attribute__((target("ssse3"))) void PickPeriods(
     }
 }
 
+// How many periods of `span` source bytes, each reading up to `end` bytes
+// past its start, fit within `readable` bytes.
+int64_t FittingPeriods(int64_t wanted, int64_t span, int64_t end, int64_t readable)
+{
+    if (wanted > 0 && (wanted - 1) * span + end > readable)
+        wanted = readable >= end ? (readable - end) / span + 1 : 0;
+    return wanted;
+}
+
 // Reduces whole periods (in place, or from src into dst) while their windows
 // lie within `readable` bytes of src; returns the output bytes done.
 int64_t PickShuffled(const ShuffleProgram *program, unsigned char *dst, const unsigned char *src,
     int64_t bytes, int64_t readable)
 {
     const int64_t periodOut = 16 * program->blocks;
-    int64_t periods = bytes / periodOut;
-    if (periods > 0 && (periods - 1) * program->periodIn + program->windowEnd > readable)
-        periods = readable >= program->windowEnd
-            ? (readable - program->windowEnd) / program->periodIn + 1
-            : 0;
+    const int64_t periods
+        = FittingPeriods(bytes / periodOut, program->periodIn, program->windowEnd, readable);
+    int64_t done = 0;
+    if (program->wide) {
+        done = 2
+            * FittingPeriods(
+                periods / 2, 2 * int64_t(program->periodIn), program->pairWindowEnd, readable);
+        if (program->vectors == 2)
+            PickDoublePeriods<2>(program, dst, src, done / 2);
+        else
+            PickDoublePeriods<3>(program, dst, src, done / 2);
+    }
+    unsigned char *out = dst + done * periodOut;
+    const unsigned char *in = src + done * program->periodIn;
     if (program->vectors == 2)
-        PickPeriods<2>(program, dst, src, periods);
+        PickPeriods<2>(program, out, in, periods - done);
     else
-        PickPeriods<3>(program, dst, src, periods);
+        PickPeriods<3>(program, out, in, periods - done);
     return periods * periodOut;
 }
 #endif

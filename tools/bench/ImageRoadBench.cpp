@@ -3,7 +3,7 @@
 // writing the output lines one after another into a reused buffer. Each run
 // is compared with a memcpy of the same input bytes, measured in the same
 // process, and a summary prints MB/s and the ratio for every setting (best
-// of the repetitions).
+// of the repetitions, which run in random order).
 //
 // Targets: grey and colour at 1:1 within 2.5 x memcpy, black-and-white
 // thresholding within 5 x memcpy, every downscale no slower than 1:1.
@@ -211,15 +211,22 @@ int main(int argc, char **argv)
                 ->Args({ mode, setting.index })
                 ->Unit(benchmark::kMillisecond);
     }
-    // Three repetitions unless asked otherwise; the summary uses the best.
+    // Five repetitions in random order unless asked otherwise, so that a
+    // busy spell on a shared machine does not land on one setting; the
+    // summary uses the best repetition of each.
     std::vector<char *> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=3";
-    bool repetitionsGiven = false;
-    for (char *argument : arguments)
-        repetitionsGiven
-            = repetitionsGiven || std::string(argument).rfind("--benchmark_repetitions", 0) == 0;
-    if (!repetitionsGiven)
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    const auto given = [&arguments](const char *option) {
+        for (char *argument : arguments)
+            if (std::string(argument).rfind(option, 0) == 0)
+                return true;
+        return false;
+    };
+    if (!given("--benchmark_repetitions"))
         arguments.push_back(repetitions.data());
+    if (!given("--benchmark_enable_random_interleaving"))
+        arguments.push_back(interleaving.data());
     argc = static_cast<int>(arguments.size());
     argv = arguments.data();
     benchmark::Initialize(&argc, argv);
