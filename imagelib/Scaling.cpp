@@ -1,6 +1,7 @@
 // Nearest-neighbour scaling in fixed point (10000 is 1:1). Horizontal stages
-// work inside one line and in place; vertical stages decide how often a line
-// goes on by steering the stage table. The plane form serves halftoned jobs,
+// work inside one line, in place (a reducer reads the working line instead
+// when the plain copy in front of it was left to it); vertical stages decide
+// how often a line goes on by steering the stage table. The plane form serves halftoned jobs,
 // the interleaved form contone jobs.
 
 #include "qnzel4qcl_internal.h"
@@ -311,16 +312,28 @@ void ReduceLine(const ScaleContext *context, unsigned char *dst, const unsigned 
 
 // Backwards and in place: destination pixel d takes source d * 10000 / scale,
 // which is never after d, so no source is overwritten before it is read and
-// no pixel lands outside the scaled line whatever the factor.
+// no pixel lands outside the scaled line whatever the factor. The source is
+// carried along with its remainder, so there is no division per pixel.
 void EnlargeLine(unsigned char *line, int scaledWidth, int scale, int pixelBytes)
 {
-    for (int64_t d = int64_t(scaledWidth) - 1; d >= 0; --d) {
-        const int64_t source = d * 10000 / scale;
+    if (scaledWidth <= 0 || scale <= 0)
+        return;
+    int64_t d = int64_t(scaledWidth) - 1;
+    int64_t source = d * 10000 / scale;
+    int64_t remainder = d * 10000 - source * scale;
+    for (;;) {
         if (pixelBytes == 1)
             line[d] = line[source];
         else
             memmove(
                 line + d * pixelBytes, line + source * pixelBytes, static_cast<size_t>(pixelBytes));
+        if (--d < 0)
+            break;
+        remainder -= 10000;
+        while (remainder < 0) {
+            remainder += scale;
+            --source;
+        }
     }
 }
 

@@ -93,7 +93,7 @@ TEST_F(SettingsFile, CurveKeys)
         << trc.Since();
 }
 
-TEST_F(SettingsFile, InspectionForcesTheFineScreen)
+TEST_F(SettingsFile, InspectionChoosesScreenFour)
 {
     Write("Inspection:1\n");
     DEVICESET set = ScanSet(1, 32, 10000, 10000);
