@@ -94,14 +94,14 @@ struct ShuffleProgram
     int vectors; // 16-byte source vectors a window needs (2 or 3)
     int windowEnd; // the furthest window end within a period
     int windowStart[kMaxShuffleBlocks];
-    alignas(16) unsigned char masks[kMaxShuffleBlocks][3][16];
+    unsigned char masks[kMaxShuffleBlocks][3][16];
     // With AVX2 two blocks go at once, one per 128-bit lane, over two
     // periods: pair k is blocks 2k and 2k + 1 of the double period.
     bool wide;
     int pairLow[kMaxShuffleBlocks];
     int pairHigh[kMaxShuffleBlocks];
     int pairWindowEnd; // the furthest window end within a double period
-    alignas(32) unsigned char pairMasks[kMaxShuffleBlocks][3][32];
+    unsigned char pairMasks[kMaxShuffleBlocks][3][32];
 };
 
 // A program for this step, or nullptr when the pattern does not fit.
@@ -177,18 +177,39 @@ __attribute__((target("avx2"))) void PickDoublePeriods(
 {
     const unsigned char *in = src;
     unsigned char *out = dst;
+    if (program->blocks == 1) {
+        // The single-block pattern of grey lines: masks and offsets in
+        // registers, not reloaded after every store.
+        const auto *pairMasks = reinterpret_cast<const __m256i *>(program->pairMasks[0]);
+        const __m256i m0 = _mm256_loadu_si256(pairMasks);
+        const __m256i m1 = _mm256_loadu_si256(pairMasks + 1);
+        const __m256i m2 = _mm256_loadu_si256(pairMasks + 2);
+        const int low = program->pairLow[0];
+        const int high = program->pairHigh[0];
+        const int64_t span = 2 * int64_t(program->periodIn);
+        for (int64_t p = 0; p < count; ++p, in += span, out += 32) {
+            __m256i picked
+                = _mm256_or_si256(_mm256_shuffle_epi8(LoadLanes(in + low, in + high), m0),
+                    _mm256_shuffle_epi8(LoadLanes(in + low + 16, in + high + 16), m1));
+            if (V == 3)
+                picked = _mm256_or_si256(
+                    picked, _mm256_shuffle_epi8(LoadLanes(in + low + 32, in + high + 32), m2));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), picked);
+        }
+        return;
+    }
     for (int64_t p = 0; p < count; ++p, in += 2 * program->periodIn) {
         for (int k = 0; k < program->blocks; ++k, out += 32) {
             const unsigned char *low = in + program->pairLow[k];
             const unsigned char *high = in + program->pairHigh[k];
             const auto *masks = reinterpret_cast<const __m256i *>(program->pairMasks[k]);
             __m256i picked = _mm256_or_si256(
-                _mm256_shuffle_epi8(LoadLanes(low, high), _mm256_load_si256(masks)),
-                _mm256_shuffle_epi8(LoadLanes(low + 16, high + 16), _mm256_load_si256(masks + 1)));
+                _mm256_shuffle_epi8(LoadLanes(low, high), _mm256_loadu_si256(masks)),
+                _mm256_shuffle_epi8(LoadLanes(low + 16, high + 16), _mm256_loadu_si256(masks + 1)));
             if (V == 3)
                 picked = _mm256_or_si256(picked,
                     _mm256_shuffle_epi8(
-                        LoadLanes(low + 32, high + 32), _mm256_load_si256(masks + 2)));
+                        LoadLanes(low + 32, high + 32), _mm256_loadu_si256(masks + 2)));
             _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), picked);
         }
     }
@@ -218,9 +239,9 @@ __attribute__((target("ssse3"))) void PickPeriods(
     if (program->blocks == 1) {
         // The common single-block pattern keeps its masks in registers.
         const __m128i masks[3]
-            = { _mm_load_si128(reinterpret_cast<const __m128i *>(program->masks[0][0])),
-                  _mm_load_si128(reinterpret_cast<const __m128i *>(program->masks[0][1])),
-                  _mm_load_si128(reinterpret_cast<const __m128i *>(program->masks[0][2])) };
+            = { _mm_loadu_si128(reinterpret_cast<const __m128i *>(program->masks[0][0])),
+                  _mm_loadu_si128(reinterpret_cast<const __m128i *>(program->masks[0][1])),
+                  _mm_loadu_si128(reinterpret_cast<const __m128i *>(program->masks[0][2])) };
         const int start = program->windowStart[0];
         for (int64_t p = 0; p < periods; ++p, in += program->periodIn, out += 16)
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out), PickBlock<V>(in + start, masks));
