@@ -1,0 +1,237 @@
+// A 600 dpi A4 page through libqnzel4qcl exactly as the scan path drives it:
+// the "Scan_Device" entry, bands of three lines, lock and unlock callbacks
+// writing the output lines one after another into a reused buffer. Each run
+// is compared with a memcpy of the same input bytes, measured in the same
+// process, and a summary prints MB/s and the ratio for every setting (best
+// of the repetitions, which run in random order).
+//
+// Targets: grey and colour at 1:1 within 2.5 x memcpy, black-and-white
+// thresholding within 5 x memcpy, every downscale no slower than 1:1.
+
+#include "qnzel4qcl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPageWidth = (static_cast<int>(600 * 8.268f) + 31) / 32 * 32; // 4992 pixels
+constexpr int kPageLines = static_cast<int>(600 * 11.693f); // 7015 lines
+constexpr size_t kOutputBufferBytes = 655360; // the scan path's page output buffer
+
+struct Setting
+{
+    int index;
+    int scaleX, scaleY;
+};
+
+// The resolution indexes' scales as the scan path computes them.
+constexpr Setting kSettings[] = { { 0, 3333, 3333 }, { 1, 6666, 6666 }, { 2, 10000, 10000 },
+    { 3, 10000, 10000 }, { 4, 10000, 20000 } };
+
+enum Mode { BlackAndWhite, Grey, Colour };
+const char *const kModeNames[] = { "bw", "grey", "colour" };
+
+int Bits(int mode)
+{
+    return mode == BlackAndWhite ? 1 : mode == Grey ? 8 : 24;
+}
+size_t PageBytes(int mode)
+{
+    return size_t(kPageWidth) * kPageLines * (mode == Colour ? 3 : 1);
+}
+
+const std::vector<unsigned char> &Page(int mode)
+{
+    static std::map<int, std::vector<unsigned char>> pages;
+    std::vector<unsigned char> &page = pages[mode == Colour ? 3 : 1];
+    if (page.empty()) {
+        page.resize(PageBytes(mode));
+        for (size_t i = 0; i < page.size(); ++i)
+            page[i] = static_cast<unsigned char>((i * 7) ^ (i >> 9));
+    }
+    return page;
+}
+
+// The scan path's callbacks: lock hands out the next line, unlock moves on.
+unsigned char *g_outputBuffer = nullptr;
+unsigned char *g_next = nullptr;
+int g_lineBytes = 0;
+
+unsigned char *LockBuffer()
+{
+    return g_next;
+}
+void UnlockBuffer(int, int, int, int)
+{
+    g_next += g_lineBytes;
+}
+
+struct Result
+{
+    double seconds = 0;
+    double megabytesPerSecond = 0;
+};
+std::map<std::string, Result> g_results;
+
+std::string Key(int mode, int index)
+{
+    return std::string(kModeNames[mode]) + "/" + std::to_string(index);
+}
+std::string MemcpyKey(int mode)
+{
+    return std::string("memcpy/") + kModeNames[mode];
+}
+
+// Keeps the best run of each setting: on a shared machine the fastest of
+// several repetitions is the one least disturbed by others.
+void Record(benchmark::State &state, const std::string &key, double seconds, size_t bytes)
+{
+    const double perPage = seconds / static_cast<double>(state.iterations());
+    Result &best = g_results[key];
+    if (best.seconds == 0 || perPage < best.seconds)
+        best = { perPage, static_cast<double>(bytes) / perPage / 1e6 };
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["MB/s"] = static_cast<double>(bytes) / perPage / 1e6;
+    const auto baseline = g_results.find(MemcpyKey(static_cast<int>(state.range(0))));
+    if (baseline != g_results.end() && key != baseline->first)
+        state.counters["x_memcpy"] = perPage / baseline->second.seconds;
+}
+
+void BM_Memcpy(benchmark::State &state)
+{
+    const int mode = static_cast<int>(state.range(0));
+    const std::vector<unsigned char> &page = Page(mode);
+    std::vector<unsigned char> copy(page.size(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        memcpy(copy.data(), page.data(), page.size());
+        benchmark::ClobberMemory();
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    Record(state, MemcpyKey(mode), elapsed.count(), page.size());
+}
+
+void BM_ScanPage(benchmark::State &state)
+{
+    const int mode = static_cast<int>(state.range(0));
+    const Setting setting = kSettings[state.range(1)];
+    const int bits = Bits(mode);
+    const std::vector<unsigned char> &page = Page(mode);
+    const size_t inputLineBytes = page.size() / kPageLines;
+    std::vector<unsigned char> output(kOutputBufferBytes);
+    g_outputBuffer = output.data();
+
+    DEVICESET set = {};
+    set.GetLineBuffer = LockBuffer;
+    set.LineDone = UnlockBuffer;
+    set.HTMethod = bits == 1 ? 0x220 : bits == 8 ? 0x200 : 0x100;
+    set.HTWidth = kPageWidth;
+    set.HTScaleX = setting.scaleX;
+    set.HTScaleY = setting.scaleY;
+    set.HTMediaI = 7;
+    set.HTResolute = 12;
+    set.HTColorI = set.HTColorO = bits == 24 ? 2 : 1;
+    set.HTQualityX = 1;
+    set.HTQualityY = bits == 8 ? 1 : 127;
+    set.HTLevels = 2;
+
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        char entry[] = "Scan_Device";
+        const int job = InitDeviceCMS(&set, entry);
+        if (job < 0 || CreateNTDCMS(job) < 0) {
+            state.SkipWithError("job set-up failed");
+            return;
+        }
+        g_lineBytes = GetOutputLineBytes(job);
+        for (int line = 0; line < kPageLines; line += 3) {
+            const int bandLines = std::min(3, kPageLines - line);
+            g_next = g_outputBuffer;
+            NTDCMS(job, const_cast<unsigned char *>(page.data()) + line * inputLineBytes, nullptr,
+                bandLines, 0);
+        }
+        EndNTDCMS(job);
+        benchmark::ClobberMemory();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    Record(state, Key(mode, setting.index), seconds, page.size());
+}
+
+void PrintSummary()
+{
+    printf("\n%-8s %-5s %-12s %10s %10s   %s\n", "mode", "index", "scale", "MB/s", "x memcpy",
+        "target");
+    for (int mode : { BlackAndWhite, Grey, Colour }) {
+        if (!g_results.count(MemcpyKey(mode)))
+            continue; // filtered out
+        const Result &copy = g_results[MemcpyKey(mode)];
+        printf("%-8s %-5s %-12s %10.0f %10.2f\n", kModeNames[mode], "-", "memcpy",
+            copy.megabytesPerSecond, 1.0);
+        const double oneToOne = g_results.count(Key(mode, 2)) ? g_results[Key(mode, 2)].seconds : 0;
+        for (const Setting &setting : kSettings) {
+            if (!g_results.count(Key(mode, setting.index)))
+                continue;
+            const Result &result = g_results[Key(mode, setting.index)];
+            const double ratio = result.seconds / copy.seconds;
+            std::string target;
+            char scale[32];
+            snprintf(scale, sizeof scale, "%dx%d", setting.scaleX, setting.scaleY);
+            if (setting.scaleX == 10000 && setting.scaleY == 10000) {
+                const double limit = mode == BlackAndWhite ? 5.0 : 2.5;
+                target = std::string(ratio <= limit ? "met" : "MISSED") + " (within "
+                    + (mode == BlackAndWhite ? "5" : "2.5") + " x memcpy)";
+            } else if (setting.scaleX < 10000) {
+                target = std::string(result.seconds <= oneToOne ? "met" : "MISSED")
+                    + " (no slower than 1:1)";
+            }
+            printf("%-8s %-5d %-12s %10.0f %10.2f   %s\n", kModeNames[mode], setting.index, scale,
+                result.megabytesPerSecond, ratio, target.c_str());
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    for (int mode : { BlackAndWhite, Grey, Colour }) {
+        benchmark::RegisterBenchmark((std::string("memcpy/") + kModeNames[mode]).c_str(), BM_Memcpy)
+            ->Arg(mode)
+            ->Unit(benchmark::kMillisecond);
+        for (const Setting &setting : kSettings)
+            benchmark::RegisterBenchmark(("scan/" + Key(mode, setting.index)).c_str(), BM_ScanPage)
+                ->Args({ mode, setting.index })
+                ->Unit(benchmark::kMillisecond);
+    }
+    // Five repetitions in random order unless asked otherwise, so that a
+    // busy spell on a shared machine does not land on one setting; the
+    // summary uses the best repetition of each.
+    std::vector<char *> arguments(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    const auto given = [&arguments](const char *option) {
+        for (char *argument : arguments)
+            if (std::string(argument).rfind(option, 0) == 0)
+                return true;
+        return false;
+    };
+    if (!given("--benchmark_repetitions"))
+        arguments.push_back(repetitions.data());
+    if (!given("--benchmark_enable_random_interleaving"))
+        arguments.push_back(interleaving.data());
+    argc = static_cast<int>(arguments.size());
+    argv = arguments.data();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintSummary();
+    return 0;
+}
