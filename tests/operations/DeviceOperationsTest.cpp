@@ -18,7 +18,7 @@ void collect(QtMsgType, const QMessageLogContext &, const QString &message)
 } // namespace
 
 // Every row of the size table, as the printer's journal saw it.
-TEST_F(SimulatedPrinter, EverySizeTableRowOnTheWire)
+TEST_P(OnBothTransports, EverySizeTableRowOnTheWire)
 {
     struct Row
     {
@@ -61,10 +61,10 @@ TEST_F(SimulatedPrinter, EverySizeTableRowOnTheWire)
         rows.push_back({ 0x107, sub, true, 11, 11, sub });
     ASSERT_EQ(rows.size(), 43u);
 
-    SimNetManager devices(shortWaits());
-    LShell channel(&devices);
+    std::unique_ptr<DeviceIOManager> devices = makeDevices();
+    LShell channel(devices.get(), [](int) { });
     Printer_struct target {};
-    strcpy(target.deviceUri, "socket://127.0.0.5");
+    strcpy(target.deviceUri, deviceUri());
     ASSERT_EQ(channel.open(&target), 0);
     for (const Row &row : rows) {
         SCOPED_TRACE(std::to_string(row.commandClass) + "/" + std::to_string(row.subCommand));
@@ -290,7 +290,7 @@ TEST_F(SimulatedPrinter, CopyClamps)
     EXPECT_EQ(hexOf(sent[1], 11, 12), "05 63 00 00 00 00 00 00 90 01 00 00");
 }
 
-TEST_F(SimulatedPrinter, MaintenanceCommands)
+TEST_P(OnBothTransports, MaintenanceCommands)
 {
     struct Case
     {
@@ -467,3 +467,8 @@ TEST_F(SimulatedPrinter, RealPauseBetweenCommands)
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_GE(entries[1].time - entries[0].time, std::chrono::milliseconds(3000));
 }
+
+INSTANTIATE_TEST_SUITE_P(, OnBothTransports, ::testing::Values(Transport::Network, Transport::Usb),
+    [](const ::testing::TestParamInfo<Transport> &info) {
+        return info.param == Transport::Usb ? "Usb" : "Network";
+    });

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DeviceManager.h"
+#include "FakeUsbDeviceManager.h"
+#include "FakeUsbLibrary.h"
 #include "LShell.h"
 #include "NetIO.h"
 #include "SimPrinter.h"
@@ -86,7 +88,8 @@ protected:
     {
         std::vector<sim::Bytes> out;
         for (const sim::JournalEntry &entry : printer.journal().entries()) {
-            if (entry.channel == "vendor")
+            // "usb" is what the fake bus journals for a vendor request.
+            if (entry.channel == "vendor" || entry.channel == "usb")
                 out.push_back(entry.bytes);
         }
         return out;
@@ -110,6 +113,45 @@ protected:
     std::unique_ptr<UIDeviceManager> operations;
     std::vector<Pause> pauses;
     UIStruct_device device;
+};
+
+// The same printer over both transports: TCP to its vendor port, and USB
+// through the fake bus, whose device answers from the same engines, so the
+// journal shows what each transport put on the wire.
+enum class Transport { Network, Usb };
+
+class OnBothTransports : public SimulatedPrinter, public ::testing::WithParamInterface<Transport>
+{
+protected:
+    static constexpr const char *usbUri = "usb://NORVEL/Tessiro%20M3?serial=QZSIM0000001";
+
+    void SetUp() override
+    {
+        SimulatedPrinter::SetUp();
+        if (GetParam() != Transport::Usb)
+            return;
+        FakeUsbDevice usbPrinter;
+        usbPrinter.printer = &printer;
+        bus.plug(usbPrinter);
+        operations = std::make_unique<UIDeviceManager>(std::make_unique<FakeUsbDeviceManager>(bus));
+        operations->setPause([this](int ms) { pauses.push_back({ ms, requests().size() }); });
+        device.url = QString::fromLatin1(usbUri);
+        operations->setDevice(&device);
+    }
+
+    const char *deviceUri() const
+    {
+        return GetParam() == Transport::Usb ? usbUri : "socket://127.0.0.5";
+    }
+
+    std::unique_ptr<DeviceIOManager> makeDevices()
+    {
+        if (GetParam() == Transport::Usb)
+            return std::make_unique<FakeUsbDeviceManager>(bus);
+        return std::make_unique<SimNetManager>(shortWaits());
+    }
+
+    FakeUsbLibrary bus;
 };
 
 inline std::string hexOf(const sim::Bytes &bytes, size_t from = 0, size_t count = std::string::npos)
