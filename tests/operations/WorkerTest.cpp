@@ -294,3 +294,39 @@ TEST_F(WorkerTest, GateAnswersACommandThatArrivesWhileAnotherRuns)
     worker->cmdFromUi(UIStruct::CMD_ResetDrum);
     EXPECT_EQ(answers.take().at(0).result, 0);
 }
+
+namespace {
+
+// Keeps the printer record every status read is asked for.
+class RecordingDevices : public DeviceIOManager
+{
+public:
+    DeviceIO *getDevice(Printer_struct *printer) override
+    {
+        seen = *printer;
+        return nullptr;
+    }
+    Printer_struct seen {};
+};
+
+} // namespace
+
+// Queue names, URIs and models reach the device layer as UTF-8, cut to the
+// record's 255 bytes without splitting a character.
+TEST(CurrentPrinterRecord, Utf8CutAtCharacterBoundaries)
+{
+    auto recording = std::make_unique<RecordingDevices>();
+    RecordingDevices *devices = recording.get();
+    UIDeviceManager manager(nullptr, std::move(recording));
+    UIStruct_device device;
+    device.name = QStringLiteral("Büro Drucker");
+    device.url = QStringLiteral("socket://127.0.0.5/") + QString(201, QLatin1Char('a'))
+        + QString(40, QChar(0x00e9)); // 220 + 80 bytes: the 255th is half an é
+    device.model = QStringLiteral("NORVEL Tessiro M3 Series");
+    manager.setDevice(&device);
+    EXPECT_EQ(QByteArray(devices->seen.name), QByteArray("B\xc3\xbcro Drucker"));
+    const QByteArray uri(devices->seen.deviceUri);
+    EXPECT_EQ(uri.size(), 254);
+    EXPECT_EQ(QString::fromUtf8(uri), device.url.left(220 + 17));
+    EXPECT_EQ(QByteArray(devices->seen.makeAndModel), QByteArray("NORVEL Tessiro M3 Series"));
+}
