@@ -138,6 +138,9 @@ Worker::~Worker()
     }
     m_wake.notify_all();
     wait();
+    // The poll's last step was under this lock; taking it orders that step
+    // before the members go, also for tools that cannot see QThread::wait.
+    std::lock_guard<std::mutex> lock(m_sleepMutex);
 }
 
 void Worker::run()
@@ -152,6 +155,7 @@ void Worker::run()
         std::unique_lock<std::mutex> lock(m_sleepMutex);
         m_wake.wait_for(lock, std::chrono::milliseconds(m_tickMs), [this] { return bool(m_stop); });
     }
+    std::lock_guard<std::mutex> lock(m_sleepMutex);
     m_stop = false;
 }
 

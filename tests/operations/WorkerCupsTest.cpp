@@ -11,23 +11,25 @@
 #include <QSemaphore>
 #include <QThread>
 
+#include <thread>
+
 namespace {
 
 // The status service's address-repair socket: answers each request with the
 // next byte of its script (the last one repeats) and keeps the requests.
-class StandInService : public QThread
+class StandInService
 {
 public:
     explicit StandInService(std::vector<char> answers)
         : m_answers(std::move(answers))
+        , m_thread([this] { run(); })
     {
-        start();
         m_ready.acquire();
     }
-    ~StandInService() override
+    ~StandInService()
     {
         m_stop = true;
-        wait();
+        m_thread.join();
     }
     std::vector<QByteArray> requests()
     {
@@ -35,8 +37,8 @@ public:
         return m_requests;
     }
 
-protected:
-    void run() override
+private:
+    void run()
     {
         QLocalServer server;
         QLocalServer::removeServer(QStringLiteral("/tmp/qnzelserver"));
@@ -62,12 +64,12 @@ protected:
         }
     }
 
-private:
     std::vector<char> m_answers;
     std::atomic<bool> m_stop { false };
     std::mutex m_mutex;
     std::vector<QByteArray> m_requests;
     QSemaphore m_ready;
+    std::thread m_thread; // last: starts once the members above exist
 };
 
 QByteArray lpstatV()

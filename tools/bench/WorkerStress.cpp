@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <cstdio>
 #include <cstring>
 
@@ -237,7 +238,13 @@ int main(int argc, char **argv)
             wall, relay.statusAnswers, deviceReads(printer, since), cpu, 100.0 * cpu / wall);
     }
 
+    // The last thing the command thread does is keep this promise: a
+    // hand-over every tool sees (ThreadSanitizer cannot see QThread::wait).
+    std::promise<void> commandThreadDone;
+    QObject::connect(&commandThread, &QThread::finished, worker,
+        [&] { commandThreadDone.set_value(); }, Qt::DirectConnection);
     commandThread.quit();
+    commandThreadDone.get_future().wait();
     commandThread.wait();
     delete worker;
     return failures;
