@@ -192,6 +192,9 @@ void Worker::cmdFromUi(int cmd, QString printer_name, QVariant data)
 {
     if (!m_deviceManager) {
         qDebug() << "[Worker][cmdFromUi] device_manager was nullpointer";
+        // The screens wait for these two; they must not wait forever.
+        if (cmd == UIStruct::CMD_GetPrinters || cmd == UIStruct::CMD_SaveImage)
+            emit cmdResult(cmd, -1, QVariant());
         return;
     }
     // The status command may run beside any other (the poll sends it every

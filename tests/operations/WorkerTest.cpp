@@ -4,6 +4,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -152,6 +153,45 @@ TEST_F(WorkerTest, RetryModeEndsAtFullToner)
         EXPECT_EQ(gbIsRetry, c.toner != 100);
         gbIsRetry = false;
     }
+}
+
+TEST_F(WorkerTest, RetryModeEndsWhenItsTimeIsUp)
+{
+    Worker::Options quick = options();
+    quick.retryModeMs = 0;
+    Worker timed(std::move(quick));
+    AnswerLog timedAnswers;
+    timedAnswers.attach(&timed);
+    printer.status().setTonerK(40);
+    timed.addDevice(device(QStringLiteral("office"), QStringLiteral("socket://127.0.0.5:9100")));
+    timed.cmdFromUi(UIStruct::CMD_SetCurrentPrinter, QStringLiteral("office"));
+    timedAnswers.take();
+    timed.cmdFromUi(UIStruct::CMD_IsRetry);
+    timed.cmdFromUi(UIStruct::CMD_GetStatus);
+    EXPECT_EQ(timedAnswers.commands(), (std::vector<int> { 2, 44 }));
+    EXPECT_FALSE(gbIsRetry);
+    timed.cmdFromUi(UIStruct::CMD_GetStatus);
+    EXPECT_EQ(timedAnswers.commands(), std::vector<int> { 2 });
+}
+
+// The real poll thread: a status answer every tick, and a prompt stop.
+TEST_F(WorkerTest, PollThreadAnswersEveryTick)
+{
+    Worker::Options running = options();
+    running.tickMs = 5;
+    auto polling = std::make_unique<Worker>(std::move(running));
+    AnswerLog pollAnswers;
+    pollAnswers.attach(polling.get());
+    polling->start(); // as the constructor would, once the answers are listened to
+    std::vector<int> seen;
+    for (int i = 0; i < 400 && seen.size() < 20; ++i) {
+        QThread::msleep(5);
+        for (int cmd : pollAnswers.commands())
+            seen.push_back(cmd);
+    }
+    polling.reset();
+    ASSERT_GE(seen.size(), 20u);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 2), long(seen.size()));
 }
 
 TEST_F(WorkerTest, SetCurrentPrinter)
