@@ -370,3 +370,9 @@ TEST(CurrentPrinterRecord, Utf8CutAtCharacterBoundaries)
     EXPECT_EQ(QString::fromUtf8(uri), device.url.left(220 + 17));
     EXPECT_EQ(QByteArray(devices->seen.makeAndModel), QByteArray("NORVEL Tessiro M3 Series"));
 }
+
+TEST(CurrentPrinterRecord, AddressChangeWithoutQueueNameRunsNothing)
+{
+    UIDeviceManager manager;
+    EXPECT_EQ(manager.changIpByPrinterName("", "127.0.0.9", "NORVEL Tessiro M3"), 0);
+}
