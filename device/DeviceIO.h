@@ -34,6 +34,8 @@ public:
 
     int setUri(const char *uri);
     bool is_the_same_device(Printer_struct *printer);
+    // Whether the last open found the device (USB); always 0 on the network.
+    unsigned char foundFlag() const { return found; }
 
 protected:
     DeviceIO() = default;

@@ -35,7 +35,9 @@ int applyDeviceIdRead(int readResult, const char *deviceId, DeviceStatus_struct 
     if (readResult == 0) {
         const int rc = parseDeviceStatus(deviceId, out);
         gbLowTonerAlert = out->LowTonerAlert;
-        gbToner = out->TonelStatusLevelK;
+        // 101 to 255 mean "no level": the remembered level stays the last real one.
+        if (out->TonelStatusLevelK <= 100)
+            gbToner = out->TonelStatusLevelK;
         gbprintTestPageStatus = false;
         return rc;
     }

@@ -12,12 +12,13 @@ class DeviceIOManager;
 // shared by the status poll, the command thread and the USB transport;
 // `status` is read and written only under deviceStatusMutex().
 extern DeviceStatus_struct status;
+// The last real black toner level (0 to 100); a "no level" reading keeps it.
 extern std::atomic<unsigned char> gbToner;
 extern std::atomic<unsigned char> gbLowTonerAlert;
 extern std::atomic<bool> gbprintTestPageStatus;
 extern std::atomic<bool> gbOpenDevice;
-// Set by the USB transport when the scan side holds the printer it opens;
-// the current-printer status shows it and clears it.
+// Set by the USB transport when a scan holds the device; the panel's status
+// poll shows it once and clears it.
 extern std::atomic<bool> gbBusytatus;
 std::mutex &deviceStatusMutex();
 

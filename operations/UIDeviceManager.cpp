@@ -1,9 +1,14 @@
 #include "UIDeviceManager.h"
 
+#include "CupsCommands.h"
 #include "DeviceIO.h"
 #include "DeviceManager.h"
+#include "DeviceStatus.h"
 #include "FixedText.h"
 #include "SettingsBlocks.h"
+#include "StatusPaser.h"
+#include "UIConfig.h"
+#include "Worker.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -24,22 +29,128 @@ void logMissing(const char *method, const char *what)
                               .arg(QLatin1String(method), QLatin1String(what));
 }
 
-void copyLatin1(char *field, int width, const QString &text)
+// Queue names, URIs and models are UTF-8 (CUPS's own encoding); a cut
+// never splits a character and always leaves the terminating zero.
+void copyUtf8(char *field, int width, const QString &text)
 {
-    const QByteArray bytes = text.toLatin1().left(width - 1);
-    memset(field, 0, size_t(width));
-    memcpy(field, bytes.constData(), size_t(bytes.size()));
+    FixedText::write(field, width, FixedText::utf8(text, width - 1));
+}
+
+// A level outside 0 to 100 means the printer reported none: show the last
+// real one instead.
+void settleToner(UIStruct_status *status)
+{
+    if (status->toner < 0 || status->toner > 100)
+        status->toner = gbToner;
 }
 
 } // namespace
 
-UIDeviceManager::UIDeviceManager(std::unique_ptr<DeviceIOManager> commandDevices)
-    : m_commandDevices(
-        commandDevices ? std::move(commandDevices) : std::make_unique<DeviceManager>())
+UIDeviceManager::UIDeviceManager(Worker *worker, std::unique_ptr<DeviceIOManager> commandDevices,
+    std::unique_ptr<DeviceIOManager> statusDevices)
+    : m_worker(worker)
+    , m_commandDevices(
+          commandDevices ? std::move(commandDevices) : std::make_unique<DeviceManager>())
+    , m_statusDevices(statusDevices ? std::move(statusDevices) : std::make_unique<DeviceManager>())
     , m_shell(std::make_unique<LShell>(m_commandDevices.get()))
-{ }
+    , m_statusPaser(std::make_unique<StatusPaser>(m_statusDevices.get()))
+    , m_cache(initialStatus())
+{
+    gbBusytatus = false;
+    gbToner = 50;
+}
 
 UIDeviceManager::~UIDeviceManager() = default;
+
+UIStruct_status UIDeviceManager::initialStatus()
+{
+    UIStruct_status status;
+    status.status = UIStruct::Ready;
+    status.simple_status = UIStruct::Status_Ready;
+    status.toner = 50;
+    status.enableScan = status.enableCopy = status.enableSetting = true;
+    status.simple_status_str = QStringLiteral("空闲中");
+    return status;
+}
+
+void UIDeviceManager::showCode(int code, int toner)
+{
+    m_cache.status = code;
+    m_cache.toner = toner;
+    m_cache.error_str = StatusPaser::getErrorStr(code, 0);
+    StatusPaser::applyCode(code, &m_cache);
+}
+
+int UIDeviceManager::getStatus(UIStruct_status *pstatus)
+{
+    if (!pstatus) {
+        logMissing("getStatus", "pstatus");
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    *pstatus = m_cache;
+    return 0;
+}
+
+void UIDeviceManager::watchjob()
+{
+    if (!m_worker) {
+        logMissing("watchjob", "worker");
+        return;
+    }
+    if (m_worker->tick() % 6 != 0)
+        return;
+
+    Printer_struct printer;
+    UIStruct_status working;
+    uint64_t selection = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_currentPrinter) {
+            showCode(UIStruct::Unknown, 0);
+            return;
+        }
+        printer = m_currentPrinterRecord;
+        if (printer.status == UIConfig::usb_error_scanning) {
+            // Our own scan holds the printer: do not disturb it.
+            showCode(UIConfig::usb_error_scanning, gbToner);
+            return;
+        }
+        if (printer.status != 0)
+            return;
+        working = m_cache;
+        selection = m_selection;
+    }
+    if (!m_statusPaser) {
+        logMissing("watchjob", "status_paser");
+        return;
+    }
+    // The read may take seconds; the command thread must not wait for it.
+    if (m_statusPaser->getUIStatus(&printer, &working) != 0)
+        return;
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (selection != m_selection)
+        return; // another printer was chosen meanwhile: this status is not its
+    m_cache = working;
+    if (gbBusytatus.exchange(false))
+        showCode(UIConfig::usb_error_scanning, gbToner);
+    settleToner(&m_cache);
+}
+
+void UIDeviceManager::set_cancel(bool cancel)
+{
+    m_cancel = cancel;
+}
+
+int UIDeviceManager::changIpByPrinterName(
+    const char *printerName, const char *ip, const char *modelName)
+{
+    qDebug() << "changIpByPrinterName printerName : " << printerName;
+    qDebug() << "changIpByPrinterName ip : " << ip;
+    qDebug() << "changIpByPrinterName modleName : " << modelName;
+    return setPrinterSocketUri(printerName, ip, modelName, true) & 0xff;
+}
 
 void UIDeviceManager::setPause(PauseFunction pause)
 {
@@ -47,19 +158,48 @@ void UIDeviceManager::setPause(PauseFunction pause)
     m_shell->setPause(std::move(pause));
 }
 
-int UIDeviceManager::setDevice(UIStruct_device *device)
+int UIDeviceManager::setDevice(const UIStruct_device *device)
 {
-    m_currentDevice = device;
     if (!device) {
         qDebug() << "[UIDeviceManager][setDevice] current_device was nullpointer";
         return 0;
     }
-    copyLatin1(
-        m_currentPrinterRecord.deviceUri, sizeof m_currentPrinterRecord.deviceUri, device->url);
-    copyLatin1(m_currentPrinterRecord.name, sizeof m_currentPrinterRecord.name, device->name);
-    copyLatin1(m_currentPrinterRecord.makeAndModel, sizeof m_currentPrinterRecord.makeAndModel,
-        device->model);
-    m_currentPrinter = &m_currentPrinterRecord;
+    Printer_struct printer;
+    UIStruct_status working;
+    uint64_t selection = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const Printer_struct before = m_currentPrinterRecord;
+        const bool hadPrinter = m_currentPrinter != nullptr;
+        m_currentDevice = *device;
+        m_hasCurrentDevice = true;
+        Printer_struct &record = m_currentPrinterRecord;
+        copyUtf8(record.deviceUri, sizeof record.deviceUri, device->url);
+        copyUtf8(record.name, sizeof record.name, device->name);
+        copyUtf8(record.makeAndModel, sizeof record.makeAndModel, device->model);
+        m_currentPrinter = &record;
+        const bool samePrinter = hadPrinter
+            && strncmp(before.deviceUri, record.deviceUri, sizeof record.deviceUri) == 0
+            && strncmp(before.name, record.name, sizeof record.name) == 0;
+        if (!samePrinter) {
+            showCode(UIStruct::Unknown, 0);
+            m_cache.aux_flag = false;
+        }
+        ++m_selection;
+        printer = record;
+        working = m_cache;
+        selection = m_selection;
+    }
+    // The first status at once, read outside the lock so that the poll and
+    // the screens' status requests never wait on the printer.
+    StatusPaser parser(m_commandDevices.get());
+    if (parser.getUIStatus(&printer, &working) != 0)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (selection == m_selection) {
+        m_cache = working;
+        settleToner(&m_cache);
+    }
     return 0;
 }
 

@@ -8,10 +8,14 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class DeviceIOManager;
+class StatusPaser;
+class Worker;
 
 // Whether the current printer can stir its toner, as its machine
 // information last said; written by getCommonSettings on the command
@@ -31,12 +35,20 @@ struct TonerInfo_struct
 // a negative LShell code, -1 for its own refusals, or the printer's result
 // byte of a set. Called from the dispatcher's command thread, one at a
 // time.
+//
+// It also holds the current printer and the status cache that the screens
+// read. The poll (the dispatcher's own thread) reads the printer through
+// a transport of its own and meets the command thread only at the cache
+// mutex, which is never held while a printer is being talked to.
 class UIDeviceManager
 {
 public:
-    // Takes the manager that lends transports for commands; a null one
-    // makes the real DeviceManager.
-    explicit UIDeviceManager(std::unique_ptr<DeviceIOManager> commandDevices = nullptr);
+    // Takes the managers that lend transports for commands and for the
+    // status poll; a null one makes the real DeviceManager. The worker
+    // supplies the poll's tick; without one there is no poll.
+    explicit UIDeviceManager(Worker *worker = nullptr,
+        std::unique_ptr<DeviceIOManager> commandDevices = nullptr,
+        std::unique_ptr<DeviceIOManager> statusDevices = nullptr);
     ~UIDeviceManager();
     UIDeviceManager(const UIDeviceManager &) = delete;
     UIDeviceManager &operator=(const UIDeviceManager &) = delete;
@@ -44,8 +56,24 @@ public:
     // The waits between commands and inside the channel; tests record them.
     void setPause(PauseFunction pause);
 
-    // Selects the printer the commands go to. Always 0.
-    int setDevice(UIStruct_device *device);
+    // Makes a copy of the device the current printer and reads its status
+    // into the cache at once. A different printer starts from the "unknown"
+    // status, so the last printer's status never shows for it. Always 0.
+    int setDevice(const UIStruct_device *device);
+    // A copy of the status cache. Always 0.
+    int getStatus(UIStruct_status *pstatus);
+    // One second of the status poll: reads the printer on ticks that are
+    // multiples of 6.
+    void watchjob();
+    // Stops a running scan (true) or clears the request (false).
+    void set_cancel(bool cancel);
+    bool isCancelled() const { return m_cancel; }
+    // Re-points the CUPS queue `printerName` at a socket URI on `ip`. 1 once
+    // lpadmin ran, 0 when the name is empty or the address not IPv4.
+    int changIpByPrinterName(const char *printerName, const char *ip, const char *modelName);
+
+    // The cache's first contents, shown until the first poll.
+    static UIStruct_status initialStatus();
 
     int setWifi(UIStruct_wifi *settings);
     int getWifi(UIStruct_wifi *settings);
@@ -100,13 +128,28 @@ private:
     bool latin1Field(const char *method, const QString &text, int maxChars, QByteArray *out);
     void noteEmpty(const char *method, const QByteArray &bytes);
 
-    // Members in the order later work (the dispatcher, the scanner and the
-    // status poll) expects to add its own beside them.
-    bool m_cancel = false;
-    UIStruct_device *m_currentDevice = nullptr;
+    // Sets the cache to what `code` shows when nothing was read: the texts
+    // and offers of the code, the given toner level. Caller holds m_mutex.
+    void showCode(int code, int toner);
+
+    Worker *m_worker;
+    std::atomic<bool> m_cancel { false };
+    // Written on the command thread only, under m_mutex; the poll reads
+    // m_currentPrinterRecord under m_mutex.
+    UIStruct_device m_currentDevice;
+    bool m_hasCurrentDevice = false;
     std::unique_ptr<DeviceIOManager> m_commandDevices;
+    std::unique_ptr<DeviceIOManager> m_statusDevices;
     std::unique_ptr<LShell> m_shell;
+    std::unique_ptr<StatusPaser> m_statusPaser;
     Printer_struct *m_currentPrinter = nullptr;
     Printer_struct m_currentPrinterRecord {};
     PauseFunction m_pause = realPause;
+
+    // Guards the cache, the current printer record and the selection count.
+    mutable std::mutex m_mutex;
+    UIStruct_status m_cache;
+    // Counts printer selections, so that a poll that read the previous
+    // printer does not store its status for the new one.
+    uint64_t m_selection = 0;
 };

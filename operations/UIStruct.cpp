@@ -18,6 +18,7 @@ void UIStruct::registerTypes()
     qRegisterMetaType<UIStruct_savetime>("UIStruct_savetime");
     qRegisterMetaType<UIStruct_password>("UIStruct_password");
     qRegisterMetaType<UIStruct_changeip>("UIStruct_changeip");
+    qRegisterMetaType<UIStruct_autochangeip_settings>("UIStruct_autochangeip_settings");
     qRegisterMetaType<UIStruct_advanced_settings>("UIStruct_advanced_settings");
     qRegisterMetaType<UIStruct_printtestpage>("UIStruct_printtestpage");
     qRegisterMetaType<UIStruct_pdf>("UIStruct_pdf");

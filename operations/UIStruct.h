@@ -316,6 +316,12 @@ struct UIStruct_changeip
     int ischangeIPSuccess = 0;
 };
 
+// The answer of the automatic address repair.
+struct UIStruct_autochangeip_settings
+{
+    bool ischangeIPSuccess = false;
+};
+
 struct UIStruct_advanced_settings
 {
     int low_humidity_mode = 0;
@@ -361,6 +367,7 @@ Q_DECLARE_METATYPE(UIStruct_commonSettings)
 Q_DECLARE_METATYPE(UIStruct_savetime)
 Q_DECLARE_METATYPE(UIStruct_password)
 Q_DECLARE_METATYPE(UIStruct_changeip)
+Q_DECLARE_METATYPE(UIStruct_autochangeip_settings)
 Q_DECLARE_METATYPE(UIStruct_advanced_settings)
 Q_DECLARE_METATYPE(UIStruct_printtestpage)
 Q_DECLARE_METATYPE(UIStruct_pdf)

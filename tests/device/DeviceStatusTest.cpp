@@ -12,7 +12,8 @@
 namespace {
 
 // The record followed by bytes the decoder must never reach.
-struct GuardedStatus {
+struct GuardedStatus
+{
     DeviceStatus_struct block;
     uint8_t canary[16];
 };
@@ -26,7 +27,9 @@ GuardedStatus filled(uint8_t value)
 
 std::string base64(const std::vector<uint8_t> &bytes)
 {
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())).toBase64().toStdString();
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()))
+        .toBase64()
+        .toStdString();
 }
 
 const uint8_t *raw(const GuardedStatus &status)
@@ -52,14 +55,16 @@ TEST(StatusDecode, FullBlockFillsExactly108Bytes)
 
 TEST(StatusDecode, EdgeCases)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         const char *deviceId;
         std::vector<uint8_t> expectedPrefix; // bytes written from offset 0
     };
     const Case cases[] = {
         // Decoding runs on into the next field, skipping ';' and ':'.
-        { "runs into following field", "STS:AAEC;MDL:xyzw", { 0x00, 0x01, 0x02, 0x30, 0x32, 0xf1, 0xcb, 0x3c } },
+        { "runs into following field", "STS:AAEC;MDL:xyzw",
+            { 0x00, 0x01, 0x02, 0x30, 0x32, 0xf1, 0xcb, 0x3c } },
         { "two pads give one byte", "STS:AAECQQ==", { 0x00, 0x01, 0x02, 0x41 } },
         { "one pad gives two bytes", "STS:QUI=", { 0x41, 0x42 } },
         { "pad inside a group ends decoding", "STS:AAECA=AA", { 0x00, 0x01, 0x02 } },
@@ -176,6 +181,20 @@ TEST_F(StatusRead, SuccessfulReadRemembersTonerAndClearsTestPage)
     EXPECT_EQ(gbToner, 55);
     EXPECT_EQ(gbLowTonerAlert, 1);
     EXPECT_FALSE(gbprintTestPageStatus);
+}
+
+TEST_F(StatusRead, NoLevelReadingKeepsTheRememberedLevel)
+{
+    io.deviceId = idWith(37, 0, 0);
+    ASSERT_EQ(getPrinterStatusFromDevice(&io, &printer, &out), 0);
+    for (uint8_t noLevel : { uint8_t(101), uint8_t(200), uint8_t(255) }) {
+        io.deviceId = idWith(noLevel, 0, 0);
+        ASSERT_EQ(getPrinterStatusFromDevice(&io, &printer, &out), 0);
+        EXPECT_EQ(gbToner, 37) << int(noLevel);
+    }
+    io.deviceId = idWith(0, 0, 0);
+    ASSERT_EQ(getPrinterStatusFromDevice(&io, &printer, &out), 0);
+    EXPECT_EQ(gbToner, 0);
 }
 
 TEST_F(StatusRead, FailedReadOfMissingDeviceShowsNoLevels)

@@ -345,7 +345,7 @@ TEST_P(OnBothTransports, MaintenanceCommands)
     }
 
     // Without a printer nothing is sent.
-    UIDeviceManager unselected(std::make_unique<SimNetManager>(shortWaits()));
+    UIDeviceManager unselected(nullptr, std::make_unique<SimNetManager>(shortWaits()));
     printer.journal().clear();
     int value = 1;
     EXPECT_EQ(unselected.reset_toner(), -1);
@@ -457,7 +457,7 @@ TEST_F(SimulatedPrinter, PasswordsAreNeverLogged)
 // as the printer's journal saw them arrive.
 TEST_F(SimulatedPrinter, RealPauseBetweenCommands)
 {
-    UIDeviceManager realTime(std::make_unique<SimNetManager>(shortWaits()));
+    UIDeviceManager realTime(nullptr, std::make_unique<SimNetManager>(shortWaits()));
     realTime.setDevice(&device);
     UIStruct_net net;
     net.mode = 3;

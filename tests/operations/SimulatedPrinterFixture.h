@@ -77,7 +77,7 @@ protected:
         ASSERT_TRUE(printer.start());
         auto devices = std::make_unique<SimNetManager>(shortWaits());
         net = &devices->net;
-        operations = std::make_unique<UIDeviceManager>(std::move(devices));
+        operations = std::make_unique<UIDeviceManager>(nullptr, std::move(devices));
         operations->setPause([this](int ms) { pauses.push_back({ ms, requests().size() }); });
         device.url = QStringLiteral("socket://127.0.0.5");
         device.name = QStringLiteral("office");
