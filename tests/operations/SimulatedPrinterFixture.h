@@ -133,7 +133,8 @@ protected:
         FakeUsbDevice usbPrinter;
         usbPrinter.printer = &printer;
         bus.plug(usbPrinter);
-        operations = std::make_unique<UIDeviceManager>(std::make_unique<FakeUsbDeviceManager>(bus));
+        operations = std::make_unique<UIDeviceManager>(nullptr,
+            std::make_unique<FakeUsbDeviceManager>(bus), std::make_unique<FakeUsbDeviceManager>(bus));
         operations->setPause([this](int ms) { pauses.push_back({ ms, requests().size() }); });
         device.url = QString::fromLatin1(usbUri);
         operations->setDevice(&device);
