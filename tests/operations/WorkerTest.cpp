@@ -2,6 +2,8 @@
 // (payloads, retries, the gate), the retry mode and the status poll.
 #include "WorkerFixture.h"
 
+#include "NetIO.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -231,9 +233,51 @@ TEST_F(WorkerTest, SwitchingPrintersNeverShowsTheOldPrintersStatus)
     EXPECT_EQ(cachedStatus().toner, 0);
 }
 
+// A poll transport that counts the device-id reads it is asked for, so the
+// tick table does not depend on when the printer's journal has caught up
+// with the repeated datagrams of a read.
+class CountingNetIO : public NetIO
+{
+public:
+    using NetIO::getDeviceId;
+    int getDeviceId(char *buf, int len) override
+    {
+        ++reads;
+        return NetIO::getDeviceId(buf, len);
+    }
+    std::atomic<int> reads { 0 };
+};
+
+class CountingStatusDevices : public DeviceIOManager
+{
+public:
+    DeviceIO *getDevice(Printer_struct *printer) override
+    {
+        net.resolve(printer);
+        return &net;
+    }
+    CountingNetIO net;
+};
+
+class WorkerTickTest : public WorkerTest
+{
+protected:
+    Worker::Options options() override
+    {
+        Worker::Options options = WorkerTest::options();
+        auto devices = std::make_unique<CountingStatusDevices>();
+        statusDevices = devices.get();
+        options.statusDevices = std::move(devices);
+        return options;
+    }
+    int statusReads() const { return statusDevices->net.reads; }
+
+    CountingStatusDevices *statusDevices = nullptr;
+};
+
 // Ticks 0 to 60 and then 0 again: the printer is read on multiples of 6 (so
 // at 60 and at 0, one second apart) and a status answer goes out every tick.
-TEST_F(WorkerTest, TickTable)
+TEST_F(WorkerTickTest, TickTable)
 {
     // Before any printer: the idle status, then "unknown" from the first read tick.
     worker->cmdFromUi(UIStruct::CMD_GetStatus);
@@ -255,9 +299,9 @@ TEST_F(WorkerTest, TickTable)
     std::vector<int> readTicks;
     for (int i = 0; i < 62; ++i) {
         const int tick = worker->tick();
-        const size_t before = snmpRequests();
+        const int before = statusReads();
         worker->pollOnce();
-        if (snmpRequests() > before)
+        if (statusReads() > before)
             readTicks.push_back(tick);
         const std::vector<int> cmds = answers.commands();
         EXPECT_EQ(cmds, std::vector<int> { 2 }) << "tick " << tick;
