@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -165,8 +166,18 @@ TEST(FileLocker, ChildStartedWithExecDoesNotKeepTheLock)
     ASSERT_EQ(::waitpid(owner, &status, 0), owner);
     ASSERT_EQ(WEXITSTATUS(status), 0);
 
+    // The exec closed the helper's copy of the descriptor, but the kernel
+    // lets go of the file only once the helper runs again; on a busy machine
+    // that can take a moment. A helper that had kept the descriptor would
+    // hold the lock for its whole 20 s.
     FileLocker next;
-    EXPECT_EQ(next.tryLock(lockPath), 0) << "the helper still holds the lock";
+    int rc = -1;
+    for (int attempt = 0; attempt < 200 && rc != 0; ++attempt) {
+        rc = next.tryLock(lockPath);
+        if (rc != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(rc, 0) << "the helper still holds the lock";
     next.unlock();
     ::kill(helper, SIGKILL);
 }
