@@ -9,15 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-} // namespace
-
 FileLocker::FileLocker()
     : file(nullptr)
 {

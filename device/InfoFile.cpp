@@ -120,22 +120,6 @@ QString unescapedValue(const QByteArray &text)
     return trimmed;
 }
 
-bool writeAll(int fd, const QByteArray &data)
-{
-    const char *p = data.constData();
-    qint64 left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 } // namespace
 
 InfoFile::InfoFile(const char *path)
@@ -209,7 +193,8 @@ bool InfoFile::write(const Values &values) const
     if (fd < 0)
         return false;
     // Truncated only now that it is known to be our regular file.
-    const bool ok = ::ftruncate(fd, 0) == 0 && writeAll(fd, format(values));
+    const QByteArray text = format(values);
+    const bool ok = ::ftruncate(fd, 0) == 0 && writeAll(fd, text.constData(), size_t(text.size()));
     ::close(fd);
     return ok;
 }

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -25,20 +24,7 @@ bool appendLine(const char *file, const QByteArray &line)
     const int fd = openSharedFile(file, O_WRONLY | O_APPEND);
     if (fd < 0)
         return false;
-    const char *data = line.constData();
-    int left = line.size();
-    bool ok = true;
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            ok = false;
-            break;
-        }
-        data += written;
-        left -= written;
-    }
+    const bool ok = writeAll(fd, line.constData(), static_cast<size_t>(line.size()));
     ::close(fd);
     return ok;
 }

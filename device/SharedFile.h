@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // Opens a file that other users' programs may share in /tmp (a lock file, a
@@ -16,3 +18,13 @@ int openSharedFile(const char *path, int flags, int mode = -1);
 // symlink, a regular file, close-on-exec), never creating it. -1 when it is
 // missing or not a regular file.
 int openSharedFileForReading(const char *path);
+
+// Whether two stat results name one file (device and inode).
+inline bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Writes all `size` bytes of `data` to `fd`, going on after a short write or
+// an interrupted one. False when the descriptor takes no more.
+bool writeAll(int fd, const char *data, size_t size);

@@ -1,5 +1,7 @@
 #include "Trans_Socket_Server.h"
 
+#include "SharedFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,11 +17,6 @@ void setTimeout(int fd, int option, int ms)
     tv.tv_sec = ms / 1000;
     tv.tv_usec = (ms % 1000) * 1000;
     ::setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv);
-}
-
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace
