@@ -30,7 +30,6 @@ public:
     int copyList(QList<UIStruct_device> &list);
 
 private:
-    void *m_reserved = nullptr;
     QList<UIStruct_device> m_printers;
 };
 

@@ -280,7 +280,6 @@ int StatusPaser::getUIStatus(Printer_struct *printer, UIStruct_status *uistatus)
         uistatus->aux_flag = read.spare != 0;
         uistatus->toner = read.TonelStatusLevelK;
         uistatus->error_str = getErrorStr(read.PrinterStatus, read.job);
-        m_readMark = 0;
     } else {
         // A network printer is never "found": not answering means offline.
         // A USB printer that is there but busy keeps what it showed last.

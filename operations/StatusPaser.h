@@ -39,5 +39,4 @@ public:
 
 private:
     DeviceIOManager *m_deviceManager;
-    int m_readMark = 0;
 };

@@ -343,43 +343,34 @@ int UIDeviceManager::setNet(UIStruct_net *settings)
         if (!latin1Field("setNet", settings->wifi.password, 64, &password))
             return -1;
     }
-    const int opened = m_shell->open(m_currentPrinter);
-    if (opened != 0)
-        return opened;
-
-    int rc = 0;
-    bool sent = false;
-    if (settings->mode & 1) {
-        char block[SettingsBlocks::ipv4Size];
-        SettingsBlocks::encodeIpv4(settings->ipv4, block);
-        rc = m_shell->ipv4_set(block);
-        sent = true;
-        if (rc != 0) {
-            m_shell->close();
-            return rc;
+    return withChannel("setNet", [&] {
+        bool sent = false;
+        if (settings->mode & 1) {
+            char block[SettingsBlocks::ipv4Size];
+            SettingsBlocks::encodeIpv4(settings->ipv4, block);
+            const int rc = m_shell->ipv4_set(block);
+            if (rc != 0)
+                return rc;
+            sent = true;
         }
-    }
-    if (settings->mode & 4) {
-        if (sent)
-            m_pause(betweenCommandsMs);
-        char block[SettingsBlocks::wifiSize];
-        SettingsBlocks::encodeWifi(settings->wifi, ssid, password, block);
-        rc = m_shell->wifi_set(block);
-        sent = true;
-        if (rc != 0) {
-            m_shell->close();
-            return rc;
+        if (settings->mode & 4) {
+            if (sent)
+                m_pause(betweenCommandsMs);
+            char block[SettingsBlocks::wifiSize];
+            SettingsBlocks::encodeWifi(settings->wifi, ssid, password, block);
+            const int rc = m_shell->wifi_set(block);
+            if (rc != 0)
+                return rc;
+            sent = true;
         }
-    }
-    if (settings->mode & 2) {
+        if (!(settings->mode & 2))
+            return 0;
         if (sent)
             m_pause(betweenCommandsMs);
         char block[SettingsBlocks::ipv4Size];
         SettingsBlocks::encodeIpv4(settings->wifi_ipv4, block);
-        rc = m_shell->wifi_ipv4_set(block);
-    }
-    m_shell->close();
-    return rc;
+        return m_shell->wifi_ipv4_set(block);
+    });
 }
 
 int UIDeviceManager::getNet(UIStruct_net *settings)
@@ -394,34 +385,27 @@ int UIDeviceManager::getNet(UIStruct_net *settings)
     }
     if (settings->mode == 0 || !m_currentPrinter)
         return -1;
-    const int opened = m_shell->open(m_currentPrinter);
-    if (opened != 0)
-        return opened;
-
-    int rc = 0;
-    if (settings->mode & 1) {
-        char block[SettingsBlocks::ipv4Size] = {};
-        rc = m_shell->ipv4_get(block);
-        SettingsBlocks::decodeIpv4(block, &settings->ipv4);
-        if (rc != 0) {
-            m_shell->close();
-            return rc;
+    return withChannel("getNet", [&] {
+        if (settings->mode & 1) {
+            char block[SettingsBlocks::ipv4Size] = {};
+            const int rc = m_shell->ipv4_get(block);
+            SettingsBlocks::decodeIpv4(block, &settings->ipv4);
+            if (rc != 0)
+                return rc;
         }
-    }
-    if (settings->mode & 2) {
-        char block[SettingsBlocks::ipv4Size] = {};
-        rc = m_shell->wifi_ipv4_get(block);
-        SettingsBlocks::decodeIpv4(block, &settings->wifi_ipv4);
-        if (rc != 0) {
-            m_shell->close();
-            return rc;
+        if (settings->mode & 2) {
+            char block[SettingsBlocks::ipv4Size] = {};
+            const int rc = m_shell->wifi_ipv4_get(block);
+            SettingsBlocks::decodeIpv4(block, &settings->wifi_ipv4);
+            if (rc != 0)
+                return rc;
         }
-    }
-    if (settings->mode & 4) {
+        if (!(settings->mode & 4))
+            return 0;
         char block[SettingsBlocks::wifiSize] = {};
         char state = 0;
         char aplist[SettingsBlocks::apListSize] = {};
-        rc = m_shell->wifi_get(block);
+        int rc = m_shell->wifi_get(block);
         if (rc == 0) {
             m_pause(betweenCommandsMs);
             rc = m_shell->wifi_state_get(&state);
@@ -433,9 +417,8 @@ int UIDeviceManager::getNet(UIStruct_net *settings)
         SettingsBlocks::decodeWifi(block, &settings->wifi);
         settings->wifi.isEnabled = state != 0;
         SettingsBlocks::decodeApList(aplist, &settings->wifi);
-    }
-    m_shell->close();
-    return rc;
+        return rc;
+    });
 }
 
 int UIDeviceManager::setCommonSettings(UIStruct_commonSettings *settings)

@@ -59,14 +59,14 @@ bool isServed(int cmd)
 }
 
 // The canonical text of an IPv4 literal (surrounding blanks allowed), or an
-// empty text for anything else.
+// empty text for anything else. inet_pton stops at a zero byte, so a text
+// holding one is refused rather than judged by its first part.
 QString canonicalIpv4(const QString &typed)
 {
     const QByteArray text = typed.trimmed().toLatin1();
     in_addr address;
     char canonical[INET_ADDRSTRLEN];
-    if (typed.trimmed().size() != text.size()
-        || ::inet_pton(AF_INET, text.constData(), &address) != 1
+    if (text.contains('\0') || ::inet_pton(AF_INET, text.constData(), &address) != 1
         || !::inet_ntop(AF_INET, &address, canonical, sizeof canonical))
         return QString();
     return QString::fromLatin1(canonical);

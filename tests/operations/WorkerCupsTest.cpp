@@ -199,6 +199,15 @@ TEST_F(WorkerCups, ChangIpRepointsTheQueue)
     EXPECT_EQ(got[0].data.value<UIStruct_changeip>().ischangeIPSuccess, 0);
     EXPECT_NE(lpstatV().indexOf("office: socket://127.0.0.5:9100\n"), -1);
 
+    // A zero byte after an address that would answer: the whole text is
+    // judged, not what stands before the zero.
+    change.ip = QString::fromLatin1("127.0.0.9\0 -x", 14);
+    worker->cmdFromUi(UIStruct::CMD_ChangIp, QString(), QVariant::fromValue(change));
+    got = answers.take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].result, 261);
+    EXPECT_NE(lpstatV().indexOf("office: socket://127.0.0.5:9100\n"), -1);
+
     change.ip = QStringLiteral(" 127.0.0.9 ");
     worker->cmdFromUi(UIStruct::CMD_ChangIp, QString(), QVariant::fromValue(change));
     got = answers.take();
