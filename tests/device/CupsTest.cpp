@@ -210,29 +210,29 @@ TEST_F(Cups, SetPrinterSocketUriRepointsTheQueue)
     const QString before = QDir::currentPath();
     QDir::setCurrent(cwd.path());
 
-    EXPECT_EQ(setPrinterSocketUri("Office", "192.168.1.20", nullptr, true), 1);
+    EXPECT_EQ(setPrinterSocketUri("Office", "127.0.0.20", nullptr, true), 1);
     EXPECT_NE(
-        lpstat({ QStringLiteral("-v") }).indexOf("device for Office: socket://192.168.1.20:9100\n"),
+        lpstat({ QStringLiteral("-v") }).indexOf("device for Office: socket://127.0.0.20:9100\n"),
         -1);
     EXPECT_NE(lpstat({ QStringLiteral("-l"), QStringLiteral("-pOffice") })
-                  .indexOf("Location: 192.168.1.20"),
+                  .indexOf("Location: 127.0.0.20"),
         -1);
 
     EXPECT_EQ(setPrinterSocketUri("a", "FE80:0:0::2", nullptr, false), 1);
     EXPECT_NE(
         lpstat({ QStringLiteral("-v") }).indexOf("device for a: socket://[fe80::2]:9100\n"), -1);
 
-    EXPECT_EQ(setPrinterSocketUri(hostileName, "10.0.0.3", nullptr, true), 1);
+    EXPECT_EQ(setPrinterSocketUri(hostileName, "127.0.0.3", nullptr, true), 1);
     EXPECT_NE(lpstat({ QStringLiteral("-v") })
-                  .indexOf(QByteArray("device for ") + hostileName + ": socket://10.0.0.3:9100\n"),
+                  .indexOf(QByteArray("device for ") + hostileName + ": socket://127.0.0.3:9100\n"),
         -1);
 
     // Nothing that is not an address of the asked kind reaches lpadmin.
     for (const char *address :
-        { "10.0.0.4 -E", "10.0.0.4;reboot", "printer.example", "::1", "", "10.0.0" })
+        { "127.0.0.4 -E", "127.0.0.4;reboot", "printer.example", "::1", "", "127.0.0" })
         EXPECT_EQ(setPrinterSocketUri("Prefix", address, nullptr, true), 0) << address;
-    EXPECT_EQ(setPrinterSocketUri("Prefix", "10.0.0.5", nullptr, false), 0);
-    EXPECT_EQ(setPrinterSocketUri("", "10.0.0.5", nullptr, true), 0);
+    EXPECT_EQ(setPrinterSocketUri("Prefix", "127.0.0.15", nullptr, false), 0);
+    EXPECT_EQ(setPrinterSocketUri("", "127.0.0.15", nullptr, true), 0);
     EXPECT_NE(
         lpstat({ QStringLiteral("-v") }).indexOf("device for Prefix: socket://127.0.0.8:9100\n"),
         -1);

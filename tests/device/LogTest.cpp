@@ -28,13 +28,13 @@ std::string contents(const char *path)
 TEST(Log, ServerLogLineFormats)
 {
     ::unlink(server_log_file);
-    write_server_log_str("ip", "192.168.1.5");
+    write_server_log_str("ip", "127.0.0.5");
     write_server_log_int("count", -3);
     write_server_log_plane("page", 2, 5);
     write_server_log("plain");
     write_server_log("ends with newline\n");
     EXPECT_EQ(contents(server_log_file),
-        "ip=192.168.1.5\n"
+        "ip=127.0.0.5\n"
         "count=-3\n"
         "page=2 of (5) plane\n"
         "plain\n"

@@ -79,6 +79,22 @@ QByteArray lpstatV()
         .output;
 }
 
+// A loopback address that never answers ping: the test's own network
+// namespace routes it to nowhere. Only done inside tests/isolate, which
+// marks its namespace, so the machine's own routes are never touched.
+const QString silentAddress = QStringLiteral("127.0.0.99");
+
+bool silenceAddress()
+{
+    if (!qEnvironmentVariableIsSet("QNZEL_ISOLATE_INSIDE"))
+        return false;
+    const ProcessResult route = runProcess(QStringLiteral("ip"),
+        { QStringLiteral("route"), QStringLiteral("replace"), QStringLiteral("prohibit"),
+            silentAddress + QStringLiteral("/32"), QStringLiteral("table"), QStringLiteral("local") },
+        { 10000, {}, -1 });
+    return route.finished && route.exitCode == 0;
+}
+
 } // namespace
 
 class WorkerCups : public WorkerTest
@@ -86,6 +102,8 @@ class WorkerCups : public WorkerTest
 protected:
     void SetUp() override
     {
+        if (!silenceAddress())
+            GTEST_SKIP() << "needs the network namespace of tests/isolate";
         cups = std::make_unique<CupsFixture>();
         ASSERT_TRUE(cups->isRunning());
         WorkerTest::SetUp();
@@ -122,7 +140,7 @@ protected:
 // probe pings network printers and stops after the first online default.
 TEST_F(WorkerCups, SearchListsSupportedPrintersAndProbesUpToTheDefault)
 {
-    ASSERT_TRUE(cups->addQueue(QStringLiteral("Aaron"), QStringLiteral("socket://10.9.9.9:9100")));
+    ASSERT_TRUE(cups->addQueue(QStringLiteral("Aaron"), QStringLiteral("socket://127.0.0.99:9100")));
     ASSERT_TRUE(cups->addQueue(QStringLiteral("Alpha"), QStringLiteral("socket://127.0.0.5:9100")));
     ASSERT_TRUE(cups->addQueue(QStringLiteral("Beta"), QStringLiteral("socket://127.0.0.6:9100")));
     ASSERT_TRUE(cups->addQueue(QStringLiteral("Gamma"), QStringLiteral("socket://127.0.0.7:9100")));
@@ -191,7 +209,7 @@ TEST_F(WorkerCups, ChangIpRepointsTheQueue)
 
     // An address that does not answer ping changes nothing.
     UIStruct_changeip change;
-    change.ip = QStringLiteral("10.9.9.9");
+    change.ip = silentAddress;
     worker->cmdFromUi(UIStruct::CMD_ChangIp, QString(), QVariant::fromValue(change));
     std::vector<Answer> got = answers.take();
     ASSERT_EQ(got.size(), 1u);
