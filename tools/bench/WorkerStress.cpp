@@ -30,6 +30,7 @@
 #include <future>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 
