@@ -21,13 +21,6 @@ namespace {
 constexpr const char *kDashes = "------------------------------------";
 constexpr const char *kEquals = "====================================";
 
-void NowText(char *text, size_t size)
-{
-    const time_t now = time(nullptr);
-    if (ctime_r(&now, text) == nullptr && size > 0)
-        text[0] = '\0';
-}
-
 int TimingSlot(int job)
 {
     return job % QNZEL_TIMING_SLOTS;
