@@ -350,7 +350,8 @@ int NTDCMS(int job, unsigned char *lines, unsigned char *tags, int count, int fi
 
     int gap = 0;
     if (record->lineCounter < first) {
-        gap = first - record->lineCounter;
+        // Line numbers may lie further apart than an int counts.
+        gap = ClampToInt(int64_t(first) - record->lineCounter);
         if (gap <= record->heldBackLines) {
             for (int i = 0; i < gap; ++i) {
                 WhiteAllocFunction(&lines, &tags, job);
