@@ -21,13 +21,6 @@ namespace {
 constexpr const char *kDashes = "------------------------------------";
 constexpr const char *kEquals = "====================================";
 
-void NowText(char *text, size_t size)
-{
-    const time_t now = time(nullptr);
-    if (ctime_r(&now, text) == nullptr && size > 0)
-        text[0] = '\0';
-}
-
 int TimingSlot(int job)
 {
     return job % QNZEL_TIMING_SLOTS;
@@ -357,7 +350,8 @@ int NTDCMS(int job, unsigned char *lines, unsigned char *tags, int count, int fi
 
     int gap = 0;
     if (record->lineCounter < first) {
-        gap = first - record->lineCounter;
+        // Line numbers may lie further apart than an int counts.
+        gap = ClampToInt(int64_t(first) - record->lineCounter);
         if (gap <= record->heldBackLines) {
             for (int i = 0; i < gap; ++i) {
                 WhiteAllocFunction(&lines, &tags, job);

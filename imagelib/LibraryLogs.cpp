@@ -41,17 +41,17 @@ void WriteAll(int fd, const void *data, size_t size)
     }
 }
 
-// Appends one formatted line to a file in the temporary directory.
-void AppendText(const char *name, const char *text)
+// Appends to a file in the temporary directory.
+void AppendBytes(const char *name, const void *data, size_t size)
 {
     char path[512];
-    if (!TablePath(3, name, path, sizeof path))
-        return;
-    const int fd = OpenPrivateFile(path, 0);
-    if (fd < 0)
-        return;
-    WriteAll(fd, text, strlen(text));
-    close(fd);
+    if (TablePath(3, name, path, sizeof path))
+        AppendPrivateFile(path, data, size);
+}
+
+void AppendText(const char *name, const char *text)
+{
+    AppendBytes(name, text, strlen(text));
 }
 
 __attribute__((format(printf, 2, 3))) void AppendFormat(const char *name, const char *format, ...)
@@ -64,33 +64,12 @@ __attribute__((format(printf, 2, 3))) void AppendFormat(const char *name, const 
     AppendText(name, line);
 }
 
-void AppendBytes(const char *name, const void *data, size_t size)
-{
-    char path[512];
-    if (!TablePath(3, name, path, sizeof path))
-        return;
-    const int fd = OpenPrivateFile(path, 0);
-    if (fd < 0)
-        return;
-    WriteAll(fd, data, size);
-    close(fd);
-}
-
 // atoi as the settings file wants it: blanks, a sign, digits; anything else 0.
 int SettingValue(const char *text)
 {
     while (*text == ' ' || *text == '\t')
         ++text;
     return atoi(text);
-}
-
-void NowText(char *text, size_t size)
-{
-    const time_t now = time(nullptr);
-    char buffer[64];
-    if (ctime_r(&now, buffer) == nullptr)
-        buffer[0] = '\0';
-    snprintf(text, size, "%s", buffer);
 }
 
 } // namespace
@@ -122,6 +101,15 @@ int OpenPrivateFile(const char *path, int truncate)
     return fd;
 }
 
+void AppendPrivateFile(const char *path, const void *data, size_t size)
+{
+    const int fd = OpenPrivateFile(path, 0);
+    if (fd < 0)
+        return;
+    WriteAll(fd, data, size);
+    close(fd);
+}
+
 void AppendTimeInfo(const char *format, ...)
 {
     char text[2048];
@@ -130,6 +118,15 @@ void AppendTimeInfo(const char *format, ...)
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
     AppendText(kTimeInfoName, text);
+}
+
+void NowText(char *text, size_t size)
+{
+    const time_t now = time(nullptr);
+    char buffer[64];
+    if (ctime_r(&now, buffer) == nullptr)
+        buffer[0] = '\0';
+    snprintf(text, size, "%s", buffer);
 }
 
 void EmptyTempFile(const char *name)

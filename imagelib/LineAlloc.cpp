@@ -86,6 +86,19 @@ void FillImageTags(SourceInfRecord *record)
     record->tagLineIsImage = 1;
 }
 
+// The caller's tag line when it gives one (the tag pointer moves on by the
+// stride), else the image tag.
+void TakeTags(SourceInfRecord *record, unsigned char **tags, int job)
+{
+    if (tags && *tags) {
+        memcpy(record->tagLine, *tags, static_cast<size_t>(record->width));
+        *tags += LineInAlign[job].stridePixels;
+        record->tagLineIsImage = 0;
+    } else {
+        FillImageTags(record);
+    }
+}
+
 void *ZeroedBytes(int64_t bytes)
 {
     return bytes > 0 ? calloc(1, static_cast<size_t>(bytes)) : nullptr;
@@ -279,13 +292,7 @@ void ObjectLineAlloc(unsigned char **lines, unsigned char **tags, int job)
     SourceInfRecord *record = JobRecord(job);
     if (!record || !lines || !*lines)
         return;
-    if (tags && *tags) {
-        memcpy(record->tagLine, *tags, static_cast<size_t>(record->width));
-        *tags += LineInAlign[job].stridePixels;
-        record->tagLineIsImage = 0;
-    } else {
-        FillImageTags(record);
-    }
+    TakeTags(record, tags, job);
     memcpy(record->workLine, *lines, static_cast<size_t>(record->workLineBytes));
 }
 
@@ -313,14 +320,8 @@ void RGBA2RGBLineAlloc(unsigned char **lines, unsigned char **tags, int job)
     SourceInfRecord *record = JobRecord(job);
     if (!record || !lines || !*lines)
         return;
-    if (tags && *tags) {
-        memcpy(record->tagLine, *tags, static_cast<size_t>(record->width));
-        *tags += LineInAlign[job].stridePixels;
-        record->tagLineIsImage = 0;
-    } else {
-        // Without tags the line is an image, as for the other kinds.
-        FillImageTags(record);
-    }
+    // Without tags the line is an image, as for the other kinds.
+    TakeTags(record, tags, job);
     const unsigned char *in = *lines;
     unsigned char *out = record->workLine;
     for (int i = 0; i < record->width; ++i) {

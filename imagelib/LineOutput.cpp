@@ -45,22 +45,6 @@ uint32_t ReadCode(const unsigned char *plane, int64_t offset, int bits)
     return code;
 }
 
-void AppendToMonitorFile(const unsigned char *bytes, int count)
-{
-    const int fd = OpenPrivateFile(kMonitorFile, 0);
-    if (fd < 0)
-        return;
-    size_t left = static_cast<size_t>(count);
-    while (left > 0) {
-        const ssize_t done = write(fd, bytes, left);
-        if (done <= 0)
-            break;
-        bytes += done;
-        left -= static_cast<size_t>(done);
-    }
-    close(fd);
-}
-
 void ReportLine(const SourceInfRecord *record, const LineOutputContext *output)
 {
     if (record->LineDone)
@@ -181,7 +165,7 @@ void BitToMonitor(int job)
     if (buffer && output && halftone) {
         if (record->mediaO != 0) {
             memcpy(buffer, halftone->bitLine, static_cast<size_t>(halftone->bitLineBytes));
-            AppendToMonitorFile(buffer, halftone->bitLineBytes);
+            AppendPrivateFile(kMonitorFile, buffer, static_cast<size_t>(halftone->bitLineBytes));
         }
         BitToLineByte(buffer, job);
         ReportLine(record, output);
@@ -255,7 +239,8 @@ void BitToMonitor_A(int job)
     const LineOutputContext *output = Output(record);
     const HalftoneContext *halftone = Halftone(record);
     if (halftone)
-        AppendToMonitorFile(halftone->bitLine, halftone->bitLineBytes);
+        AppendPrivateFile(
+            kMonitorFile, halftone->bitLine, static_cast<size_t>(halftone->bitLineBytes));
     if (output && output->destination)
         BitToLineByte(output->destination, job);
     // The line ends whether or not the file opened; otherwise the stage loop

@@ -634,10 +634,11 @@ static void UpScaleYFirst(int job, bool planeForm)
     context->savedResumeIndex
         = record->resumeIndex != record->stageCount ? record->resumeIndex : -1;
     record->resumeIndex = slot;
-    if (planeForm)
-        UpScaleYQuickRepeatLoop(job);
-    else
-        UpScaleInYQuickRepeatLoop(job);
+    // The first pass always goes on (the accumulator was at least 0 and grew
+    // by more than 20000) with the line still in place: only the later
+    // passes, run by the repeat form, restore it from the copy.
+    context->accumulator -= context->doubleUnit;
+    record->stageIndex++;
 }
 
 static void UpScaleYRepeat(int job, bool planeForm)

@@ -282,10 +282,14 @@ QNZEL4QCL_EXPORT int IccTranslate(void *a, void *b, void *c, int d, int e, int f
  * Returns the descriptor or -1. With truncate the content is dropped on the
  * open descriptor. */
 QNZEL4QCL_EXPORT int OpenPrivateFile(const char *path, int truncate);
-/* Library-only helpers (not exported): append formatted text to
- * "TimeInfo.txt", and create or empty a file in the temporary directory. */
+/* Library-only helpers (not exported): append bytes to a file opened as
+ * above (skipped when it cannot be), append formatted text to
+ * "TimeInfo.txt", create or empty a file in the temporary directory, and
+ * the current time as ctime text (with its newline). */
+void AppendPrivateFile(const char *path, const void *data, size_t size);
 void AppendTimeInfo(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void EmptyTempFile(const char *name);
+void NowText(char *text, size_t size);
 
 /* Pixel-to-line conversion. */
 QNZEL4QCL_EXPORT int StartPixelToLine(int job);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace qnzeltest;
 
 namespace {
@@ -213,6 +215,15 @@ TEST(JobInterface, GapsBetweenBands)
         EXPECT_EQ(job.Feed(line, 1, 2), 1);
         EXPECT_EQ(job.record()->lineCounter, 3);
         EXPECT_EQ(job.lines.size(), 6u);
+    }
+    {
+        SCOPED_TRACE("line numbers at both ends of the range: the gap stops at INT_MAX");
+        TestJob job(ScanSet(8, 4, 10000, 10000));
+        ASSERT_EQ(job.Create(), 0);
+        EXPECT_EQ(job.Feed(line, 0, INT_MIN), 0);
+        EXPECT_EQ(job.Feed(line, 1, INT_MAX), INT_MAX);
+        EXPECT_EQ(job.skipped, std::vector<int>({ INT_MAX }));
+        EXPECT_EQ(job.lines.size(), 1u);
     }
 }
 
