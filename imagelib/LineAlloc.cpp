@@ -99,6 +99,23 @@ void TakeTags(SourceInfRecord *record, unsigned char **tags, int job)
     }
 }
 
+// The input line into the working line, unless the scaler drops it unread
+// (a third of all lines at two thirds, two of three at one third) or reduces
+// it straight from the caller's line.
+void BringLineIn(SourceInfRecord *record, const unsigned char *line)
+{
+    switch (InputLineUse(record)) {
+    case 0:
+        memcpy(record->workLine, line, static_cast<size_t>(record->workLineBytes));
+        break;
+    case 2:
+        record->lineInPlace = line;
+        break;
+    default:
+        break;
+    }
+}
+
 void *ZeroedBytes(int64_t bytes)
 {
     return bytes > 0 ? calloc(1, static_cast<size_t>(bytes)) : nullptr;
@@ -259,6 +276,7 @@ void LineAllocFunction(unsigned char **lines, unsigned char **tags, int job)
         return;
     record->stageIndex = 0;
     record->resumeIndex = record->stageCount;
+    record->lineInPlace = nullptr;
     LineAlloc(lines, tags, job);
     *lines += LineInAlign[job].lineBytes;
 }
@@ -270,6 +288,7 @@ void WhiteAllocFunction(unsigned char **, unsigned char **, int job)
         return;
     record->stageIndex = 0;
     record->resumeIndex = record->stageCount;
+    record->lineInPlace = nullptr;
     memset(record->tagLine, 0, static_cast<size_t>(record->width));
     record->tagLineIsImage = 0;
     memset(record->workLine, record->whiteValue, static_cast<size_t>(record->workLineBytes));
@@ -293,7 +312,7 @@ void ObjectLineAlloc(unsigned char **lines, unsigned char **tags, int job)
     if (!record || !lines || !*lines)
         return;
     TakeTags(record, tags, job);
-    memcpy(record->workLine, *lines, static_cast<size_t>(record->workLineBytes));
+    BringLineIn(record, *lines);
 }
 
 void ImageLineAlloc(unsigned char **lines, unsigned char **, int job)
@@ -302,7 +321,7 @@ void ImageLineAlloc(unsigned char **lines, unsigned char **, int job)
     if (!record || !lines || !*lines)
         return;
     FillImageTags(record);
-    memcpy(record->workLine, *lines, static_cast<size_t>(record->workLineBytes));
+    BringLineIn(record, *lines);
 }
 
 void GraphicLineAlloc(unsigned char **lines, unsigned char **, int job)
@@ -312,7 +331,7 @@ void GraphicLineAlloc(unsigned char **lines, unsigned char **, int job)
         return;
     memset(record->tagLine, 2, static_cast<size_t>(record->width));
     record->tagLineIsImage = 0;
-    memcpy(record->workLine, *lines, static_cast<size_t>(record->workLineBytes));
+    BringLineIn(record, *lines);
 }
 
 void RGBA2RGBLineAlloc(unsigned char **lines, unsigned char **tags, int job)

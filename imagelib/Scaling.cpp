@@ -1,6 +1,7 @@
 // Nearest-neighbour scaling in fixed point (10000 is 1:1). Horizontal stages
-// work inside one line, in place (a reducer reads the working line instead
-// when the plain copy in front of it was left to it); vertical stages decide
+// work inside one line, in place (a reducer reads the working line, or the
+// caller's line, instead when the plain copy in front of it was left to it;
+// see InputLineUse); vertical stages decide
 // how often a line goes on by steering the stage table. The plane form serves halftoned jobs,
 // the interleaved form contone jobs.
 
@@ -395,6 +396,27 @@ int32_t ScaledWidth(int32_t width, int32_t scaleX, int32_t method)
     return static_cast<int32_t>(std::min<int64_t>(scaled, INT_MAX));
 }
 
+int InputLineUse(const SourceInfRecord *record)
+{
+    if (record->scaleX >= 10000 || record->stageCount < 2 || WriteDebugOutput != WriteOutputEnpty)
+        return 0;
+    const ScaleContext *context = Context(record);
+    if (!context)
+        return 0;
+    // The converters defer their plain copy to these reducers (see DeferCopy),
+    // and the horizontal reducer skips a line the vertical one drops.
+    const StageFunction *stages = record->stages;
+    const bool interleaved = stages[0] == Color2Color && stages[1] == DownScaleInXInt;
+    const bool onePlane = stages[0] == Color2LineColor && ChannelNumber(record->colorO) == 1
+        && stages[1] == DownScaleXInt;
+    if (!interleaved && !onePlane)
+        return 0;
+    const bool dropped = record->stageCount > 2
+        && stages[2] == (interleaved ? DownScaleInYQuickLoop : DownScaleYQuickLoop)
+        && context->accumulator + record->scaleY < 10000;
+    return dropped ? 1 : 2;
+}
+
 int StartScaleOutput(int job)
 {
     SourceInfRecord *record = JobRecord(job);
@@ -538,12 +560,16 @@ void DownScaleXInt(int job)
     SourceInfRecord *record = JobRecord(job);
     if (!record)
         return;
-    // With a deferred copy plane 0 is still the working line (one channel).
+    // With a deferred copy plane 0 is still the working line (one channel),
+    // or the caller's line.
     const bool fromWorkLine = TakeDeferredLine(record, nullptr) != nullptr;
     const ScaleContext *context = Context(record);
     if (context && !DroppedNext(record, context)) {
         for (int c = 0; c < context->outChannels; ++c) {
-            if (c == 0 && fromWorkLine)
+            if (c == 0 && fromWorkLine && record->lineInPlace)
+                ReduceLine(context, record->planes[0], record->lineInPlace, context->scaledWidth,
+                    context->planeSampleBytes, record->workLineBytes);
+            else if (c == 0 && fromWorkLine)
                 ReduceLine(context, record->planes[0], record->workLine, context->scaledWidth,
                     context->planeSampleBytes, int64_t(record->workLineBytes) + 1);
             else
@@ -562,7 +588,10 @@ void DownScaleInXInt(int job)
     const bool fromWorkLine = TakeDeferredLine(record, nullptr) != nullptr;
     const ScaleContext *context = Context(record);
     if (context && !DroppedNext(record, context)) {
-        if (fromWorkLine)
+        if (fromWorkLine && record->lineInPlace)
+            ReduceLine(context, record->outBuffer, record->lineInPlace, context->scaledWidth,
+                context->pixelBytes, record->workLineBytes);
+        else if (fromWorkLine)
             ReduceLine(context, record->outBuffer, record->workLine, context->scaledWidth,
                 context->pixelBytes, int64_t(record->workLineBytes) + 1);
         else

@@ -104,6 +104,10 @@ typedef struct SourceInfRecord
      * it (a horizontal reducer, thresholding or the byte output), which then
      * reads the working line itself: see TakeDeferredLine. */
     int32_t lineInWorkLine;
+    /* The caller's input line while the horizontal reducer reads it there
+     * instead of from the working line (workLineBytes of it are readable);
+     * else null. Set by the line allocator for each line. */
+    const unsigned char *lineInPlace;
 } SourceInfRecord;
 
 /* The line a stage reads: the working line while the plain copy in front of
@@ -328,6 +332,11 @@ QNZEL4QCL_EXPORT void UpScaleYQuickRepeatLoop(int job);
 QNZEL4QCL_EXPORT void UpScaleInYQuickRepeatLoop(int job);
 QNZEL4QCL_EXPORT void DownScaleYQuickLoop(int job);
 QNZEL4QCL_EXPORT void DownScaleInYQuickLoop(int job);
+/* What the coming input line needs from the line allocator: 0 a copy into
+ * the working line; 1 nothing, as the vertical reducer drops it and no stage
+ * reads its pixels on the way; 2 nothing, as the only stage that reads it,
+ * the horizontal reducer, may read it where the caller keeps it. */
+QNZEL4QCL_EXPORT int InputLineUse(const SourceInfRecord *record);
 /* Pixels of a line after horizontal scaling, the same rule for every stage. */
 QNZEL4QCL_EXPORT int32_t ScaledWidth(int32_t width, int32_t scaleX, int32_t method);
 
