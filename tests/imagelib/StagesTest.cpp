@@ -94,6 +94,39 @@ TEST(Stages, HorizontalScaling)
     }
 }
 
+TEST(Stages, ReductionBothWaysInBands)
+{
+    // Two thirds both ways, three lines a band as the scan path sends them:
+    // the lines the vertical reducer keeps are reduced straight from the band,
+    // the others never looked at. Line n pixel x holds x + 40 n per channel.
+    const int width = 100;
+    const std::vector<int> passed = { 1, 3, 4 };
+    for (int bits : { 8, 24 }) {
+        SCOPED_TRACE(testing::Message() << bits << " bits");
+        const int channels = bits / 8;
+        TestJob job(ScanSet(bits, width, 6666, 6666));
+        ASSERT_EQ(job.Create(), 0);
+        std::vector<uint8_t> band;
+        for (int n = 0; n < 6; ++n) {
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < channels; ++c)
+                    band.push_back(static_cast<uint8_t>(x + c + 40 * n));
+        }
+        const size_t bandBytes = band.size() / 2;
+        job.FeedNext(std::vector<uint8_t>(band.begin(), band.begin() + bandBytes), 3);
+        job.FeedNext(std::vector<uint8_t>(band.begin() + bandBytes, band.end()), 3);
+        ASSERT_EQ(job.lines.size(), passed.size());
+        for (size_t i = 0; i < passed.size(); ++i) {
+            const std::vector<uint8_t> &out = job.lines[i].bytes;
+            for (int x = 0; x < 66; ++x)
+                for (int c = 0; c < channels; ++c)
+                    ASSERT_EQ(out[static_cast<size_t>(x * channels + c)],
+                        static_cast<uint8_t>((x * 48 >> 5) + c + 40 * passed[i]))
+                        << "output line " << i << ", pixel " << x;
+        }
+    }
+}
+
 TEST(Stages, HorizontalScalingOfPlanes)
 {
     // 24 pixels at a third: the picks 0, 3, ..., 18 are white, the rest black.
