@@ -371,6 +371,19 @@ bool DroppedNext(const SourceInfRecord *record, const ScaleContext *context)
         && context->accumulator + record->scaleY < 10000;
 }
 
+// Where a line whose copy was deferred is read from, and how many bytes may
+// be read there: the caller's band holds exactly the line, the working line
+// has a spare byte after it.
+const unsigned char *DeferredSource(const SourceInfRecord *record, int64_t *readable)
+{
+    if (record->lineInPlace) {
+        *readable = record->workLineBytes;
+        return record->lineInPlace;
+    }
+    *readable = int64_t(record->workLineBytes) + 1;
+    return record->workLine;
+}
+
 // Bytes of one line that a vertical enlarger keeps and restores.
 int64_t PlaneCopyBytes(const SourceInfRecord *record)
 {
@@ -566,12 +579,10 @@ void DownScaleXInt(int job)
     const ScaleContext *context = Context(record);
     if (context && !DroppedNext(record, context)) {
         for (int c = 0; c < context->outChannels; ++c) {
-            if (c == 0 && fromWorkLine && record->lineInPlace)
-                ReduceLine(context, record->planes[0], record->lineInPlace, context->scaledWidth,
-                    context->planeSampleBytes, record->workLineBytes);
-            else if (c == 0 && fromWorkLine)
-                ReduceLine(context, record->planes[0], record->workLine, context->scaledWidth,
-                    context->planeSampleBytes, int64_t(record->workLineBytes) + 1);
+            int64_t readable = 0;
+            if (c == 0 && fromWorkLine)
+                ReduceLine(context, record->planes[0], DeferredSource(record, &readable),
+                    context->scaledWidth, context->planeSampleBytes, readable);
             else
                 ReduceLine(context, record->planes[c], record->planes[c], context->scaledWidth,
                     context->planeSampleBytes, PlaneCopyBytes(record));
@@ -588,12 +599,10 @@ void DownScaleInXInt(int job)
     const bool fromWorkLine = TakeDeferredLine(record, nullptr) != nullptr;
     const ScaleContext *context = Context(record);
     if (context && !DroppedNext(record, context)) {
-        if (fromWorkLine && record->lineInPlace)
-            ReduceLine(context, record->outBuffer, record->lineInPlace, context->scaledWidth,
-                context->pixelBytes, record->workLineBytes);
-        else if (fromWorkLine)
-            ReduceLine(context, record->outBuffer, record->workLine, context->scaledWidth,
-                context->pixelBytes, int64_t(record->workLineBytes) + 1);
+        int64_t readable = 0;
+        if (fromWorkLine)
+            ReduceLine(context, record->outBuffer, DeferredSource(record, &readable),
+                context->scaledWidth, context->pixelBytes, readable);
         else
             ReduceLine(context, record->outBuffer, record->outBuffer, context->scaledWidth,
                 context->pixelBytes, InterleavedCopyBytes(record, context));
