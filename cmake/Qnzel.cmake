@@ -5,9 +5,13 @@ if(QNZEL_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Our own code builds with warnings as errors; third-party headers come in as system headers.
+# Our own code builds with the full warning set (as errors in our own builds);
+# third-party headers come in as system headers.
 function(qnzel_strict target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    if(QNZEL_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
 endfunction()
 
 set(QNZEL_ISOLATE ${CMAKE_SOURCE_DIR}/tests/isolate CACHE INTERNAL "test isolation wrapper")

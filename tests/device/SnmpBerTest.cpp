@@ -370,9 +370,8 @@ TEST(SnmpReply, SerialNumber)
     };
     for (const Case &c : cases) {
         const Message m(c.message);
-        std::vector<char> out(static_cast<size_t>(c.outSize), 'z');
-        out.back() = '\0';
-        const std::string before(out.data());
+        const std::string before(static_cast<size_t>(c.outSize) - 1, 'z');
+        std::vector<char> out(before.c_str(), before.c_str() + c.outSize);
         EXPECT_EQ(snmpParseSerial(m.data(), m.size(), out.data(), c.outSize), c.accepted) << c.name;
         EXPECT_EQ(std::string(out.data()), c.accepted ? c.serial : before) << c.name;
     }

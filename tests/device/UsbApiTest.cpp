@@ -140,8 +140,11 @@ TEST(UsbApiRequests, DeviceIdLengths)
         std::string text;
     };
     const std::string id = "MFG:NORVEL;MDL:Tessiro M3;";
-    auto withLength = [&id](uint8_t first, uint8_t second, const std::string &body) {
-        std::vector<uint8_t> reply { first, second };
+    auto withLength = [](uint8_t first, uint8_t second, const std::string &body) {
+        std::vector<uint8_t> reply;
+        reply.reserve(2 + body.size());
+        reply.push_back(first);
+        reply.push_back(second);
         reply.insert(reply.end(), body.begin(), body.end());
         return reply;
     };

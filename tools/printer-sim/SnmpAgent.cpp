@@ -159,7 +159,8 @@ SnmpOutcome SnmpAgent::handle(const Bytes &datagram)
     if (request.versionNumber != 0 && request.versionNumber != 1)
         return unanswered("unsupported version " + std::to_string(request.versionNumber));
     const std::string expected = community();
-    if (contentsOf(request.community) != Bytes(expected.begin(), expected.end()))
+    const Bytes given = contentsOf(request.community);
+    if (!std::equal(given.begin(), given.end(), expected.begin(), expected.end()))
         return unanswered("wrong community");
     if (pduTag != tagGetRequest)
         return unanswered("not a GetRequest");

@@ -30,8 +30,10 @@ const Bytes deviceIdOid
 
 Bytes tlv(uint8_t tag, const Bytes &contents)
 {
-    Bytes out { tag, uint8_t(contents.size()) }; // requests here stay below 128 bytes
-    out.insert(out.end(), contents.begin(), contents.end());
+    Bytes out(2 + contents.size());
+    out[0] = tag;
+    out[1] = uint8_t(contents.size()); // requests here stay below 128 bytes
+    std::copy(contents.begin(), contents.end(), out.begin() + 2);
     return out;
 }
 
@@ -264,8 +266,7 @@ TEST_F(SnmpAgent, UnknownObjects)
 
 TEST_F(SnmpAgent, RequestsThatGetNoReply)
 {
-    Bytes truncated = deviceIdRequest;
-    truncated.pop_back();
+    const Bytes truncated(deviceIdRequest.begin(), deviceIdRequest.end() - 1);
     Bytes lengthTooLong = deviceIdRequest;
     lengthTooLong[1] = 0x31;
     Bytes hugeLength = deviceIdRequest;
