@@ -5,6 +5,11 @@ if(QNZEL_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(QNZEL_FUZZ)
+    # Coverage for libFuzzer in every library the targets link.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Our own code builds with the full warning set (as errors in our own builds);
 # third-party headers come in as system headers.
 function(qnzel_strict target)
