@@ -1,7 +1,7 @@
 #include "DeviceManager.h"
 
-#include "NetIO.h"
-#include "UsbIO.h"
+#include "net/NetIO.h"
+#include "usb/UsbIO.h"
 
 #include <QDebug>
 

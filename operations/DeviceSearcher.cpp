@@ -1,6 +1,6 @@
 #include "DeviceSearcher.h"
 
-#include "CupsPrinters.h"
+#include "cups/CupsPrinters.h"
 #include "SupportedModels.h"
 
 #include <QDebug>

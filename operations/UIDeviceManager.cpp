@@ -1,13 +1,13 @@
 #include "UIDeviceManager.h"
 
-#include "CupsCommands.h"
+#include "cups/CupsQueueTools.h"
 #include "DeviceIO.h"
 #include "DeviceManager.h"
 #include "DeviceStatus.h"
-#include "FixedText.h"
-#include "SettingsBlocks.h"
+#include "vendor/FixedText.h"
+#include "vendor/SettingsBlocks.h"
 #include "StatusPaser.h"
-#include "UIConfig.h"
+#include "files/UIConfig.h"
 #include "Worker.h"
 
 #include <QCoreApplication>

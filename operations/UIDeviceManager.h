@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LShell.h"
+#include "vendor/LShell.h"
 #include "Pause.h"
 #include "PrinterRecords.h"
 #include "UIStruct.h"

@@ -1,10 +1,10 @@
 #include "Worker.h"
 
-#include "Client.h"
+#include "ipc/Client.h"
 #include "DeviceManager.h"
 #include "DeviceSearcher.h"
-#include "NetIO.h"
-#include "ProcessRunner.h"
+#include "net/NetIO.h"
+#include "cups/ProcessRunner.h"
 #include "UIDeviceManager.h"
 
 #include <QDebug>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeviceManager.h"
-#include "EditedImageSaver.h"
+#include "scan/EditedImageSaver.h"
 #include "Pause.h"
 #include "UIStruct.h"
 

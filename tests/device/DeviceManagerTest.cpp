@@ -1,7 +1,7 @@
 // Choosing and lending transports, and the shared printer-taking operations.
 #include "DeviceManager.h"
-#include "FakeDeviceIO.h"
-#include "NetIO.h"
+#include "support/FakeDeviceIO.h"
+#include "net/NetIO.h"
 #include "SupportedModels.h"
 
 #include <QString>

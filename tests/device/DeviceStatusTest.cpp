@@ -1,6 +1,6 @@
 // Decoding the status block a printer reports after "STS:" in its device id.
 #include "DeviceStatus.h"
-#include "FakeDeviceIO.h"
+#include "support/FakeDeviceIO.h"
 
 #include <QByteArray>
 

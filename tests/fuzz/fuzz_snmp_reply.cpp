@@ -1,7 +1,7 @@
 // A datagram from the network read as an SNMP reply: the device id and the
 // serial number are taken from it into callers' fixed buffers.
 
-#include "SnmpBer.h"
+#include "net/SnmpBer.h"
 
 #include <cstdint>
 #include <cstring>

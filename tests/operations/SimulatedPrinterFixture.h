@@ -1,11 +1,11 @@
 #pragma once
 
 #include "DeviceManager.h"
-#include "FakeUsbDeviceManager.h"
-#include "FakeUsbLibrary.h"
-#include "LShell.h"
-#include "NetIO.h"
-#include "SimPrinter.h"
+#include "support/FakeUsbDeviceManager.h"
+#include "support/FakeUsbLibrary.h"
+#include "vendor/LShell.h"
+#include "net/NetIO.h"
+#include "printer-sim/SimPrinter.h"
 #include "UIDeviceManager.h"
 
 #include <gtest/gtest.h>

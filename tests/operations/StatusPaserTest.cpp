@@ -1,11 +1,11 @@
 // Status interpretation: the code table over every code the printer can
 // send (and some it cannot), the texts users read, and reading a real
 // (simulated) printer.
-#include "../device/FakeDeviceIO.h"
+#include "support/FakeDeviceIO.h"
 #include "EnglishStatusTexts.h"
 
 #include "DeviceManager.h"
-#include "SimPrinter.h"
+#include "printer-sim/SimPrinter.h"
 #include "StatusPaser.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // search with its probe, the address change typed by the user and the
 // automatic one, against a private cupsd, the simulated printer and a
 // stand-in for the service's local socket.
-#include "CupsFixture.h"
-#include "ProcessRunner.h"
+#include "support/CupsFixture.h"
+#include "cups/ProcessRunner.h"
 #include "WorkerFixture.h"
 
 #include <QLocalServer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeviceStatus.h"
-#include "SimPrinter.h"
+#include "printer-sim/SimPrinter.h"
 #include "UIDeviceManager.h"
 #include "Worker.h"
 

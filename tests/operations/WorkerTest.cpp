@@ -2,7 +2,7 @@
 // (payloads, retries, the gate), the retry mode and the status poll.
 #include "WorkerFixture.h"
 
-#include "NetIO.h"
+#include "net/NetIO.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
-#include "CupsFixture.h"
+#include "support/CupsFixture.h"
 
-#include "ProcessRunner.h"
+#include "cups/ProcessRunner.h"
 
 #include <QFile>
 #include <cups/cups.h>

@@ -1,7 +1,7 @@
 // The private scheduler itself: queues made through it are what libcups and
 // the CUPS tools of this process see, and it goes away when asked.
-#include "CupsFixture.h"
-#include "ProcessRunner.h"
+#include "support/CupsFixture.h"
+#include "cups/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 

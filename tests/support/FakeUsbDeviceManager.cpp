@@ -1,6 +1,6 @@
-#include "FakeUsbDeviceManager.h"
+#include "support/FakeUsbDeviceManager.h"
 
-#include "FakeUsbLibrary.h"
+#include "support/FakeUsbLibrary.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeviceManager.h"
-#include "UsbIO.h"
+#include "usb/UsbIO.h"
 
 class FakeUsbLibrary;
 

@@ -1,6 +1,6 @@
-#include "FakeUsbLibrary.h"
+#include "support/FakeUsbLibrary.h"
 
-#include "SimPrinter.h"
+#include "printer-sim/SimPrinter.h"
 
 #include <algorithm>
 #include <chrono>

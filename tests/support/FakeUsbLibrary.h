@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UsbLibrary.h"
+#include "usb/UsbLibrary.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "HoldingPrinter.h"
+#include "support/HoldingPrinter.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

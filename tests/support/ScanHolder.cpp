@@ -7,8 +7,8 @@
 //       another program with a USB printer open: holds /tmp/.stm_lock for
 //       MS milliseconds (or until its standard input closes when MS is 0).
 // Prints "ready" once it holds the lock.
-#include "FileLocker.h"
-#include "UIConfig.h"
+#include "files/FileLocker.h"
+#include "files/UIConfig.h"
 
 #include <QSettings>
 

@@ -6,8 +6,8 @@
 //     tests/isolate -- build/tools/bench/bench_snmp_query
 //
 // The line ending in "_median" gives the figure (target: under 50 ms).
-#include "SimPrinter.h"
-#include "SnmpClient.h"
+#include "printer-sim/SimPrinter.h"
+#include "net/SnmpClient.h"
 
 #include <benchmark/benchmark.h>
 

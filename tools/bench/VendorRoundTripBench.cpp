@@ -6,9 +6,9 @@
 //
 // The figures to read are the "_median" rows.
 #include "DeviceManager.h"
-#include "LShell.h"
-#include "NetIO.h"
-#include "SimPrinter.h"
+#include "vendor/LShell.h"
+#include "net/NetIO.h"
+#include "printer-sim/SimPrinter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,8 +13,8 @@
 //                  reads and CPU time of the idle poll (default 0)
 //
 // Prints one line per phase with its figures.
-#include "CupsFixture.h"
-#include "SimPrinter.h"
+#include "support/CupsFixture.h"
+#include "printer-sim/SimPrinter.h"
 #include "Worker.h"
 
 #include <QCoreApplication>

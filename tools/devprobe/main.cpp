@@ -9,7 +9,7 @@
 #include "DeviceManager.h"
 #include "DeviceIO.h"
 #include "DeviceStatus.h"
-#include "SnmpClient.h"
+#include "net/SnmpClient.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 // three questions the panel and the service ask a network printer.
 #include "LoopbackClient.h"
 
-#include "SimPrinter.h"
+#include "printer-sim/SimPrinter.h"
 
 #include <gtest/gtest.h>
 

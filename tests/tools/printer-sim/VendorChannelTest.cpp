@@ -2,7 +2,7 @@
 // connection the way the panel's channel speaks to a printer on port 9100.
 #include "LoopbackClient.h"
 
-#include "SimPrinter.h"
+#include "printer-sim/SimPrinter.h"
 
 #include <gtest/gtest.h>
 

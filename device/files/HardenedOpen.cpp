@@ -1,0 +1,72 @@
+#include "files/HardenedOpen.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Opens without following symlinks and keeps the descriptor only for a
+// regular file; `info` receives its status.
+int openRegular(const char *path, int flags, struct stat *info)
+{
+    if (!path) {
+        errno = EINVAL;
+        return -1;
+    }
+    int fd;
+    do {
+        fd = ::open(path, flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    // O_NONBLOCK only kept a planted FIFO from blocking the open.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
+int openSharedFile(const char *path, int flags, int mode)
+{
+    struct stat info
+    {
+    };
+    const int fd = openRegular(path, flags | O_CREAT, &info);
+    if (fd < 0)
+        return -1;
+    // Only the owner may change the mode; a file someone else created keeps
+    // the mode its creator gave it, which is good enough to share it.
+    if (mode >= 0 && (info.st_mode & 07777) != static_cast<mode_t>(mode)
+        && info.st_uid == ::geteuid())
+        ::fchmod(fd, static_cast<mode_t>(mode));
+    return fd;
+}
+
+int openSharedFileForReading(const char *path)
+{
+    struct stat info
+    {
+    };
+    return openRegular(path, O_RDONLY, &info);
+}
+
+bool writeAll(int fd, const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}

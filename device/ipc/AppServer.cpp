@@ -1,0 +1,47 @@
+#include "ipc/AppServer.h"
+
+#include "ipc/ServerThread.h"
+
+#include <QDebug>
+
+#include <unistd.h>
+
+AppServer::AppServer(const char *socketPath, QObject *parent, int mode, int ioTimeoutMs)
+    : QObject(parent)
+    , path(QString::fromLocal8Bit(socketPath ? socketPath : ""))
+    , mode(mode)
+    , ioTimeoutMs(ioTimeoutMs)
+{
+    startThread();
+}
+
+AppServer::~AppServer()
+{
+    delete thread;
+}
+
+void AppServer::startThread()
+{
+    thread = new ServerThread(path, nullptr, mode, ioTimeoutMs);
+    connect(thread, &ServerThread::client_connect, this, &AppServer::client_connect);
+    connect(thread, &ServerThread::client_cmd, this, &AppServer::client_cmd);
+    thread->start();
+}
+
+void AppServer::client_cmd(QString, void *) { }
+
+void AppServer::client_connect(int fd)
+{
+    if (!thread) {
+        qDebug() << "[AppServer][client_connect] thread_server was nullpointer";
+        return;
+    }
+    thread->transport().serve(fd, callback_Server, this);
+}
+
+void AppServer::restart_server()
+{
+    delete thread;
+    thread = nullptr;
+    startThread();
+}

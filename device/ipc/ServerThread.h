@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ipc/Trans_Socket_Server.h"
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+
+// Accepts connections on a Unix socket and hands each one, as a descriptor,
+// to whoever listens to client_connect (AppServer, in its own thread).
+class ServerThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    // Opens the socket at once; the thread is started by the owner.
+    ServerThread(
+        const QString &path, QObject *parent = nullptr, int mode = 0600, int ioTimeoutMs = 2000);
+    // Ends the accept loop, waits for the thread, and removes the socket file.
+    ~ServerThread() override;
+
+    Trans_Socket_Server &transport() { return trans; }
+
+signals:
+    void client_connect(int fd);
+    void client_cmd(QString s, void *para);
+
+protected:
+    void run() override;
+
+private:
+    Trans_Socket_Server trans;
+    QString path;
+    std::atomic<bool> stop { false };
+};

@@ -1,0 +1,151 @@
+#include "ipc/Trans_Socket_Server.h"
+
+#include "files/HardenedOpen.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+void setTimeout(int fd, int option, int ms)
+{
+    timeval tv {};
+    tv.tv_sec = ms / 1000;
+    tv.tv_usec = (ms % 1000) * 1000;
+    ::setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv);
+}
+
+} // namespace
+
+Trans_Socket_Server::Trans_Socket_Server(int mode, int ioTimeoutMs)
+    : sock(-1)
+    , mode(mode)
+    , ioTimeoutMs(ioTimeoutMs)
+    , bound {}
+{ }
+
+Trans_Socket_Server::~Trans_Socket_Server()
+{
+    closeListening();
+}
+
+void Trans_Socket_Server::closeListening()
+{
+    if (sock < 0)
+        return;
+    ::close(sock);
+    sock = -1;
+    // Only our own socket file: a later server may own the path by now.
+    struct stat now
+    {
+    };
+    if (path[0] && ::lstat(path, &now) == 0 && sameFile(now, bound))
+        ::unlink(path);
+}
+
+int Trans_Socket_Server::open(const char *socketPath)
+{
+    sockaddr_un address {};
+    if (!socketPath || sock >= 0)
+        return -1;
+    // A path that does not fit would be cut to another file's name.
+    const size_t length = std::strlen(socketPath);
+    if (length == 0 || length >= sizeof path || length >= sizeof address.sun_path)
+        return -1;
+    std::memset(path, 0, sizeof path);
+    std::memcpy(path, socketPath, length);
+
+    sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (sock < 0)
+        return -1;
+    const int on = 1;
+    if (::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) {
+        ::close(sock);
+        sock = -1;
+        return -1;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path, length);
+
+    // A stale socket file of an earlier run would make bind fail. (unlink
+    // removes a symlink itself, never what it points to.)
+    ::unlink(path);
+    if (::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::lstat(path, &bound) != 0 || ::chmod(path, static_cast<mode_t>(mode)) != 0
+        || ::listen(sock, 1) != 0) {
+        ::close(sock);
+        sock = -1;
+        struct stat now
+        {
+        };
+        if (::lstat(path, &now) == 0 && S_ISSOCK(now.st_mode) && sameFile(now, bound))
+            ::unlink(path);
+        return -1;
+    }
+    return sock;
+}
+
+int Trans_Socket_Server::acceptClient()
+{
+    if (sock < 0)
+        return -1;
+    int fd;
+    do {
+        fd = ::accept4(sock, nullptr, nullptr, SOCK_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    // A client that never sends, or never reads its reply, must not hold the
+    // thread that serves every connection.
+    setTimeout(fd, SO_RCVTIMEO, ioTimeoutMs);
+    setTimeout(fd, SO_SNDTIMEO, ioTimeoutMs);
+    return fd;
+}
+
+void Trans_Socket_Server::shutdownListening()
+{
+    if (sock >= 0)
+        ::shutdown(sock, SHUT_RDWR);
+}
+
+int Trans_Socket_Server::serve(int fd, RequestHandler handler, void *user)
+{
+    if (fd < 0)
+        return -1;
+    char buffer[RequestSize];
+    std::memset(buffer, 0, sizeof buffer);
+    ssize_t got;
+    do {
+        got = ::read(fd, buffer, sizeof buffer - 1);
+    } while (got < 0 && errno == EINTR);
+
+    if (got > 0 && handler) {
+        ucred peer {};
+        socklen_t size = sizeof peer;
+        // Unknown peers count as nobody in particular, never as root.
+        uid_t peerUid = static_cast<uid_t>(-1);
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0)
+            peerUid = peer.uid;
+        if (handler(user, buffer, RequestSize, peerUid) == 0) {
+            buffer[RequestSize - 1] = '\0';
+            // MSG_NOSIGNAL: a client that has hung up must not end the program.
+            const char *data = buffer;
+            size_t left = std::strlen(buffer);
+            while (left > 0) {
+                const ssize_t sent = ::send(fd, data, left, MSG_NOSIGNAL);
+                if (sent < 0 && errno == EINTR)
+                    continue;
+                if (sent <= 0)
+                    break;
+                data += sent;
+                left -= static_cast<size_t>(sent);
+            }
+        }
+    }
+    ::close(fd);
+    return 0;
+}

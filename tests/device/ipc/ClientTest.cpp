@@ -1,0 +1,134 @@
+// Client against a stand-in for the status service's QLocalServer: the exact
+// request bytes, the answer byte and the failures.
+#include "ipc/Client.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSemaphore>
+#include <QThread>
+
+#include <cstdlib>
+
+namespace {
+
+// Takes one connection, keeps the request and answers with `answer`, or
+// hangs up without a word when `answer` is negative.
+class StandInService : public QThread
+{
+public:
+    StandInService(const QString &name, int answer, int acceptMs = 2000)
+        : m_name(name)
+        , m_answer(answer)
+        , m_acceptMs(acceptMs)
+    {
+        start();
+        m_ready.acquire();
+    }
+    ~StandInService() override { wait(); }
+
+    QByteArray request;
+    bool connected = false;
+
+protected:
+    void run() override
+    {
+        QLocalServer server;
+        QLocalServer::removeServer(m_name);
+        server.listen(m_name);
+        m_ready.release();
+        if (!server.waitForNewConnection(m_acceptMs))
+            return;
+        connected = true;
+        QLocalSocket *socket = server.nextPendingConnection();
+        while (request.size() < 193 && socket->waitForReadyRead(2000))
+            request += socket->readAll();
+        if (m_answer >= 0) {
+            socket->write(QByteArray(1, static_cast<char>(m_answer)));
+            socket->waitForBytesWritten(2000);
+        }
+        socket->close();
+    }
+
+private:
+    QString m_name;
+    int m_answer;
+    int m_acceptMs;
+    QSemaphore m_ready;
+};
+
+const QString testName = QStringLiteral("/tmp/qnzel_test_server");
+
+} // namespace
+
+TEST(Client, RequestBytesAndAnswer)
+{
+    StandInService service(testName, 1);
+    Client client(nullptr, testName, 2000, 2000);
+    EXPECT_EQ(client.requestPrinterIp(QStringLiteral("P1"), 1), 1);
+    service.wait();
+
+    QByteArray expected(193, '\0');
+    expected[0] = 1;
+    expected[1] = '1';
+    expected[65] = 'P';
+    expected[66] = '1';
+    EXPECT_EQ(service.request.toHex(), expected.toHex());
+}
+
+TEST(Client, FailuresGiveZero)
+{
+    {
+        Client client(nullptr, testName, 2000, 2000);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(client.requestPrinterIp(QStringLiteral("P1"), 0), 0) << "no service";
+        EXPECT_LT(timer.elapsed(), 1000);
+    }
+    {
+        StandInService service(testName, -1);
+        Client client(nullptr, testName, 2000, 500);
+        EXPECT_EQ(client.requestPrinterIp(QStringLiteral("P1"), 0), 0) << "hung up without answer";
+    }
+    {
+        StandInService service(testName, 0);
+        Client client(nullptr, testName, 2000, 2000);
+        EXPECT_EQ(client.requestPrinterIp(QStringLiteral("P1"), 1), 0) << "answer 0";
+    }
+}
+
+TEST(Client, NameMustFitTheField)
+{
+    // 127 bytes of UTF-8 fit with their terminating zero; 128 do not, and
+    // nothing is sent at all (a cut name would be another printer's).
+    const QString fits = QString(63, QChar(0x00fc)) + QLatin1Char('x'); // 126 + 1 bytes
+    {
+        StandInService service(testName, 1);
+        Client client(nullptr, testName, 2000, 2000);
+        EXPECT_EQ(client.requestPrinterIp(fits, 0), 1);
+        service.wait();
+        EXPECT_EQ(service.request.mid(65, 127), fits.toUtf8());
+        EXPECT_EQ(service.request.at(192), '\0');
+    }
+    {
+        StandInService service(testName, 1, 300);
+        Client client(nullptr, testName, 2000, 2000);
+        EXPECT_EQ(client.requestPrinterIp(QString(64, QChar(0x00fc)), 0), 0);
+        service.wait();
+        EXPECT_FALSE(service.connected);
+    }
+}
+
+TEST(Client, ReachesTheServiceWhateverTmpdirSays)
+{
+    // The service listens on /tmp/qnzelserver; a desktop user's TMPDIR must
+    // not send the panel elsewhere.
+    ::setenv("TMPDIR", "/tmp/elsewhere", 1);
+    StandInService service(QStringLiteral("/tmp/qnzelserver"), 1);
+    Client client;
+    EXPECT_EQ(client.requestPrinterIp(QStringLiteral("Office"), 0), 1);
+    ::unsetenv("TMPDIR");
+}

@@ -1,0 +1,260 @@
+// The Unix-socket transport and AppServer over real sockets: one request and
+// at most one reply per connection, and a server that survives its clients.
+#include "ipc/AppServer.h"
+#include "ipc/ServerThread.h"
+#include "ipc/Trans_Socket_Client.h"
+#include "ipc/Trans_Socket_Server.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <cstring>
+#include <future>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char *const socketPath = "/tmp/qnzel_test.domain";
+
+struct Answer
+{
+    int result;
+    std::string reply;
+};
+
+Answer sendRequest(const std::string &request, const char *path = socketPath)
+{
+    std::vector<char> buffer(2048, '\0');
+    std::memcpy(buffer.data(), request.data(), request.size());
+    Trans_Socket_Client client(path, 5000);
+    const int result = client.send(buffer.data(), 1024);
+    return { result, std::string(buffer.data()) };
+}
+
+// The client blocks, while AppServer serves in this (the main) thread: keep
+// its events flowing until the answer is there.
+Answer ask(const std::string &request, const char *path = socketPath)
+{
+    std::future<Answer> answer
+        = std::async(std::launch::async, [&] { return sendRequest(request, path); });
+    while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    return answer.get();
+}
+
+bool exists(const char *path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(path, &info) == 0;
+}
+
+int connectRaw(const char *path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+TEST(AppServer, EchoAndStartexeTable)
+{
+    AppServer server(socketPath);
+    QSignalSpy startexe(&server, &AppServer::signal_startexe);
+
+    const std::string full(1023, 'f');
+    const std::string tooLong = std::string(1023, 'g') + "beyond";
+    const struct
+    {
+        std::string request;
+        std::string reply;
+        bool emits;
+    } table[] = {
+        { "startexe", "startexe", true }, { "startexe://x?jobid=3", "startexe://x?jobid=3", true },
+        { "STARTEXE", "STARTEXE", false }, { " startexe", " startexe", false },
+        { "startexe2", "startexe2", false }, { "://startexe", "://startexe", false },
+        { full, full, false },
+        { tooLong, std::string(1023, 'g'), false }, // bytes past 1023 are not read
+    };
+    for (const auto &row : table) {
+        startexe.clear();
+        const Answer answer = ask(row.request);
+        EXPECT_EQ(answer.result, 0) << row.request.substr(0, 20);
+        EXPECT_EQ(answer.reply, row.reply) << row.request.substr(0, 20);
+        EXPECT_EQ(startexe.count(), row.emits ? 1 : 0) << row.request.substr(0, 20);
+    }
+}
+
+TEST(AppServer, SocketLifetimeAndModes)
+{
+    // A stale socket file of an earlier run does not stop a new server.
+    {
+        const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, socketPath);
+        ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ::close(stale);
+    }
+    auto *panel = new AppServer(socketPath);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(socketPath, &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the panel's socket is its user's alone";
+    EXPECT_EQ(ask("startexe").result, 0);
+
+    QElapsedTimer timer;
+    timer.start();
+    delete panel; // wakes the accept, never terminates the thread
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_FALSE(exists(socketPath));
+    EXPECT_EQ(sendRequest("startexe").result, -2);
+
+    AppServer service(socketPath, nullptr, AppServer::AllUsers);
+    ASSERT_EQ(::stat(socketPath, &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666u);
+    service.restart_server();
+    EXPECT_EQ(ask("startexe").reply, "startexe");
+}
+
+// The panel's socket is its user's: others cannot connect to it, and where
+// they can (a socket open to all), the panel's handler does not answer them.
+TEST(AppServer, OtherUsersGetNoAnswerFromThePanel)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "needs root to act as another user";
+    auto askAsNobody = [](const char *request) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(100);
+            char buffer[1024] = {};
+            std::strcpy(buffer, request);
+            Trans_Socket_Client client(socketPath, 2000);
+            ::_exit(client.send(buffer, sizeof buffer) + 10);
+        }
+        int status = 0;
+        while (::waitpid(child, &status, WNOHANG) == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return WEXITSTATUS(status) - 10;
+    };
+    {
+        AppServer panel(socketPath);
+        QSignalSpy startexe(&panel, &AppServer::signal_startexe);
+        EXPECT_EQ(askAsNobody("startexe"), -2);
+        EXPECT_EQ(startexe.count(), 0);
+    }
+    {
+        AppServer panel(socketPath, nullptr, AppServer::AllUsers);
+        QSignalSpy startexe(&panel, &AppServer::signal_startexe);
+        EXPECT_EQ(askAsNobody("startexe"), 8) << "no reply: the request's length";
+        EXPECT_EQ(startexe.count(), 0);
+        EXPECT_EQ(ask("startexe").reply, "startexe");
+        EXPECT_EQ(startexe.count(), 1);
+    }
+}
+
+TEST(AppServer, ClientsThatHangUpOrStaySilentCannotStopIt)
+{
+    AppServer server(socketPath, nullptr, AppServer::OwnerOnly, 300);
+
+    // 100 clients at once: some send and leave before the reply (a write to
+    // them would raise SIGPIPE), some connect and leave, one stays silent.
+    const int silent = connectRaw(socketPath);
+    ASSERT_GE(silent, 0);
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 100; ++i)
+        clients.emplace_back([i] {
+            const int fd = connectRaw(socketPath);
+            if (fd < 0)
+                return;
+            if (i % 2)
+                (void)!::write(fd, "startexe", 8);
+            ::close(fd);
+        });
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 500)
+        QCoreApplication::processEvents();
+    for (std::thread &t : clients)
+        t.join();
+
+    timer.restart();
+    EXPECT_EQ(ask("still there").reply, "still there");
+    EXPECT_LT(timer.elapsed(), 5000);
+    ::close(silent);
+}
+
+TEST(TransSocket, RepliesWithoutAnswerAndPeerIdentity)
+{
+    struct Seen
+    {
+        uid_t peer = 0;
+        std::string request;
+    } seen;
+    Trans_Socket_Server server;
+    ASSERT_GE(server.open(socketPath), 0);
+
+    auto serveOne = [&](RequestHandler handler) {
+        std::thread t([&] { server.serve(server.acceptClient(), handler, &seen); });
+        const Answer answer = sendRequest("dvid://printer");
+        t.join();
+        return answer;
+    };
+    // A handler that declines: no reply, and the client learns how much it sent.
+    const Answer declined = serveOne([](void *user, char *buffer, int, uid_t peer) {
+        static_cast<Seen *>(user)->peer = peer;
+        static_cast<Seen *>(user)->request = buffer;
+        return 1;
+    });
+    EXPECT_EQ(declined.result, static_cast<int>(std::strlen("dvid://printer")));
+    EXPECT_EQ(seen.request, "dvid://printer");
+    EXPECT_EQ(seen.peer, ::geteuid());
+
+    const Answer replaced = serveOne([](void *, char *buffer, int size, uid_t) {
+        std::snprintf(buffer, static_cast<size_t>(size), "%s", "own reply");
+        return 0;
+    });
+    EXPECT_EQ(replaced.result, 0);
+    EXPECT_EQ(replaced.reply, "own reply");
+
+    EXPECT_EQ(server.serve(-1, nullptr, nullptr), -1);
+}
+
+TEST(TransSocket, UnusablePaths)
+{
+    EXPECT_EQ(sendRequest("x", "/tmp/nobody.listens").result, -2);
+    EXPECT_EQ(sendRequest("x", "").result, -1);
+    Trans_Socket_Client nowhere("/tmp/nobody.listens");
+    EXPECT_EQ(nowhere.probe(), -2);
+
+    // Too long for a socket address: refused, no file under a cut name.
+    const std::string longPath = "/tmp/" + std::string(120, 's');
+    Trans_Socket_Server server;
+    EXPECT_EQ(server.open(longPath.c_str()), -1);
+    EXPECT_FALSE(exists(longPath.substr(0, 107).c_str()));
+    EXPECT_EQ(sendRequest("x", longPath.c_str()).result, -1);
+
+    // A socket that could not be opened ends the accept loop instead of spinning.
+    ServerThread thread(QStringLiteral("/tmp/no/such/folder/socket"));
+    thread.start();
+    EXPECT_TRUE(thread.wait(2000));
+}
