@@ -69,14 +69,19 @@ void RunKernel(SourceInfRecord *record, FilterContext *filter)
 }
 
 // The correction of one byte. Smoothing moves by D / 80, sharpening by
-// D / 40; past the limit (a strong edge) only by half of that.
-template <bool Smooth> inline unsigned char Corrected(int centre, int difference)
+// D / 40; past the limit (a strong edge) only by half of that. Every value
+// fits 16 bits (|D| is at most 64 x 255), which doubles the lanes of the
+// vector loops; and the truncated quotient halved, truncating, is the
+// quotient by twice the divisor, so one division serves both cases.
+template <bool Smooth> inline unsigned char Corrected(int16_t centre, int16_t difference)
 {
-    constexpr int divisor = Smooth ? -80 : 40;
-    constexpr int limit = Smooth ? 3200 : 16384;
-    const int magnitude = difference < 0 ? -difference : difference;
-    const int step = magnitude <= limit ? difference / divisor : difference / (2 * divisor);
-    return static_cast<unsigned char>(std::clamp(centre + step, 0, 255));
+    constexpr int16_t divisor = Smooth ? -80 : 40;
+    constexpr int16_t limit = Smooth ? 3200 : 16384;
+    const int16_t magnitude = static_cast<int16_t>(difference < 0 ? -difference : difference);
+    const int16_t quotient = static_cast<int16_t>(difference / divisor);
+    const int16_t halved = static_cast<int16_t>((quotient + (quotient < 0)) >> 1);
+    const int16_t value = static_cast<int16_t>(centre + (magnitude <= limit ? quotient : halved));
+    return static_cast<unsigned char>(value < 0 ? 0 : value > 255 ? 255 : value);
 }
 
 // Column sums of the five rows, weighted by kTaps: at most 8 x 255.
@@ -126,7 +131,7 @@ void FilterEdgePixel(unsigned char *out, const unsigned char *centre, const uint
         for (int t = 0; t < QNZEL_FILTER_ROWS; ++t)
             sum += kTaps[t] * sums[taps[t] * channels + k];
         const int j = x * channels + k;
-        out[j] = Corrected<Smooth>(centre[j], kWeightSum * centre[j] - sum);
+        out[j] = Corrected<Smooth>(centre[j], static_cast<int16_t>(kWeightSum * centre[j] - sum));
     }
 }
 
@@ -136,9 +141,9 @@ void FilterInnerPixels(unsigned char *__restrict out, const unsigned char *__res
     const uint16_t *__restrict sums, int begin, int end, int c)
 {
     for (int j = begin; j < end; ++j) {
-        const int sum
-            = sums[j - 2 * c] + sums[j + 2 * c] + 2 * (sums[j - c] + sums[j] + sums[j + c]);
-        out[j] = Corrected<Smooth>(centre[j], kWeightSum * centre[j] - sum);
+        const auto sum = static_cast<int16_t>(
+            sums[j - 2 * c] + sums[j + 2 * c] + 2 * (sums[j - c] + sums[j] + sums[j + c]));
+        out[j] = Corrected<Smooth>(centre[j], static_cast<int16_t>(kWeightSum * centre[j] - sum));
     }
 }
 
