@@ -211,7 +211,7 @@ int StartFilterJob(int job, int type, int G, int C, int X, int Y, const int *coe
     filter->G = G;
     filter->C = C;
     filter->savedResume = -1;
-    EndFilter(job);
+    EndFilter(job); // a filter asked for again replaces the earlier one
     record->filterContext = filter;
     return job;
 }
