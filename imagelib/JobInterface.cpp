@@ -298,8 +298,9 @@ int InitIMGCMS(struct IMAGESET *set)
     if (result == 0) {
         IMAGESET = *set;
         result = StartLineAlloc(0);
+        // The descreen filter's window is the kernel's five rows.
         if (result >= 0 && set->HTDescreen != 0)
-            StartFilterJob(result, 0, 0, -80, 0, 0, nullptr);
+            StartFilterJob(result, 0, 0, -80, 0, QNZEL_FILTER_ROWS, nullptr);
     }
     pthread_mutex_unlock(&cs_mutex);
     return result;

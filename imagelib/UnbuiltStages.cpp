@@ -1,7 +1,6 @@
-// Builders and releases of the five-by-five filter, the colour conversion
-// and the adjustment stages. Those stages are not part of the library yet:
-// their builders append nothing for any job, hold no context and release
-// nothing, so a job runs straight from line allocation to pixel-to-line.
+// Builders and releases of the colour conversion and the adjustment stages.
+// Those stages are not part of the library yet: their builders append
+// nothing for any job, hold no context and release nothing.
 
 #include "qnzel4qcl_internal.h"
 
@@ -14,10 +13,6 @@ static int BuilderCount(int job)
 }
 
 int CheckAdjustInput(int job)
-{
-    return BuilderCount(job);
-}
-int CheckFilter(int job)
 {
     return BuilderCount(job);
 }
@@ -34,24 +29,7 @@ int EndColorConvert(int)
 {
     return 0;
 }
-int EndFilter(int)
-{
-    return 0;
-}
 int EndAdjustInOut(int)
-{
-    return 0;
-}
-
-// Without a filter there is no slot to switch: the stage count, so a flush
-// runs nothing.
-int UpdataFilterStatus(int, int job)
-{
-    const SourceInfRecord *record = JobRecord(job);
-    return record ? record->stageCount : QNZEL_ERR_GENERAL;
-}
-
-int StartFilterJob(int, int, int, int, int, int, const int *)
 {
     return 0;
 }

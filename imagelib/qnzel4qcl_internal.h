@@ -195,6 +195,36 @@ typedef struct LineOutputContext
     unsigned char *destination;
 } LineOutputContext;
 
+/* The five-by-five filter's kernel: filters the centre of the window rows
+ * given (rows[0] the oldest) into the job's working line. */
+typedef void (*FilterKernel)(
+    int width, unsigned char **rows, int lineBytes, unsigned char *window, int job);
+
+/* Lines the filter kernel reads: two above the centre and two below. */
+#define QNZEL_FILTER_ROWS 5
+/* Filter type that filters only the luminance of RGB lines. */
+#define QNZEL_FILTER_LUMINANCE 16
+
+typedef struct FilterContext
+{
+    int32_t slot; /* stage-table slot of the first/middle/last loop; -1 until built */
+    int32_t type;
+    int32_t X; /* logged only */
+    int32_t Y; /* window height in lines, at least QNZEL_FILTER_ROWS */
+    int32_t S;
+    int32_t G; /* logged only */
+    int32_t C; /* strength: below 0 smooths, else sharpens */
+    int32_t savedResume; /* the job's resume index put aside while flushing; -1 none */
+    uint16_t *scratch; /* the window's vertical sums, one per byte of the line */
+    int *coefficients;
+    unsigned char *window; /* Y rows of working-line bytes */
+    /* The window's rows, oldest first. Sliding the window turns these
+     * pointers; the rows' bytes stay where they are. */
+    unsigned char **rows;
+    int32_t taken; /* lines taken while the window filled, less those the flush gave */
+    FilterKernel kernel;
+} FilterContext;
+
 typedef struct ScreenInfo
 {
     int32_t width;
@@ -364,18 +394,31 @@ QNZEL4QCL_EXPORT void ByteToDevice_A(int job);
 QNZEL4QCL_EXPORT void BitToMonitor_A(int job);
 QNZEL4QCL_EXPORT void BitToFileByte(unsigned char *source, int job, FILE *file);
 
-/* Filter, colour conversion and adjustment builders. Until those stages
- * exist they append nothing and hold nothing. */
+/* Colour conversion and adjustment builders. Until those stages exist they
+ * append nothing and hold nothing. */
 QNZEL4QCL_EXPORT int CheckAdjustInput(int job);
-QNZEL4QCL_EXPORT int CheckFilter(int job);
 QNZEL4QCL_EXPORT int StartColorConvert(int job);
 QNZEL4QCL_EXPORT int CheckAdjustOutput(int job);
 QNZEL4QCL_EXPORT int EndColorConvert(int job);
-QNZEL4QCL_EXPORT int EndFilter(int job);
 QNZEL4QCL_EXPORT int EndAdjustInOut(int job);
-QNZEL4QCL_EXPORT int UpdataFilterStatus(int state, int job);
+
+/* Five-by-five filter. */
 QNZEL4QCL_EXPORT int StartFilterJob(
-    int job, int a, int b, int c, int d, int e, const int *coefficients);
+    int job, int type, int G, int C, int X, int Y, const int *coefficients);
+QNZEL4QCL_EXPORT int StartFilterSetting(
+    int type, int G, int C, int X, int Y, const int *coefficients);
+QNZEL4QCL_EXPORT int CheckFilter(int job);
+QNZEL4QCL_EXPORT int UpdataFilterStatus(int state, int job);
+QNZEL4QCL_EXPORT int EndFilter(int job);
+QNZEL4QCL_EXPORT void FilterFirstLoop(int job);
+QNZEL4QCL_EXPORT void FilterMiddleLoop(int job);
+QNZEL4QCL_EXPORT void FilterLastLoop(int job);
+QNZEL4QCL_EXPORT void Rgb2YccFilter(int job);
+QNZEL4QCL_EXPORT void Ycc2RGBFilter(int job);
+QNZEL4QCL_EXPORT void Filter24Adj5x5C(
+    int width, unsigned char **rows, int lineBytes, unsigned char *window, int job);
+QNZEL4QCL_EXPORT void RGB2YUV(const unsigned char *source, unsigned char *destination);
+QNZEL4QCL_EXPORT void YUV2RGB(const unsigned char *source, unsigned char *destination);
 
 #ifdef __cplusplus
 }

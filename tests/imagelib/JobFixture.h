@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,13 +36,17 @@ public:
     TestJob(const TestJob &) = delete;
     TestJob &operator=(const TestJob &) = delete;
 
-    // InitDeviceCMS with "Scan_Device" and CreateNTDCMS: the job index or the error.
-    int Create()
+    // InitDeviceCMS with "Scan_Device", then what the caller prepares for the
+    // job between set-up and creation, then CreateNTDCMS: the job index or
+    // the error.
+    int Create(const std::function<void(int job)> &prepare = {})
     {
         char entry[] = "Scan_Device";
         m_index = InitDeviceCMS(&m_set, entry);
         if (m_index < 0)
             return m_index;
+        if (prepare)
+            prepare(m_index);
         const int created = CreateNTDCMS(m_index);
         if (created < 0)
             return created;

@@ -7,6 +7,8 @@
 //
 // Targets: grey and colour at 1:1 within 2.5 x memcpy, black-and-white
 // thresholding within 5 x memcpy, every downscale no slower than 1:1.
+// Grey and colour pages also run at 1:1 with the descreen filter (no target;
+// the figure shows what the five-by-five filter costs).
 
 #include "qnzel4qcl.h"
 
@@ -84,6 +86,10 @@ std::string Key(int mode, int index)
 {
     return std::string(kModeNames[mode]) + "/" + std::to_string(index);
 }
+std::string DescreenKey(int mode)
+{
+    return std::string(kModeNames[mode]) + "/descreen";
+}
 std::string MemcpyKey(int mode)
 {
     return std::string("memcpy/") + kModeNames[mode];
@@ -122,6 +128,7 @@ void BM_ScanPage(benchmark::State &state)
 {
     const int mode = static_cast<int>(state.range(0));
     const Setting setting = kSettings[state.range(1)];
+    const bool descreen = state.range(2) != 0;
     const int bits = Bits(mode);
     const std::vector<unsigned char> &page = Page(mode);
     const size_t inputLineBytes = page.size() / kPageLines;
@@ -141,6 +148,7 @@ void BM_ScanPage(benchmark::State &state)
     set.HTQualityX = 1;
     set.HTQualityY = bits == 8 ? 1 : 127;
     set.HTLevels = 2;
+    set.HTDescreen = descreen ? 1 : 0;
 
     double seconds = 0;
     for (auto _ : state) {
@@ -162,7 +170,7 @@ void BM_ScanPage(benchmark::State &state)
         benchmark::ClobberMemory();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    Record(state, Key(mode, setting.index), seconds, page.size());
+    Record(state, descreen ? DescreenKey(mode) : Key(mode, setting.index), seconds, page.size());
 }
 
 void PrintSummary()
@@ -195,6 +203,11 @@ void PrintSummary()
             printf("%-8s %-5d %-12s %10.0f %10.2f   %s\n", kModeNames[mode], setting.index, scale,
                 result.megabytesPerSecond, ratio, target.c_str());
         }
+        if (g_results.count(DescreenKey(mode))) {
+            const Result &result = g_results[DescreenKey(mode)];
+            printf("%-8s %-5s %-12s %10.0f %10.2f\n", kModeNames[mode], "-", "descreen 1:1",
+                result.megabytesPerSecond, result.seconds / copy.seconds);
+        }
     }
 }
 
@@ -208,7 +221,11 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
         for (const Setting &setting : kSettings)
             benchmark::RegisterBenchmark(("scan/" + Key(mode, setting.index)).c_str(), BM_ScanPage)
-                ->Args({ mode, setting.index })
+                ->Args({ mode, setting.index, 0 })
+                ->Unit(benchmark::kMillisecond);
+        if (mode != BlackAndWhite)
+            benchmark::RegisterBenchmark(("scan/" + DescreenKey(mode)).c_str(), BM_ScanPage)
+                ->Args({ mode, 2, 1 })
                 ->Unit(benchmark::kMillisecond);
     }
     // Five repetitions in random order unless asked otherwise, so that a
