@@ -26,6 +26,7 @@ RDDialog {
         root.destroy();
     }
 
+    objectName: "tonerResetBox"
     width: 400
     height: mode === 3 ? 430 : 400
 

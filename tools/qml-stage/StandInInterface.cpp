@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QUrl>
@@ -45,6 +47,15 @@ void StandInInterface::deliverStatus(int result, const QString &data)
 void StandInInterface::deliverUpdate(int cmd, int result, int state, const QString &data)
 {
     emit cmdUpdate(cmd, result, state, data);
+}
+
+QObject *StandInInterface::findWindow(const QString &objectName) const
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->objectName() == objectName)
+            return window;
+    }
+    return nullptr;
 }
 
 void StandInInterface::setCmd(int cmd, const QString &data, int mode)

@@ -44,6 +44,9 @@ public:
     Q_INVOKABLE void deliverResult(int cmd, int result, const QString &data = QString());
     Q_INVOKABLE void deliverStatus(int result, const QString &data);
     Q_INVOKABLE void deliverUpdate(int cmd, int result, int state, const QString &data);
+    // The visible top-level window of that object name, for dialogs that a
+    // dialog opens by itself; null when there is none.
+    Q_INVOKABLE QObject *findWindow(const QString &objectName) const;
 
     // What the screens call.
     Q_INVOKABLE QString version() const { return QStringLiteral("1.0.82"); }

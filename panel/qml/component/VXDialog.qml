@@ -48,8 +48,11 @@ Window {
     modality: Qt.ApplicationModal
     color: "transparent"
 
+    // Sized from the window itself: the window's root item takes the
+    // window's size only once the platform has resized it.
     Rectangle {
-        anchors.fill: parent
+        width: root.width
+        height: root.height
         radius: root.radius
         color: "#F1F3F5"
     }
@@ -71,10 +74,8 @@ Window {
     Item {
         id: content
         objectName: "container"
-        anchors.top: bar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 10
+        y: bar.height
+        width: root.width
+        height: root.height - bar.height - 10
     }
 }

@@ -26,7 +26,7 @@ Window {
         source: "../images/busyRefresh.png"
         fillMode: Image.PreserveAspectFit
 
-        RotationAnimator on rotation {
+        NumberAnimation on rotation {
             from: 0
             to: 360
             duration: 2000
