@@ -168,8 +168,8 @@ TEST(ResourceTree, EveryPictureHasItsSizeAndFormat)
 
 TEST(ResourceTree, HtmlPagesAreUtf8TextTheAboutPageCanShow)
 {
-    for (const char *page : { ":/copyright.html", ":/hardware.html", ":/agreement_CN.html", ":/agreement_EN.html",
-             ":/agreement.htm" }) {
+    for (const char *page : { ":/copyright.html", ":/hardware.html", ":/agreement_CN.html",
+             ":/agreement_EN.html", ":/agreement.htm" }) {
         SCOPED_TRACE(page);
         QFile file(QString::fromLatin1(page));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QImage>
-#include <QPolygonF>
-#include <initializer_list>
 #include <QPainter>
+#include <QPolygonF>
 #include <QString>
+#include <initializer_list>
 
 // A transparent picture of a fixed size with an antialiased painter on it;
 // save() writes it in the format its file name says.

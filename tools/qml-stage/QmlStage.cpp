@@ -8,7 +8,8 @@
 void QmlStage::registerTypes()
 {
     qmlRegisterType<StandInInterface>("com.pelvane.VXInterface", 1, 0, "VXInterface");
-    qmlRegisterType<StandInBrightnessContrast>("com.pelvane.VXInterface", 1, 0, "JBrightnessContrast");
+    qmlRegisterType<StandInBrightnessContrast>(
+        "com.pelvane.VXInterface", 1, 0, "JBrightnessContrast");
 }
 
 void QmlStage::attach(QQmlEngine &engine)

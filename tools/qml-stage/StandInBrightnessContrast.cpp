@@ -4,8 +4,7 @@
 
 StandInBrightnessContrast::StandInBrightnessContrast(QQuickItem *parent)
     : QQuickPaintedItem(parent)
-{
-}
+{ }
 
 void StandInBrightnessContrast::setSource(const QString &source)
 {

@@ -5,16 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QWindow>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVariantMap>
+#include <QWindow>
 
 StandInInterface::StandInInterface(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 UIStruct::CmdType StandInInterface::lastCommand() const
 {
@@ -75,7 +74,8 @@ QString StandInInterface::getTempFilename(const QString &origin_file_name, const
     return info.absolutePath() + QLatin1Char('/') + str + info.fileName();
 }
 
-QString StandInInterface::getImageFilename(const QString &filename, int angle, int brightness, int contrast) const
+QString StandInInterface::getImageFilename(
+    const QString &filename, int angle, int brightness, int contrast) const
 {
     return getTempFilename(filename, QString("%1_%2_%3_").arg(angle).arg(brightness).arg(contrast));
 }
@@ -89,7 +89,8 @@ QString StandInInterface::validscanpath(const QString &path) const
 
 QString StandInInterface::defaultscanpath() const
 {
-    const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
+    const QStringList pictures
+        = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
     return pictures.isEmpty() ? QString() : pictures.first();
 }
 

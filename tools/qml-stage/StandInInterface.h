@@ -58,23 +58,35 @@ public:
     Q_INVOKABLE void setCmd(int cmd, const QString &data, int mode);
     Q_INVOKABLE void setCmd(int cmd, const QString &data) { setCmd(cmd, data, 0); }
     Q_INVOKABLE void setCmd(int cmd) { setCmd(cmd, QString(), 0); }
-    Q_INVOKABLE void cancelScan() {}
+    Q_INVOKABLE void cancelScan() { }
     Q_INVOKABLE void openFilePath(const QString &filepath);
     Q_INVOKABLE QString getTempFilename(const QString &origin_file_name, const QString &str) const;
-    Q_INVOKABLE QString getImageFilename(const QString &filename, int angle, int brightness, int contrast) const;
-    Q_INVOKABLE int saveImage(const QString &data) { Q_UNUSED(data) return 0; }
-    Q_INVOKABLE int deleteImage(const QString &data) { Q_UNUSED(data) return 0; }
+    Q_INVOKABLE QString getImageFilename(
+        const QString &filename, int angle, int brightness, int contrast) const;
+    Q_INVOKABLE int saveImage(const QString &data)
+    {
+        Q_UNUSED(data)
+        return 0;
+    }
+    Q_INVOKABLE int deleteImage(const QString &data)
+    {
+        Q_UNUSED(data)
+        return 0;
+    }
     Q_INVOKABLE QString validscanpath(const QString &path) const;
     Q_INVOKABLE QString defaultscanpath() const;
     Q_INVOKABLE QString get_scanfilename() const { return QStringLiteral("scan"); }
-    Q_INVOKABLE QString get_savefile(const QString &, const QString &, const QString &) { return {}; }
+    Q_INVOKABLE QString get_savefile(const QString &, const QString &, const QString &)
+    {
+        return {};
+    }
     Q_INVOKABLE QString get_scanpath(const QString &, const QString &) { return {}; }
     Q_INVOKABLE QString get_txt(const QString &filename) const;
     Q_INVOKABLE int get_times_sn(const QString &) const { return -1; }
-    Q_INVOKABLE void set_times_sn(const QString &, int) {}
+    Q_INVOKABLE void set_times_sn(const QString &, int) { }
     Q_INVOKABLE int get_tonerPage_sn(const QString &) const { return -1; }
-    Q_INVOKABLE void set_tonerPage_sn(const QString &, int) {}
-    Q_INVOKABLE void delete_tonerPage_sn(const QString &) {}
+    Q_INVOKABLE void set_tonerPage_sn(const QString &, int) { }
+    Q_INVOKABLE void delete_tonerPage_sn(const QString &) { }
     Q_INVOKABLE bool changIpByPrinterName(const QString &) { return false; }
     Q_INVOKABLE int get_language() const;
     Q_INVOKABLE int get_country() const;

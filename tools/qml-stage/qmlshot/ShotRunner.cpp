@@ -21,8 +21,7 @@ ShotRunner::ShotRunner(QmlStage &stage, QQmlApplicationEngine &engine, const QDi
     : m_stage(stage)
     , m_engine(engine)
     , m_out(out)
-{
-}
+{ }
 
 QList<ShotRunner::Shot> ShotRunner::allShots() const
 {
@@ -52,7 +51,8 @@ void ShotRunner::next()
     const Shot &shot = m_shots.first();
     m_stage.bridge().setRightToLeft(shot.rightToLeft);
     QVariant target;
-    QMetaObject::invokeMethod(host, "show", Q_RETURN_ARG(QVariant, target), Q_ARG(QVariant, shot.scene));
+    QMetaObject::invokeMethod(
+        host, "show", Q_RETURN_ARG(QVariant, target), Q_ARG(QVariant, shot.scene));
     m_target = target.value<QObject *>();
     QTimer::singleShot(kSettleMs, this, &ShotRunner::capture);
 }
@@ -64,7 +64,8 @@ void ShotRunner::capture()
     auto *window = qobject_cast<QQuickWindow *>(m_target);
     const QImage image = window ? window->grabWindow() : QImage();
     if (image.isNull() || !image.save(m_out.filePath(name))) {
-        std::fprintf(stderr, "%s: no picture (a real window is needed: run under xvfb-run)\n", qPrintable(name));
+        std::fprintf(stderr, "%s: no picture (a real window is needed: run under xvfb-run)\n",
+            qPrintable(name));
         m_failed = true;
     } else {
         std::printf("%s\n", qPrintable(m_out.filePath(name)));

@@ -11,9 +11,9 @@ Rectangle {
         Repeater {
             model: ["test-page.jpg", "test-page-m3-rtw.jpg", "test-page-GVT.jpg"]
             Image {
-                height: 460
-                width: 460 * 0.707
-                sourceSize.height: 920
+                height: 360
+                width: 360 * 0.707
+                sourceSize.height: 720
                 source: "qrc:/images/" + modelData
                 fillMode: Image.PreserveAspectFit
             }

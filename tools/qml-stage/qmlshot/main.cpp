@@ -10,9 +10,9 @@
 #include "SampleTexts.h"
 #include "ShotRunner.h"
 
-#include <QGuiApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QTranslator>
 
