@@ -80,10 +80,18 @@ RDDialog {
             height: 40
             text: qsTr("ResStr_Replace_Cartridge_Bought")
             onClicked: {
-                // Only hidden: the guide is made in this dialog's scope,
-                // which must outlive it.
+                // Only hidden while the guide shows: the guide is made in
+                // this dialog's scope, which must outlive it.
                 root.close();
-                root.openTonerResetBox(root.parent, "", null);
+                var guide = root.openTonerResetBox(root.parent, "", null);
+                if (guide === null) {
+                    root.destroy();
+                    return;
+                }
+                guide.visibleChanged.connect(function () {
+                    if (!guide.visible)
+                        root.destroy();
+                });
             }
         }
 
