@@ -1,7 +1,6 @@
-// Builders and releases of the five-by-five filter, the colour conversion
-// and the adjustment stages. Those stages are not part of the library yet:
-// their builders append nothing for any job, hold no context and release
-// nothing, so a job runs straight from line allocation to pixel-to-line.
+// Builders and releases of the five-by-five filter and the adjustment
+// stages. Those stages are not part of the library yet: their builders append
+// nothing for any job, hold no context and release nothing.
 
 #include "qnzel4qcl_internal.h"
 
@@ -21,19 +20,11 @@ int CheckFilter(int job)
 {
     return BuilderCount(job);
 }
-int StartColorConvert(int job)
-{
-    return BuilderCount(job);
-}
 int CheckAdjustOutput(int job)
 {
     return BuilderCount(job);
 }
 
-int EndColorConvert(int)
-{
-    return 0;
-}
 int EndFilter(int)
 {
     return 0;

@@ -364,8 +364,8 @@ QNZEL4QCL_EXPORT void ByteToDevice_A(int job);
 QNZEL4QCL_EXPORT void BitToMonitor_A(int job);
 QNZEL4QCL_EXPORT void BitToFileByte(unsigned char *source, int job, FILE *file);
 
-/* Filter, colour conversion and adjustment builders. Until those stages
- * exist they append nothing and hold nothing. */
+/* Filter, colour conversion and adjustment builders and releases; the rest
+ * of the colour and adjustment functions are in ColourStages.h. */
 QNZEL4QCL_EXPORT int CheckAdjustInput(int job);
 QNZEL4QCL_EXPORT int CheckFilter(int job);
 QNZEL4QCL_EXPORT int StartColorConvert(int job);
