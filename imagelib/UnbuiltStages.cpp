@@ -1,6 +1,6 @@
-// Builders and releases of the five-by-five filter and the adjustment
-// stages. Those stages are not part of the library yet: their builders append
-// nothing for any job, hold no context and release nothing.
+// Builder and release of the five-by-five filter. That stage is not part of
+// the library yet: its builder appends nothing for any job, holds no context
+// and releases nothing.
 
 #include "qnzel4qcl_internal.h"
 
@@ -12,24 +12,12 @@ static int BuilderCount(int job)
     return record ? record->lineCounter : QNZEL_ERR_GENERAL;
 }
 
-int CheckAdjustInput(int job)
-{
-    return BuilderCount(job);
-}
 int CheckFilter(int job)
-{
-    return BuilderCount(job);
-}
-int CheckAdjustOutput(int job)
 {
     return BuilderCount(job);
 }
 
 int EndFilter(int)
-{
-    return 0;
-}
-int EndAdjustInOut(int)
 {
     return 0;
 }
