@@ -1,0 +1,74 @@
+#include "QuitOnSignal.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Read end and write end of the self-pipe; -1 while there is none.
+int signalPipe[2] = { -1, -1 };
+
+} // namespace
+
+void quit(int signalNumber)
+{
+    const int savedErrno = errno;
+    const unsigned char number = static_cast<unsigned char>(signalNumber);
+    if (signalPipe[1] >= 0)
+        (void)!::write(signalPipe[1], &number, 1);
+    errno = savedErrno;
+}
+
+QuitOnSignal::QuitOnSignal(std::initializer_list<int> signalNumbers, QObject *parent)
+    : QObject(parent)
+{
+    if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        qWarning() << "no pipe for the signals:" << strerror(errno);
+        return;
+    }
+    struct sigaction action
+    {
+    };
+    action.sa_handler = quit;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int number : signalNumbers) {
+        if (::sigaction(number, &action, nullptr) != 0)
+            qWarning() << "cannot handle signal" << number;
+        else
+            m_signals.push_back(number);
+    }
+    m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &QuitOnSignal::readSignal);
+}
+
+QuitOnSignal::~QuitOnSignal()
+{
+    if (!m_notifier)
+        return;
+    for (int number : m_signals)
+        ::signal(number, SIG_DFL);
+    const int readEnd = signalPipe[0];
+    const int writeEnd = signalPipe[1];
+    signalPipe[1] = -1;
+    signalPipe[0] = -1;
+    ::close(writeEnd);
+    ::close(readEnd);
+}
+
+void QuitOnSignal::readSignal()
+{
+    unsigned char number = 0;
+    bool received = false;
+    while (::read(signalPipe[0], &number, 1) == 1)
+        received = true;
+    if (received && QCoreApplication::instance())
+        QCoreApplication::quit();
+}
