@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -12,8 +13,11 @@
 
 namespace {
 
-// Read end and write end of the self-pipe; -1 while there is none.
+// Read end and write end of the self-pipe; -1 while there is none. The
+// handler reads the write end, so it is a lock-free atomic.
 int signalPipe[2] = { -1, -1 };
+std::atomic<int> handlerPipe { -1 };
+static_assert(std::atomic<int>::is_always_lock_free, "read inside a signal handler");
 
 } // namespace
 
@@ -21,8 +25,9 @@ void quit(int signalNumber)
 {
     const int savedErrno = errno;
     const unsigned char number = static_cast<unsigned char>(signalNumber);
-    if (signalPipe[1] >= 0)
-        (void)!::write(signalPipe[1], &number, 1);
+    const int fd = handlerPipe.load();
+    if (fd >= 0)
+        (void)!::write(fd, &number, 1);
     errno = savedErrno;
 }
 
@@ -33,6 +38,7 @@ QuitOnSignal::QuitOnSignal(std::initializer_list<int> signalNumbers, QObject *pa
         qWarning() << "no pipe for the signals:" << strerror(errno);
         return;
     }
+    handlerPipe = signalPipe[1];
     struct sigaction action
     {
     };
@@ -55,6 +61,7 @@ QuitOnSignal::~QuitOnSignal()
         return;
     for (int number : m_signals)
         ::signal(number, SIG_DFL);
+    handlerPipe = -1;
     const int readEnd = signalPipe[0];
     const int writeEnd = signalPipe[1];
     signalPipe[1] = -1;

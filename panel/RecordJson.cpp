@@ -66,11 +66,6 @@ private:
     const QJsonObject &m_object;
 };
 
-int result(bool complete)
-{
-    return complete ? 0 : -1;
-}
-
 QJsonObject ipv4Object(const UIStruct_ipv4 &s)
 {
     return QJsonObject { { QStringLiteral("mode"), s.mode },
@@ -203,173 +198,153 @@ QString RecordJson::maskedForLog(const QString &text)
 
 // ---- parsers
 
-int RecordJson::parseScanSettings(const QString &text, UIStruct_scanSettings *s)
+namespace {
+
+// The frame of every parser: the text must be an object with members, then
+// `read` takes the record's keys in order and says whether all were there.
+template <typename Read> int parseObject(const QString &text, Read read)
 {
     QJsonObject object;
     if (!objectOf(text, &object))
         return -1;
-    const FieldReader r(object);
-    if (!(r.read("originalSize", &s->originalSize) && r.read("color", &s->color)
+    return read(FieldReader(object)) ? 0 : -1;
+}
+
+} // namespace
+
+int RecordJson::parseScanSettings(const QString &text, UIStruct_scanSettings *s)
+{
+    return parseObject(text, [s](const FieldReader &r) {
+        return r.read("originalSize", &s->originalSize) && r.read("color", &s->color)
             && r.read("quality", &s->quality) && r.read("dpi", &s->dpi)
             && r.read("document_type", &s->document_type) && r.read("brightness", &s->brightness)
-            && r.read("contrast", &s->contrast) && r.read("scanpath", &s->scanpath)))
-        return -1;
-    // The scan path indexes its page-size and resolution tables with these.
-    const bool inRange = s->originalSize >= 0 && s->originalSize <= 4 && s->color >= 0
-        && s->color <= 2 && s->dpi >= 0 && s->dpi <= 4;
-    return result(inRange);
+            && r.read("contrast", &s->contrast)
+            && r.read("scanpath", &s->scanpath)
+            // The scan path indexes its page-size and resolution tables with these.
+            && s->originalSize >= 0 && s->originalSize <= 4 && s->color >= 0 && s->color <= 2
+            && s->dpi >= 0 && s->dpi <= 4;
+    });
 }
 
 int RecordJson::parseCopySettings(const QString &text, UIStruct_copySettings *s)
 {
-    QJsonObject object;
-    if (!objectOf(text, &object))
-        return -1;
-    const FieldReader r(object);
-    return result(r.read("copies", &s->copies) && r.read("quality", &s->quality)
-        && r.read("originalSize", &s->originalSize) && r.read("paperSize", &s->paperSize)
-        && r.read("paperType", &s->paperType) && r.read("percent", &s->percent)
-        && r.read("duplex", &s->duplex) && r.read("pagies", &s->pagies)
-        && r.read("darkness", &s->darkness));
+    return parseObject(text, [s](const FieldReader &r) {
+        return r.read("copies", &s->copies) && r.read("quality", &s->quality)
+            && r.read("originalSize", &s->originalSize) && r.read("paperSize", &s->paperSize)
+            && r.read("paperType", &s->paperType) && r.read("percent", &s->percent)
+            && r.read("duplex", &s->duplex) && r.read("pagies", &s->pagies)
+            && r.read("darkness", &s->darkness);
+    });
 }
 
 int RecordJson::parseWifi(const QString &text, UIStruct_wifi *s)
 {
-    QJsonObject object;
-    if (!objectOf(text, &object))
-        return -1;
-    s->enable = true;
-    const FieldReader r(object);
-    return result(r.read("ssid", &s->ssid) && r.read("password", &s->password)
-        && r.read("encryption", &s->encryption) && r.read("wepkeyid", &s->wepkeyid));
+    return parseObject(text, [s](const FieldReader &r) {
+        s->enable = true;
+        return r.read("ssid", &s->ssid) && r.read("password", &s->password)
+            && r.read("encryption", &s->encryption) && r.read("wepkeyid", &s->wepkeyid);
+    });
 }
 
 int RecordJson::parseSoftap(const QString &text, UIStruct_softap *s)
 {
-    QJsonObject object;
-    if (!objectOf(text, &object))
-        return -1;
-    const FieldReader r(object);
-    return result(r.read("enable", &s->enable) && r.read("ssid", &s->ssid)
-        && r.read("password", &s->password));
+    return parseObject(text, [s](const FieldReader &r) {
+        return r.read("enable", &s->enable) && r.read("ssid", &s->ssid)
+            && r.read("password", &s->password);
+    });
 }
 
 int RecordJson::parseIpv4(const QString &text, UIStruct_ipv4 *s)
 {
-    QJsonObject object;
-    if (!objectOf(text, &object))
-        return -1;
-    const FieldReader r(object);
-    return result(r.read("mode", &s->mode) && r.read("dnsMode", &s->dnsMode)
-        && r.read("address", &s->address) && r.read("subnetMask", &s->subnetMask)
-        && r.read("gatewayAddress", &s->gatewayAddress) && r.read("dns", &s->dns));
+    return parseObject(text, [s](const FieldReader &r) {
+        return r.read("mode", &s->mode) && r.read("dnsMode", &s->dnsMode)
+            && r.read("address", &s->address) && r.read("subnetMask", &s->subnetMask)
+            && r.read("gatewayAddress", &s->gatewayAddress) && r.read("dns", &s->dns);
+    });
 }
 
 int RecordJson::parseCommonSettings(const QString &text, UIStruct_commonSettings *s)
 {
-    QJsonObject object;
-    if (!objectOf(text, &object))
-        return -1;
-    const FieldReader r(object);
-    return result(r.read("name", &s->name) && r.read("place", &s->place)
-        && r.read("firmware_version", &s->firmware_version) && r.read("model_name", &s->model_name)
-        && r.read("serial_no", &s->serial_no));
+    return parseObject(text, [s](const FieldReader &r) {
+        return r.read("name", &s->name) && r.read("place", &s->place)
+            && r.read("firmware_version", &s->firmware_version)
+            && r.read("model_name", &s->model_name) && r.read("serial_no", &s->serial_no);
+    });
 }
 
 int RecordJson::parseSavetime(const QString &text, UIStruct_savetime *s)
 {
-    QJsonObject object;
-    if (!objectOf(text, &object))
-        return -1;
-    return result(FieldReader(object).read("sleeptime", &s->sleeptime));
+    return parseObject(
+        text, [s](const FieldReader &r) { return r.read("sleeptime", &s->sleeptime); });
 }
 
 int RecordJson::parsePassword(const QString &text, UIStruct_password *s)
 {
-    QJsonObject object;
-    if (!objectOf(text, &object))
-        return -1;
-    return result(FieldReader(object).read("password", &s->password));
+    return parseObject(
+        text, [s](const FieldReader &r) { return r.read("password", &s->password); });
 }
 
 int RecordJson::parseChangeIp(const QString &text, UIStruct_changeip *s)
 {
     qDebug() << "obj" << text;
-    QJsonObject object;
-    const bool isObject = objectOf(text, &object);
-    qDebug() << "obj" << object;
-    if (!isObject)
-        return -1;
-    return result(FieldReader(object).read("ip", &s->ip));
+    qDebug() << "obj" << QJsonDocument::fromJson(text.toUtf8());
+    return parseObject(text, [s](const FieldReader &r) { return r.read("ip", &s->ip); });
 }
 
 int RecordJson::parseAdvancedSettings(const QString &text, UIStruct_advanced_settings *s)
 {
-    QJsonObject object;
-    if (!objectOf(text, &object))
-        return -1;
-    const FieldReader r(object);
-    return result(r.read("low_humidity_mode", &s->low_humidity_mode)
-        && r.read("leading_edge", &s->leading_edge) && r.read("side_to_side", &s->side_to_side)
-        && r.read("image_density", &s->image_density)
-        && r.read("toner_stir_support", &s->toner_stir_support));
+    return parseObject(text, [s](const FieldReader &r) {
+        return r.read("low_humidity_mode", &s->low_humidity_mode)
+            && r.read("leading_edge", &s->leading_edge) && r.read("side_to_side", &s->side_to_side)
+            && r.read("image_density", &s->image_density)
+            && r.read("toner_stir_support", &s->toner_stir_support);
+    });
 }
 
 int RecordJson::parseEnable(const QString &text, int *enable)
 {
-    QJsonObject object;
-    if (!objectOf(text, &object))
-        return -1;
-    return result(FieldReader(object).read("enable", enable));
+    return parseObject(text, [enable](const FieldReader &r) { return r.read("enable", enable); });
 }
 
 int RecordJson::parseNet(const QString &text, UIStruct_net *s)
 {
-    QJsonObject object;
-    if (!objectOf(text, &object))
-        return -1;
-    const FieldReader r(object);
-    if (!r.read("mode", &s->mode))
-        return -1;
     // The parts are read as far as they go: a part that lacks a key stays
     // partly filled, and the command goes ahead with it.
-    QString part;
-    if (!r.readNested("wifi", &part))
-        return -1;
-    parseWifi(part, &s->wifi);
-    if (!r.readNested("wifi_ipv4", &part))
-        return -1;
-    parseIpv4(part, &s->wifi_ipv4);
-    if (!r.readNested("ipv4", &part))
-        return -1;
-    parseIpv4(part, &s->ipv4);
-    return 0;
+    return parseObject(text, [s](const FieldReader &r) {
+        QString part;
+        if (!r.read("mode", &s->mode) || !r.readNested("wifi", &part))
+            return false;
+        parseWifi(part, &s->wifi);
+        if (!r.readNested("wifi_ipv4", &part))
+            return false;
+        parseIpv4(part, &s->wifi_ipv4);
+        if (!r.readNested("ipv4", &part))
+            return false;
+        parseIpv4(part, &s->ipv4);
+        return true;
+    });
 }
 
 int RecordJson::parsePdf(const QString &text, UIStruct_pdf *s)
 {
-    QJsonObject object;
-    if (!objectOf(text, &object))
-        return -1;
-    const FieldReader r(object);
-    QString files;
-    if (!(r.read("filename", &s->filename) && r.read("filelist", &files)))
-        return -1;
-    s->filelist = files.split(QLatin1Char(','));
-    return 0;
+    return parseObject(text, [s](const FieldReader &r) {
+        QString files;
+        if (!(r.read("filename", &s->filename) && r.read("filelist", &files)))
+            return false;
+        s->filelist = files.split(QLatin1Char(','));
+        return true;
+    });
 }
 
 int RecordJson::parseImage(const QString &text, UIStruct_image *s)
 {
-    QJsonObject object;
-    if (!objectOf(text, &object))
-        return -1;
-    const FieldReader r(object);
-    return result(r.read("target_filename", &s->target_filename)
-        && r.read("save_filename", &s->save_filename) && r.read("filename", &s->filename)
-        && r.read("old_target_filename", &s->old_target_filename)
-        && r.readImageNumber("brightness", &s->brightness)
-        && r.readImageNumber("contrast", &s->contrast) && r.readImageNumber("angle", &s->angle));
+    return parseObject(text, [s](const FieldReader &r) {
+        return r.read("target_filename", &s->target_filename)
+            && r.read("save_filename", &s->save_filename) && r.read("filename", &s->filename)
+            && r.read("old_target_filename", &s->old_target_filename)
+            && r.readImageNumber("brightness", &s->brightness)
+            && r.readImageNumber("contrast", &s->contrast) && r.readImageNumber("angle", &s->angle);
+    });
 }
 
 // ---- writers

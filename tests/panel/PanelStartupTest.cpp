@@ -63,6 +63,12 @@ protected:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
         // Nothing the panel does may reach the machine's own scheduler.
         env.insert(QStringLiteral("CUPS_SERVER"), home.filePath(QStringLiteral("no-cups.sock")));
+        // Full stacks, so that the sanitizer's suppressions recognise what Qt's
+        // offscreen platform keeps till the end.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        if (!asan.isEmpty())
+            env.insert(
+                QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":fast_unwind_on_malloc=0"));
         return env;
     }
 
