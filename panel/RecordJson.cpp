@@ -3,19 +3,81 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QSet>
 
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
+
+// A key's text as the JSON parser reads it: a string literal's bytes, quotes
+// excluded.
+QString keyText(const QByteArray &literal)
+{
+    if (!literal.contains('\\'))
+        return QString::fromUtf8(literal);
+    // An array of one string holds no object, so the parser's escapes are
+    // borrowed safely.
+    const QJsonDocument decoded = QJsonDocument::fromJson("[\"" + literal + "\"]");
+    return decoded.isArray() ? decoded.array().at(0).toString() : QString::fromUtf8(literal);
+}
+
+// Whether some object in the text names a key twice. Qt's parser keeps the
+// last value and loses the memory of the others (Qt 5.15), so such texts are
+// refused before it sees them. The scan follows only strings and brackets;
+// whether the rest is JSON is the parser's business.
+bool repeatsAKey(const QByteArray &text)
+{
+    struct Level
+    {
+        bool isObject;
+        bool expectKey;
+        QSet<QString> keys;
+    };
+    std::vector<Level> levels;
+    for (int i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '"') {
+            const int start = ++i;
+            while (i < text.size() && text.at(i) != '"')
+                i += text.at(i) == '\\' ? 2 : 1;
+            if (levels.empty() || !levels.back().isObject || !levels.back().expectKey)
+                continue;
+            Level &level = levels.back();
+            level.expectKey = false;
+            const QString key = keyText(text.mid(start, std::min(i, int(text.size())) - start));
+            if (level.keys.contains(key))
+                return true;
+            level.keys.insert(key);
+        } else if (c == '{' || c == '[') {
+            levels.push_back({ c == '{', c == '{', {} });
+        } else if ((c == '}' || c == ']') && !levels.empty()) {
+            levels.pop_back();
+        } else if (c == ',' && !levels.empty() && levels.back().isObject) {
+            levels.back().expectKey = true;
+        }
+    }
+    return false;
+}
+
+// The screen's UTF-8 text as a JSON document, or false.
+bool documentOf(const QString &text, QJsonDocument *document)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (repeatsAKey(utf8))
+        return false;
+    QJsonParseError error {};
+    *document = QJsonDocument::fromJson(utf8, &error);
+    return error.error == QJsonParseError::NoError;
+}
 
 // The screen's text as a JSON object with members, or false.
 bool objectOf(const QString &text, QJsonObject *object)
 {
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    QJsonDocument document;
+    if (!documentOf(text, &document) || !document.isObject())
         return false;
     *object = document.object();
     return !object->isEmpty();
@@ -181,9 +243,8 @@ QString RecordJson::maskedForLog(const QString &text)
 {
     if (text.isEmpty())
         return text;
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
+    QJsonDocument document;
+    if (!documentOf(text, &document))
         return QStringLiteral("(not JSON, %1 bytes)").arg(text.toUtf8().size());
     bool changed = false;
     const QJsonValue shown
@@ -287,7 +348,9 @@ int RecordJson::parsePassword(const QString &text, UIStruct_password *s)
 int RecordJson::parseChangeIp(const QString &text, UIStruct_changeip *s)
 {
     qDebug() << "obj" << text;
-    qDebug() << "obj" << QJsonDocument::fromJson(text.toUtf8());
+    QJsonDocument document;
+    documentOf(text, &document);
+    qDebug() << "obj" << document;
     return parseObject(text, [s](const FieldReader &r) { return r.read("ip", &s->ip); });
 }
 
