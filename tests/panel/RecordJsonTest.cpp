@@ -25,7 +25,8 @@ QJsonObject objectOf(const char *json)
     return document.object();
 }
 
-// Every field of the records that have no writer of their own.
+// Every field of the records that have no writer of their own, or one that
+// leaves fields out.
 QJsonObject fields(const UIStruct_scanSettings &s)
 {
     return { { "originalSize", s.originalSize }, { "color", s.color }, { "quality", s.quality },
@@ -53,44 +54,6 @@ QJsonObject fields(const UIStruct_changeip &s)
 {
     return { { "ip", s.ip }, { "ischangeIPSuccess", s.ischangeIPSuccess } };
 }
-// The rest: their writers show every field that a parser reads.
-QJsonObject fields(const UIStruct_wifi &s)
-{
-    return objectOf(RecordJson::wifiToJson(s));
-}
-QJsonObject fields(const UIStruct_softap &s)
-{
-    return objectOf(RecordJson::softapToJson(s));
-}
-QJsonObject fields(const UIStruct_ipv4 &s)
-{
-    return objectOf(RecordJson::ipv4ToJson(s));
-}
-QJsonObject fields(const UIStruct_net &s)
-{
-    return objectOf(RecordJson::netToJson(s));
-}
-QJsonObject fields(const UIStruct_commonSettings &s)
-{
-    return objectOf(RecordJson::commonSettingsToJson(s));
-}
-QJsonObject fields(const UIStruct_savetime &s)
-{
-    return objectOf(RecordJson::savetimeToJson(s));
-}
-QJsonObject fields(const UIStruct_password &s)
-{
-    return objectOf(RecordJson::passwordToJson(s));
-}
-QJsonObject fields(const UIStruct_advanced_settings &s)
-{
-    return objectOf(RecordJson::advancedSettingsToJson(s));
-}
-QJsonObject fields(const int &enable)
-{
-    return objectOf(RecordJson::enableToJson(enable));
-}
-
 struct Parsed
 {
     int result;
@@ -98,29 +61,37 @@ struct Parsed
 };
 using Parse = std::function<Parsed(const QString &)>;
 
-template <typename Record> Parse with(int (*parser)(const QString &, Record *))
+// A parser with what shows every field of its record afterwards: the record's
+// own writer where it has one, else fields().
+template <typename Record, typename Show>
+Parse with(int (*parser)(const QString &, Record *), Show show)
 {
-    return [parser](const QString &text) {
+    return [parser, show](const QString &text) {
         Record record {};
         const int rc = parser(text, &record);
-        return Parsed { rc, fields(record) };
+        return Parsed { rc, objectOf(show(record)) };
     };
 }
 
-const Parse savetime = with(RecordJson::parseSavetime);
-const Parse softap = with(RecordJson::parseSoftap);
-const Parse wifi = with(RecordJson::parseWifi);
-const Parse ipv4 = with(RecordJson::parseIpv4);
-const Parse net = with(RecordJson::parseNet);
+template <typename Record> Parse with(int (*parser)(const QString &, Record *))
+{
+    return with(parser, [](const Record &r) { return RecordJson::text(fields(r)); });
+}
+
+const Parse savetime = with(RecordJson::parseSavetime, RecordJson::savetimeToJson);
+const Parse softap = with(RecordJson::parseSoftap, RecordJson::softapToJson);
+const Parse wifi = with(RecordJson::parseWifi, RecordJson::wifiToJson);
+const Parse ipv4 = with(RecordJson::parseIpv4, RecordJson::ipv4ToJson);
+const Parse net = with(RecordJson::parseNet, RecordJson::netToJson);
+const Parse common = with(RecordJson::parseCommonSettings, RecordJson::commonSettingsToJson);
+const Parse password = with(RecordJson::parsePassword, RecordJson::passwordToJson);
+const Parse advanced = with(RecordJson::parseAdvancedSettings, RecordJson::advancedSettingsToJson);
+const Parse enable = with(RecordJson::parseEnable, RecordJson::enableToJson);
 const Parse pdf = with(RecordJson::parsePdf);
 const Parse image = with(RecordJson::parseImage);
 const Parse scan = with(RecordJson::parseScanSettings);
 const Parse copy = with(RecordJson::parseCopySettings);
-const Parse common = with(RecordJson::parseCommonSettings);
-const Parse password = with(RecordJson::parsePassword);
 const Parse changeIp = with(RecordJson::parseChangeIp);
-const Parse advanced = with(RecordJson::parseAdvancedSettings);
-const Parse enable = with(RecordJson::parseEnable);
 
 QStringList logged;
 
