@@ -8,8 +8,9 @@
 namespace {
 
 // Opens without following symlinks and keeps the descriptor only for a
-// regular file; `info` receives its status.
-int openRegular(const char *path, int flags, struct stat *info)
+// regular file; `info` receives its status. A file it creates starts with
+// `createMode` (less the umask).
+int openRegular(const char *path, int flags, struct stat *info, mode_t createMode = 0666)
 {
     if (!path) {
         errno = EINVAL;
@@ -17,7 +18,7 @@ int openRegular(const char *path, int flags, struct stat *info)
     }
     int fd;
     do {
-        fd = ::open(path, flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+        fd = ::open(path, flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, createMode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return -1;
@@ -38,7 +39,9 @@ int openSharedFile(const char *path, int flags, int mode)
     struct stat info
     {
     };
-    const int fd = openRegular(path, flags | O_CREAT, &info);
+    // A private file is private from its first moment, not after a chmod.
+    const mode_t createMode = mode >= 0 ? static_cast<mode_t>(mode) : 0666;
+    const int fd = openRegular(path, flags | O_CREAT, &info, createMode);
     if (fd < 0)
         return -1;
     // Only the owner may change the mode; a file someone else created keeps
