@@ -5,7 +5,8 @@
 // exactly when they give the same bytes; the arm64 build's test compares its
 // text with the x86-64 build's (tests/imagelib/same-digests).
 //
-//   imagelib_page_digests        one line per case: name, lines, digest
+//   imagelib_page_digests [PREFIX]   one line per case whose name starts
+//                                    with PREFIX: name, lines, digest
 #include "ScanPages.h"
 
 #include <algorithm>
@@ -195,20 +196,25 @@ std::vector<ScaleCase> ScaleCases()
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    const std::string prefix = argc > 1 ? argv[1] : "";
+    const auto wanted = [&prefix](const std::string &name) { return name.rfind(prefix, 0) == 0; };
     bool ok = true;
     for (int index = 0; index < 5; ++index) {
         for (Mode mode : { Mode::BlackAndWhite, Mode::Grey, Mode::Colour }) {
             for (int paper = 0; paper < 2; ++paper) {
+                const std::string name = "page." + PageName(index, mode, paper);
+                if (!wanted(name))
+                    continue;
                 const ScanPage page = MakeScanPage(index, mode, paper);
-                ok = RunPage("page." + PageName(index, mode, paper), page.set, page.lines,
-                         page.scanChannels, 3)
-                    && ok;
+                ok = RunPage(name, page.set, page.lines, page.scanChannels, 3) && ok;
             }
         }
     }
     for (const ScaleCase &c : ScaleCases()) {
+        if (!wanted(c.name()))
+            continue;
         DEVICESET set = ScanSet(c.bits, c.width, c.scaleX, c.scaleY);
         set.HTMethod |= c.method;
         ok = RunPage(c.name(), set, 40, c.bits == 24 ? 3 : 1, c.bandLines) && ok;
