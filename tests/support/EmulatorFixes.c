@@ -6,8 +6,10 @@
  * which knows it, but refuses clone(CLONE_PIDFD). Qt's process launcher
  * probes the first, trusts it and then takes the failed clone for a started
  * child with pid -1: the program never runs, and QProcess::kill() becomes
- * kill(-1, SIGKILL), every process the test may signal. Answering the probe
- * with ENOSYS sends Qt down its classic fork path, which the emulator runs.
+ * kill(-1, SIGKILL), every process the test may signal (as root, every
+ * process of the machine; hence also the PID namespace of the emulated run).
+ * Answering the probe with ENOSYS sends Qt down its classic fork path, which
+ * the emulator runs.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
