@@ -4,7 +4,7 @@
 // with guard bytes behind it, so a line longer than the library says shows
 // up as a changed guard (and, in the sanitizer build, as an overflow).
 
-#include "JobFixture.h"
+#include "ScanPages.h"
 
 #include <gtest/gtest.h>
 
@@ -15,25 +15,6 @@
 using namespace qnzeltest;
 
 namespace {
-
-struct Resolution
-{
-    int output, horizontal, vertical;
-};
-
-// Output and scan resolutions of the five resolution indexes.
-constexpr Resolution kResolutions[5] = { { 100, 300, 300 }, { 200, 300, 300 }, { 300, 300, 300 },
-    { 600, 600, 600 }, { 1200, 1200, 600 } };
-
-struct Paper
-{
-    const char *name;
-    float width, height; // inches
-};
-
-constexpr Paper kPapers[2] = { { "A4", 8.268f, 11.693f }, { "Letter", 8.5f, 11.0f } };
-
-enum class Mode { BlackAndWhite, Grey, Colour };
 
 constexpr uint8_t kGuard = 0xA5;
 constexpr int kGuardBytes = 16;
@@ -95,29 +76,12 @@ class ScanRoad : public testing::TestWithParam<std::tuple<int, Mode, int>>
 TEST_P(ScanRoad, WholePage)
 {
     const auto [index, mode, paperIndex] = GetParam();
-    const Resolution resolution = kResolutions[index];
-    const Paper paper = kPapers[paperIndex];
-    const int bits = mode == Mode::BlackAndWhite ? 1 : mode == Mode::Grey ? 8 : 24;
-    const int scanChannels = mode == Mode::Colour ? 3 : 1;
+    const ScanPage page = MakeScanPage(index, mode, paperIndex);
+    const int expectedBytes = page.outputBytes;
 
-    // The scan path's own arithmetic, single precision, truncating.
-    const int pixelsPerLine
-        = (static_cast<int>(resolution.horizontal * paper.width) + 31) / 32 * 32;
-    const int lines = static_cast<int>(resolution.vertical * paper.height);
-    const int scaleX
-        = static_cast<int>(static_cast<float>(resolution.output) / resolution.horizontal * 10000);
-    const int scaleY
-        = static_cast<int>(static_cast<float>(resolution.output) / resolution.vertical * 10000);
-
-    const int outputWidth = static_cast<int>(int64_t(pixelsPerLine) * scaleX / 10000);
-    const int expectedBytes = bits == 1 ? (outputWidth + 7) / 8 : outputWidth * bits / 8;
-    const int64_t expectedLines = int64_t(lines) * scaleY / 10000;
-
-    DEVICESET set = ScanSet(bits, pixelsPerLine, scaleX, scaleY);
-    set.HTResolute = resolution.horizontal / 50;
+    DEVICESET set = page.set;
     set.GetLineBuffer = LockBuffer;
     set.LineDone = UnlockBuffer;
-    set.Skip = nullptr;
     char entry[] = "Scan_Device";
     const int job = InitDeviceCMS(&set, entry);
     ASSERT_EQ(job, 0);
@@ -126,26 +90,26 @@ TEST_P(ScanRoad, WholePage)
 
     RoadOutput output;
     output.lineBytes = expectedBytes;
-    output.expectedEnd = outputWidth;
+    output.expectedEnd = page.outputWidth;
     output.slots.resize(static_cast<size_t>(kSlots) * (expectedBytes + kGuardBytes));
     g_output = &output;
 
     // One band buffer, reused like the scan path's; a ramp with dark and
     // light pixels so that thresholding has work to do.
-    const size_t lineBytes = static_cast<size_t>(pixelsPerLine) * scanChannels;
+    const size_t lineBytes = static_cast<size_t>(page.pixelsPerLine) * page.scanChannels;
     std::vector<uint8_t> band(3 * lineBytes);
     for (size_t i = 0; i < band.size(); ++i)
         band[i] = static_cast<uint8_t>(i * 7);
 
     bool guardsIntact = true;
-    for (int done = 0; done < lines; done += 3) {
-        const int bandLines = std::min(3, lines - done);
+    for (int done = 0; done < page.lines; done += 3) {
+        const int bandLines = std::min(3, page.lines - done);
         output.StartBand();
         ASSERT_EQ(NTDCMS(job, band.data(), nullptr, bandLines, 0), bandLines);
         guardsIntact = guardsIntact && output.GuardsIntact();
     }
     EXPECT_TRUE(guardsIntact) << "a line was written past its " << expectedBytes << " bytes";
-    EXPECT_EQ(output.delivered, expectedLines);
+    EXPECT_EQ(output.delivered, page.outputLines);
     EXPECT_EQ(output.wrongEnds, 0);
     EXPECT_GT(EndNTDCMS(job), 0);
     g_output = nullptr;
@@ -154,10 +118,7 @@ TEST_P(ScanRoad, WholePage)
 std::string CaseName(const testing::TestParamInfo<std::tuple<int, Mode, int>> &info)
 {
     const auto [index, mode, paper] = info.param;
-    const char *modeName = mode == Mode::BlackAndWhite ? "BlackAndWhite"
-        : mode == Mode::Grey                           ? "Grey"
-                                                       : "Colour";
-    return "Index" + std::to_string(index) + "_" + modeName + "_" + kPapers[paper].name;
+    return PageName(index, mode, paper);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSettings, ScanRoad,
