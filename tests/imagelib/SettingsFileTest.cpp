@@ -3,7 +3,7 @@
 // wrapper's), where it covers /usr/lib with an empty tmpfs so that the file
 // is the test's own; the libraries it needs are loaded by then.
 
-#include "Emulator.h"
+#include "support/Emulator.h"
 #include "JobFixture.h"
 #include "LogReader.h"
 

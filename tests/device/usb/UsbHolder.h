@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Emulator.h"
+#include "support/Emulator.h"
 
 #include <QProcess>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // The printer-sim program as a script runs it: options, the ready line,
 // the journal file and a clean stop on SIGTERM.
-#include "Emulator.h"
+#include "support/Emulator.h"
 #include "LoopbackClient.h"
 
 #include <gtest/gtest.h>
