@@ -2,6 +2,7 @@
 
 #include "net/SnmpBer.h"
 #include "net/SnmpClient.h"
+#include "net/UdpSocket.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -51,26 +52,6 @@ struct Search
     std::vector<Identifier> identifiers;
     DiscoveredPrinter **list = nullptr;
     int *count = nullptr;
-};
-
-class Socket
-{
-public:
-    Socket()
-        : m_fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
-    { }
-    ~Socket()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Socket(const Socket &) = delete;
-    Socket &operator=(const Socket &) = delete;
-
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
 };
 
 void copyText(char *field, size_t size, const char *text)
@@ -126,7 +107,7 @@ bool sendTo(int fd, uint32_t host, const char *request, int length)
 bool searchInterface(
     const Ipv4Interface &interface, const char *request, int length, Search &search)
 {
-    Socket socket;
+    UdpSocket socket(AF_INET);
     if (socket.fd() < 0)
         return false;
     sockaddr_in local {};

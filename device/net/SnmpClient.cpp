@@ -1,6 +1,7 @@
 #include "net/SnmpClient.h"
 
 #include "net/SnmpBer.h"
+#include "net/UdpSocket.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -26,26 +27,6 @@ constexpr int kSendPauseUs = 30;
 constexpr int kDeviceIdSendsV4 = 4;
 constexpr int kDeviceIdSendsV6 = 5;
 constexpr int kSerialSends = 3;
-
-class Socket
-{
-public:
-    explicit Socket(int family)
-        : m_fd(::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0))
-    { }
-    ~Socket()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Socket(const Socket &) = delete;
-    Socket &operator=(const Socket &) = delete;
-
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 struct Address
 {
@@ -167,7 +148,7 @@ Clock::time_point deadlineIn(int64_t ms)
 
 // Connected socket to port 161 of `host`: the kernel then delivers only
 // datagrams from that host and port.
-bool connectTo(const Socket &socket, const Address &address)
+bool connectTo(const UdpSocket &socket, const Address &address)
 {
     return socket.fd() >= 0 && ::connect(socket.fd(), address.get(), address.size) == 0;
 }
@@ -239,7 +220,7 @@ int snmpGetDeviceId(int family, const char *host, char *out, int outSize, int wa
     const int length = snmpBuildDeviceIdRequest(nullptr, request, int(sizeof request));
     if (length < 0)
         return -1;
-    Socket socket(family);
+    UdpSocket socket(family);
     if (!connectTo(socket, address))
         return -1;
     const bool sent = family == AF_INET
@@ -293,7 +274,7 @@ bool snmpGetSerial(int family, const char *host, const char *community, const ch
     const int length = snmpBuildGetRequest(1, oid, community, request);
     if (length < 0)
         return false;
-    Socket socket(family);
+    UdpSocket socket(family);
     if (!connectTo(socket, address)) {
         if (v6)
             fputs("[net] [V6]  socket error ", stdout);
@@ -410,7 +391,7 @@ int snmpQueryHosts(SnmpQueryContext *context, const char **hosts, int count)
     const int length = snmpBuildDeviceIdRequest(nullptr, request, int(sizeof request));
     if (length < 0)
         return -1;
-    Socket socket(family);
+    UdpSocket socket(family);
     if (socket.fd() < 0)
         return -1;
     if (context->acceptAnySender) {

@@ -20,18 +20,6 @@ StatusManager::StatusManager(AddressProbe &probe)
     : probe(probe)
 { }
 
-bool StatusManager::claimStateFiles()
-{
-    StatusManager manager;
-    const bool locked = manager.lock();
-    const bool status = locked && SettingsFile(UIConfig::status_file).claim();
-    if (locked)
-        manager.unlock();
-    std::lock_guard<std::mutex> guard(PrinterIpFile::mutex());
-    const bool address = SettingsFile(UIConfig::print_ipinfo_file, IniText::Codec::Utf8).claim();
-    return status && address;
-}
-
 bool StatusManager::lock()
 {
     if (locker.lock(UIConfig::status_lock_file) == 0)
@@ -45,6 +33,25 @@ void StatusManager::unlock()
     locker.unlock();
 }
 
+template <typename Body> int StatusManager::locked(Body body)
+{
+    if (!lock())
+        return -1;
+    const int result = body();
+    unlock();
+    return result;
+}
+
+bool StatusManager::claimStateFiles()
+{
+    const bool status = StatusManager().locked([] {
+        return SettingsFile(UIConfig::status_file).claim() ? 0 : -1;
+    }) == 0;
+    std::lock_guard<std::mutex> guard(PrinterIpFile::mutex());
+    const bool address = SettingsFile(UIConfig::print_ipinfo_file, IniText::Codec::Utf8).claim();
+    return status && address;
+}
+
 int StatusManager::savePrinterInfoToFile(const char *name, PrinterInfo_struct *info)
 {
     if (!info) {
@@ -55,33 +62,25 @@ int StatusManager::savePrinterInfoToFile(const char *name, PrinterInfo_struct *i
         qDebug() << "[StatusManager][savePrinterInfoToFile] printer was nullpointer";
         return -1;
     }
-    if (!lock())
-        return -1;
-    const int result = savePrinterinfo(name, info);
-    unlock();
-    return result;
+    return locked([&] { return savePrinterinfo(name, info); });
 }
 
 int StatusManager::savePrinterInfoListToFile(const QList<PrinterInfo_struct> &list)
 {
-    if (!lock())
-        return -1;
-    int result = 0;
-    for (PrinterInfo_struct info : list) {
-        char name[sizeof info.printer.name + 1] = {};
-        memcpy(name, info.printer.name, sizeof info.printer.name);
-        result = savePrinterinfo(name, &info);
-    }
-    unlock();
-    return result;
+    return locked([&] {
+        int result = 0;
+        for (PrinterInfo_struct info : list) {
+            char name[sizeof info.printer.name + 1] = {};
+            memcpy(name, info.printer.name, sizeof info.printer.name);
+            result = savePrinterinfo(name, &info);
+        }
+        return result;
+    });
 }
 
 int StatusManager::syncPrinterInfoList(const QList<PrinterInfo_struct> &)
 {
-    if (!lock())
-        return -1;
-    unlock();
-    return 0;
+    return locked([] { return 0; });
 }
 
 int StatusManager::getPrinterInfoFromFile(const char *name, PrinterInfo_struct *info)
@@ -90,20 +89,12 @@ int StatusManager::getPrinterInfoFromFile(const char *name, PrinterInfo_struct *
         qDebug() << "[StatusManager][getPrinterInfoFromFile] printer was nullpointer";
         return -1;
     }
-    if (!lock())
-        return -1;
-    const int result = getPrinterinfo(name, info);
-    unlock();
-    return result;
+    return locked([&] { return getPrinterinfo(name, info); });
 }
 
 int StatusManager::saveStatusToFile(const char *name, DeviceStatus_struct *status)
 {
-    if (!lock())
-        return -1;
-    const int result = saveStatus(name, status);
-    unlock();
-    return result;
+    return locked([&] { return saveStatus(name, status); });
 }
 
 int StatusManager::getStatusFromFile(const char *name, DeviceStatus_struct *status)
@@ -112,38 +103,22 @@ int StatusManager::getStatusFromFile(const char *name, DeviceStatus_struct *stat
         qDebug() << "[StatusManager][getStatusFromFile] status was nullpointer";
         return -1;
     }
-    if (!lock())
-        return -1;
-    const int result = readStatus(name, status);
-    unlock();
-    return result;
+    return locked([&] { return readStatus(name, status); });
 }
 
 int StatusManager::clearStatusFile()
 {
-    if (!lock())
-        return -1;
-    const bool written = SettingsFile(UIConfig::status_file).write({});
-    unlock();
-    return written ? 0 : -1;
+    return locked([] { return SettingsFile(UIConfig::status_file).write({}) ? 0 : -1; });
 }
 
 int StatusManager::removePrintersFromFile()
 {
-    if (!lock())
-        return -1;
-    const int result = removePrinters();
-    unlock();
-    return result;
+    return locked([] { return removePrinters(); });
 }
 
 int StatusManager::getPrintersFromFile(PrinterCallback callback, void *userData)
 {
-    if (!lock())
-        return -1;
-    const int result = getPrinters(callback, userData);
-    unlock();
-    return result;
+    return locked([&] { return getPrinters(callback, userData); });
 }
 
 int StatusManager::savePrinterToFile(Printer_struct *printer)
@@ -152,11 +127,7 @@ int StatusManager::savePrinterToFile(Printer_struct *printer)
         qDebug() << "[StatusManager][savePrinterToFile] printer was nullpointer";
         return -1;
     }
-    if (!lock())
-        return -1;
-    const int result = savePrinter(printer);
-    unlock();
-    return result;
+    return locked([&] { return savePrinter(printer); });
 }
 
 int StatusManager::savePrintersToFile(const QList<Printer_struct> &printers)

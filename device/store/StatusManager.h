@@ -72,6 +72,8 @@ public:
 private:
     bool lock();
     void unlock();
+    // The body's result under the status lock; -1 when the lock cannot be taken.
+    template <typename Body> int locked(Body body);
 
     FileLocker locker;
     AddressProbe &probe;
