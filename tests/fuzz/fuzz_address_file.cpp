@@ -4,9 +4,19 @@
 #include "files/UIConfig.h"
 #include "store/PrinterIpFile.h"
 
+#include <QtGlobal>
+
 #include <cstdint>
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace {
+
+// The readers' diagnostics would only slow the run down.
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
+[[maybe_unused]] const QtMessageHandler previous = qInstallMessageHandler(quiet);
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

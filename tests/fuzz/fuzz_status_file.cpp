@@ -5,6 +5,8 @@
 #include "store/SettingsFile.h"
 #include "store/StatusFile.h"
 
+#include <QtGlobal>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,10 @@ bool plant(const char *path, const uint8_t *data, size_t size)
     ::close(fd);
     return ok;
 }
+
+// The readers' diagnostics would only slow the run down.
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
+[[maybe_unused]] const QtMessageHandler previous = qInstallMessageHandler(quiet);
 
 int countPrinter(void *user, Printer_struct *printer)
 {
