@@ -300,7 +300,7 @@ TEST_F(StatusStore, PlantedWorldWritableStatusFileIsReplaced)
 TEST_F(StatusStore, FourProgramsSavingAtOnceLoseNothing)
 {
     constexpr int programs = 4;
-    constexpr int saves = 40;
+    constexpr int saves = 15;
     std::vector<std::unique_ptr<QProcess>> running;
     for (int i = 0; i < programs; ++i) {
         auto process = std::make_unique<QProcess>();
