@@ -1,0 +1,68 @@
+#pragma once
+
+#include "PrinterGroups.h"
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+#include <QWaitCondition>
+
+class SingelStatusThread;
+
+// The service's status thread: ticks once a second and, on every sixth tick
+// of a counter that runs 0..60, reads the supported CUPS queues, stores them
+// (with each network printer's address watch), and hands the USB groups and
+// the network groups to one worker thread each. Also stores the device-id
+// reports of the request socket (set_device_id, main thread).
+//
+// Shared between threads: only the current printer list, under listMutex.
+// The destructor (main thread) asks the loop to stop, wakes its sleep, waits
+// for it and then ends every worker.
+class StatusSaver : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit StatusSaver(QObject *parent = nullptr);
+    ~StatusSaver() override;
+
+    // A copy of the printers of the last refresh, taken under the list mutex.
+    QList<Printer_struct> currentPrinters() const;
+
+    // Refreshes done so far (for the benchmark and the tests).
+    int refreshCount() const;
+    // Worker posts replaced by newer ones before they were served.
+    int replacedPosts() const;
+
+public slots:
+    void set_device_id(QString printer, QString device_id);
+
+protected:
+    void run() override;
+    // Asks the loop to stop, wakes its sleep and waits for it; again: nothing.
+    void stopLoop();
+    // Called after every tick.
+    virtual void tickHook();
+
+private:
+    void refresh();
+    void stopWorker(SingelStatusThread *&worker);
+    SingelStatusThread *startWorker();
+    // Sleeps `ms`, or less when the teardown wakes us.
+    void pause(int ms);
+
+    mutable QMutex listMutex;
+    int tick = 0;
+    QList<Printer_struct> printers;
+    // Touched by the status thread alone while it runs, and by the teardown
+    // after it has ended.
+    QList<SingelStatusThread *> workers;
+    SingelStatusThread *usbWorker = nullptr;
+    SingelStatusThread *netWorker = nullptr;
+
+    mutable QMutex sleepMutex;
+    QWaitCondition wake;
+    int refreshes = 0;
+    int replacedByGoneWorkers = 0;
+};
