@@ -79,7 +79,16 @@ void StatusObject::update_status(QList<Printer_struct> printers)
     PrinterInfo_struct info {};
     info.printer = printers.first();
     DeviceIO *transport = makeTransport ? makeTransport(&info.printer) : nullptr;
-    const int result = getPrinterInfoFromDevice(transport, &info);
+    // The transport raises the process-wide "printing" flag when the queue
+    // prints, and the status read then answers 0 with the last printer's
+    // toner level, the panel's view of its own test page. Here that would
+    // store one printer's level under another, and keep doing so for every
+    // later read: the flag is ours alone (this worker is the service's only
+    // USB reader), so a raised flag means "printing".
+    gbprintTestPageStatus = false;
+    int result = getPrinterInfoFromDevice(transport, &info);
+    if (gbprintTestPageStatus.exchange(false))
+        result = UIConfig::usb_error_printing;
     delete transport;
     // The queue is printing, so the device was left alone: the stored
     // records keep what they had.

@@ -52,10 +52,7 @@ StatusSaver::~StatusSaver()
 void StatusSaver::stopLoop()
 {
     requestInterruption();
-    {
-        QMutexLocker guard(&sleepMutex);
-        wake.wakeAll();
-    }
+    sleeper.wake();
     wait();
 }
 
@@ -67,13 +64,13 @@ QList<Printer_struct> StatusSaver::currentPrinters() const
 
 int StatusSaver::refreshCount() const
 {
-    QMutexLocker guard(&sleepMutex);
+    QMutexLocker guard(&statsMutex);
     return refreshes;
 }
 
 int StatusSaver::replacedPosts() const
 {
-    QMutexLocker guard(&sleepMutex);
+    QMutexLocker guard(&statsMutex);
     int replaced = replacedByGoneWorkers;
     for (SingelStatusThread *worker : workers)
         replaced += worker->replacedPosts();
@@ -82,13 +79,6 @@ int StatusSaver::replacedPosts() const
 
 void StatusSaver::tickHook() { }
 
-void StatusSaver::pause(int ms)
-{
-    QMutexLocker guard(&sleepMutex);
-    if (!isInterruptionRequested())
-        wake.wait(&sleepMutex, ulong(ms));
-}
-
 void StatusSaver::run()
 {
     while (!isInterruptionRequested()) {
@@ -96,7 +86,7 @@ void StatusSaver::run()
             refresh();
         tickHook();
         tick = tick == kLastTick ? 0 : tick + 1;
-        pause(kTickMs);
+        sleeper.sleep(kTickMs);
     }
 }
 
@@ -131,7 +121,7 @@ void StatusSaver::refresh()
             netWorker = startWorker();
         netWorker->postNetStatus(netGroups);
     }
-    QMutexLocker guard(&sleepMutex);
+    QMutexLocker guard(&statsMutex);
     ++refreshes;
 }
 
@@ -139,7 +129,7 @@ SingelStatusThread *StatusSaver::startWorker()
 {
     auto *worker = new SingelStatusThread;
     {
-        QMutexLocker guard(&sleepMutex);
+        QMutexLocker guard(&statsMutex);
         workers.append(worker);
     }
     worker->start();
@@ -151,7 +141,7 @@ void StatusSaver::stopWorker(SingelStatusThread *&worker)
     if (!worker)
         return;
     {
-        QMutexLocker guard(&sleepMutex);
+        QMutexLocker guard(&statsMutex);
         workers.removeOne(worker);
         replacedByGoneWorkers += worker->replacedPosts();
     }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "InterruptibleSleep.h"
 #include "PrinterGroups.h"
 
 #include <QList>
 #include <QMutex>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
 
 class SingelStatusThread;
 
@@ -49,8 +49,6 @@ private:
     void refresh();
     void stopWorker(SingelStatusThread *&worker);
     SingelStatusThread *startWorker();
-    // Sleeps `ms`, or less when the teardown wakes us.
-    void pause(int ms);
 
     mutable QMutex listMutex;
     int tick = 0;
@@ -61,8 +59,9 @@ private:
     SingelStatusThread *usbWorker = nullptr;
     SingelStatusThread *netWorker = nullptr;
 
-    mutable QMutex sleepMutex;
-    QWaitCondition wake;
+    InterruptibleSleep sleeper;
+    // Guards the worker list for the statistics below, and the counts.
+    mutable QMutex statsMutex;
     int refreshes = 0;
     int replacedByGoneWorkers = 0;
 };
