@@ -36,7 +36,9 @@ int collectPrinter(void *userData, Printer_struct *printer)
 
 StatusSaver::StatusSaver(QObject *parent)
     : QThread(parent)
-{ }
+{
+    addressChecks.start();
+}
 
 StatusSaver::~StatusSaver()
 {
@@ -99,7 +101,8 @@ void StatusSaver::refresh()
         QMutexLocker guard(&listMutex);
         printers = fresh;
     }
-    StatusManager().savePrintersToFile(fresh);
+    StatusManager().replacePrintersInFile(fresh);
+    addressChecks.post(fresh);
 
     QList<PrinterGroup> usbGroups;
     QList<PrinterGroup> netGroups;

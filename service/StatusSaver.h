@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AddressCheckThread.h"
 #include "InterruptibleSleep.h"
 #include "PrinterGroups.h"
 
@@ -12,8 +13,10 @@ class SingelStatusThread;
 
 // The service's status thread: ticks once a second and, on every sixth tick
 // of a counter that runs 0..60, reads the supported CUPS queues, stores them
-// (with each network printer's address watch), and hands the USB groups and
-// the network groups to one worker thread each. Also stores the device-id
+// and has each network printer's address watched, and hands the USB groups and
+// the network groups to one worker thread each. The address watch of the
+// printers runs beside it (AddressCheckThread), so a slow check delays no
+// status read. Also stores the device-id
 // reports of the request socket (set_device_id, main thread).
 //
 // Shared between threads: only the current printer list, under listMutex.
@@ -60,6 +63,7 @@ private:
     SingelStatusThread *netWorker = nullptr;
 
     InterruptibleSleep sleeper;
+    AddressCheckThread addressChecks;
     // Guards the worker list for the statistics below, and the counts.
     mutable QMutex statsMutex;
     int refreshes = 0;

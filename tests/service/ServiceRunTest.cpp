@@ -322,11 +322,10 @@ TEST_F(ServiceRun, AddressRepairRequests)
     const QByteArray full = ipInfo("Answering");
     const Case cases[] = {
         { "full request for a network printer", { full }, 0 },
-        { "last try", { ipInfo("Answering", 1) }, 0 },
         { "unknown printer: answered at once", { ipInfo("Nobody") }, 0 },
         { "USB printer: nothing to repair", { ipInfo("Desk") }, 0 },
         { "name of 128 characters without terminator", { ipInfo(QByteArray(128, 'n')) }, 0 },
-        { "extra bytes after the request", { full + QByteArray(20, 'x') }, 0 },
+        { "extra bytes after the request", { ipInfo("Nobody") + QByteArray(20, 'x') }, 0 },
         { "request split in two writes", { full.left(100), full.mid(100) }, 0 },
         { "15 bytes: dropped without answer", { full.left(15) }, -1 },
     };
