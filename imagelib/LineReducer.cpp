@@ -18,6 +18,17 @@
 #include <immintrin.h>
 #endif
 
+// Byte shuffles of the compilers' generic vectors (GCC 12 on, Clang);
+// without them colour pairs go pixel by pixel.
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_shufflevector)
+#define QNZEL_GENERIC_SHUFFLES 1
+#endif
+#endif
+#ifndef QNZEL_GENERIC_SHUFFLES
+#define QNZEL_GENERIC_SHUFFLES 0
+#endif
+
 namespace {
 
 constexpr int kCacheLineBytes = 64;
@@ -97,6 +108,13 @@ void PickGreyPairs(unsigned char *__restrict dst, const unsigned char *__restric
 int64_t PickColourPairs(
     unsigned char *dst, const unsigned char *src, int64_t count, int64_t readable)
 {
+#if !QNZEL_GENERIC_SHUFFLES
+    (void)dst;
+    (void)src;
+    (void)count;
+    (void)readable;
+    return 0;
+#else
     typedef unsigned char Bytes16 __attribute__((vector_size(16)));
     constexpr int64_t kVector = sizeof(Bytes16);
     if (3 * count < kVector || readable < kVector)
@@ -110,6 +128,7 @@ int64_t PickColourPairs(
         memcpy(dst + 12 * k, &bytes, kVector);
     }
     return 4 * twos;
+#endif
 }
 
 } // namespace
@@ -395,8 +414,8 @@ int64_t PickShuffled(const ShuffleProgram *program, unsigned char *dst, const un
     }
 
     const int64_t periodOut = 16 * program->blocks;
-    const int64_t periods = FittingPeriods((bytes - doneOut) / periodOut, program->periodIn,
-        program->windowEnd, readable - doneIn);
+    const int64_t periods = FittingPeriods(
+        (bytes - doneOut) / periodOut, program->periodIn, program->windowEnd, readable - doneIn);
     int64_t done = 0;
     if (program->wide) {
         done = 2

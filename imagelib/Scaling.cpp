@@ -95,8 +95,7 @@ bool OnlyCopiedAfter(const SourceInfRecord *record, const ScaleContext *context)
         ++next;
     const auto *output = static_cast<const LineOutputContext *>(record->lineOutputContext);
     return next < record->stageCount && record->stages[next] == ByteToDevice && output
-        && output->outputBytes == context->scaledLineBytes
-        && WriteDebugOutput == WriteOutputEnpty;
+        && output->outputBytes == context->scaledLineBytes && WriteDebugOutput == WriteOutputEnpty;
 }
 
 // Bytes of one line that a vertical enlarger keeps and restores.
@@ -294,7 +293,8 @@ void DownScaleXInt(int job)
             const SourceLine source = c == 0 && fromWorkLine
                 ? DeferredSource(record)
                 : SourceLine { record->planes[c], PlaneCopyBytes(record) };
-            reducer->Reduce(record->planes[c], source.pixels, context->scaledWidth, source.readable);
+            reducer->Reduce(
+                record->planes[c], source.pixels, context->scaledWidth, source.readable);
         }
     }
     record->stageIndex++;

@@ -19,7 +19,8 @@ namespace {
 
 using Kernels = LineReducer::Kernels;
 
-std::vector<uint8_t> Expected(const std::vector<uint8_t> &source, int count, int step, int pixelBytes)
+std::vector<uint8_t> Expected(
+    const std::vector<uint8_t> &source, int count, int step, int pixelBytes)
 {
     std::vector<uint8_t> out(static_cast<size_t>(count) * pixelBytes);
     for (int x = 0; x < count; ++x)
@@ -63,8 +64,8 @@ TEST(LineReducer, EveryKernelFollowsThePixelRule)
                             : (((int64_t(count) - 1) * step >> QNZEL_SUBPIXEL_SHIFT) + 1)
                                     * pixelBytes
                                 + slack;
-                        std::unique_ptr<LineReducer> reducer(
-                            LineReducer::Create(step, pixelBytes, sourceBytes / pixelBytes + 1, limit));
+                        std::unique_ptr<LineReducer> reducer(LineReducer::Create(
+                            step, pixelBytes, sourceBytes / pixelBytes + 1, limit));
                         ASSERT_NE(reducer, nullptr);
                         if (reducer->kernels() == limit)
                             tried = true;
@@ -75,8 +76,8 @@ TEST(LineReducer, EveryKernelFollowsThePixelRule)
 
                         auto out = Line(expected.size(), 0);
                         reducer->Reduce(out.get(), source.get(), count, sourceBytes);
-                        ASSERT_EQ(std::vector<uint8_t>(out.get(), out.get() + expected.size()),
-                            expected)
+                        ASSERT_EQ(
+                            std::vector<uint8_t>(out.get(), out.get() + expected.size()), expected)
                             << "from a separate line";
 
                         reducer->Reduce(source.get(), source.get(), count, sourceBytes);
@@ -86,8 +87,8 @@ TEST(LineReducer, EveryKernelFollowsThePixelRule)
                             << "in place";
                         EXPECT_EQ(std::vector<uint8_t>(
                                       source.get() + expected.size(), source.get() + sourceBytes),
-                            std::vector<uint8_t>(copy.begin() + static_cast<int64_t>(expected.size()),
-                                copy.end()))
+                            std::vector<uint8_t>(
+                                copy.begin() + static_cast<int64_t>(expected.size()), copy.end()))
                             << "bytes past the reduced line changed";
                     }
                 }

@@ -90,8 +90,7 @@ class VerticalRule
 public:
     explicit VerticalRule(int scaleY)
         : m_scale(scaleY)
-    {
-    }
+    { }
     int Passes()
     {
         if (m_scale == 10000)
@@ -256,8 +255,7 @@ TEST_P(ScanRoad, WholePage)
         ASSERT_EQ(NTDCMS(job, band.data(), nullptr, bandLines, 0), bandLines);
         deliveredPerBand.push_back(output.next);
         guardsIntact = guardsIntact && output.GuardsIntact();
-        for (int i = 0; i < std::min<int>(output.next, static_cast<int>(passedLines.size()));
-             ++i) {
+        for (int i = 0; i < std::min<int>(output.next, static_cast<int>(passedLines.size())); ++i) {
             const std::vector<uint8_t> expected
                 = ExpectedLine(mode, sources, passedLines[static_cast<size_t>(i)], expectedBytes);
             if (memcmp(output.Slot(i), expected.data(), expected.size()) != 0 && wrongLines++ == 0)

@@ -234,8 +234,8 @@ void PrintSummary()
                     char compared[64];
                     snprintf(compared, sizeof compared, " (no slower than 1:1: %.2f of it)",
                         oneToOne > 0 ? result.seconds / oneToOne : 0.0);
-                    target = std::string(oneToOne > 0 && result.seconds <= oneToOne ? "met"
-                                                                                    : "MISSED")
+                    target
+                        = std::string(oneToOne > 0 && result.seconds <= oneToOne ? "met" : "MISSED")
                         + compared;
                 }
                 printf("%-8s %-5d %-12s %10.0f %10.2f   %s\n", kModeNames[mode], setting.index,
