@@ -120,13 +120,23 @@ int64_t PickColourPairs(
     if (3 * count < kVector || readable < kVector)
         return 0;
     const int64_t twos = std::min((3 * count - kVector) / 12, (readable - kVector) / 18) + 1;
-    for (int64_t k = 0; k < twos; ++k) {
+    const auto pick = [dst, src](int64_t k) {
         Bytes16 bytes;
         memcpy(&bytes, src + 18 * k, kVector);
         bytes = __builtin_shufflevector(
             bytes, bytes, 0, 1, 2, 3, 4, 5, 9, 10, 11, 12, 13, 14, 15, 15, 15, 15);
         memcpy(dst + 12 * k, &bytes, kVector);
+    };
+    // Four at a time, so the loop's own counting is a small part of it.
+    int64_t k = 0;
+    for (; k + 4 <= twos; k += 4) {
+        pick(k);
+        pick(k + 1);
+        pick(k + 2);
+        pick(k + 3);
     }
+    for (; k < twos; ++k)
+        pick(k);
     return 4 * twos;
 #endif
 }
