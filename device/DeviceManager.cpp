@@ -1,5 +1,6 @@
 #include "DeviceManager.h"
 
+#include "FieldText.h"
 #include "net/NetIO.h"
 #include "usb/UsbIO.h"
 
@@ -22,7 +23,7 @@ DeviceIO *DeviceManager::getDevice(Printer_struct *printer)
         return nullptr;
     }
     current = getUriKind(printer->deviceUri) == 1 ? static_cast<DeviceIO *>(usb) : net;
-    uri = QString::fromUtf8(printer->deviceUri, int(strnlen(printer->deviceUri, sizeof printer->deviceUri)));
+    uri = fieldText(printer->deviceUri, sizeof printer->deviceUri);
     // A bad URI shows at the caller's next open.
     current->resolve(printer);
     return current;

@@ -1,6 +1,7 @@
 #include "files/IniStateFile.h"
 
 #include "files/HardenedOpen.h"
+#include "files/WriteAll.h"
 
 #include <QList>
 

@@ -1,6 +1,7 @@
 #include "files/Log.h"
 
 #include "files/HardenedOpen.h"
+#include "files/WriteAll.h"
 #include "files/UIConfig.h"
 
 #include <QByteArray>
