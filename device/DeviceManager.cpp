@@ -22,7 +22,7 @@ DeviceIO *DeviceManager::getDevice(Printer_struct *printer)
         qDebug() << "[DeviceManager][getDevice] printer was nullpointer";
         return nullptr;
     }
-    current = getUriKind(printer->deviceUri) == 1 ? static_cast<DeviceIO *>(usb) : net;
+    current = getUriKind(printer->deviceUri) == DeviceKindUsb ? static_cast<DeviceIO *>(usb) : net;
     uri = fieldText(printer->deviceUri, sizeof printer->deviceUri);
     // A bad URI shows at the caller's next open.
     current->resolve(printer);
@@ -35,7 +35,7 @@ DeviceIO *DeviceManager::new_device(Printer_struct *printer)
         qDebug() << "[DeviceManager][new_device] printer was nullpointer";
         return nullptr;
     }
-    if (getUriKind(printer->deviceUri) == 1)
+    if (getUriKind(printer->deviceUri) == DeviceKindUsb)
         return new UsbIO;
     return new NetIO;
 }

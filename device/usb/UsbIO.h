@@ -48,7 +48,7 @@ public:
     using DeviceIO::isConnected;
     using DeviceIO::open;
 
-    int getDeviceType() override { return 1; }
+    int getDeviceType() override { return DeviceKindUsb; }
     int close() override;
     int write(const char *buf, int len) override;
     int read(char *buf, int len) override;

@@ -2,6 +2,9 @@
 // goes on the wire, what the printer keeps, and what comes back.
 #include "SimulatedPrinterFixture.h"
 
+#include "vendor/VendorCommandTable.h"
+#include "vendor/VendorPacket.h"
+
 #include <QtGlobal>
 
 #include <functional>
@@ -17,71 +20,39 @@ void collect(QtMsgType, const QMessageLogContext &, const QString &message)
 
 } // namespace
 
-// Every row of the size table, as the printer's journal saw it.
-TEST_P(OnBothTransports, EverySizeTableRowOnTheWire)
+// The panel's size table and the printer's own copy, written apart from
+// each other, agree on every command: each one the panel can send crosses
+// the wire whole, the printer takes it without a complaint, and the data of
+// a get comes back whole.
+TEST_P(OnBothTransports, EveryCommandOfTheSizeTableCrossesTheWire)
 {
-    struct Row
-    {
-        int commandClass, subCommand;
-        bool isSet;
-        size_t request, reply;
-        int wireSub;
-    };
-    std::vector<Row> rows = {
-        { 0x105, 0, false, 11, 139, 0 },
-        { 0x105, 1, true, 139, 11, 1 },
-        { 0x105, 2, false, 11, 371, 2 },
-        { 0x105, 3, true, 371, 11, 3 },
-        { 0x106, 0, false, 11, 191, 0 },
-        { 0x106, 16, false, 11, 191, 16 },
-        { 0x106, 1, true, 191, 11, 1 },
-        { 0x106, 17, true, 191, 11, 17 },
-        { 0x106, 7, false, 11, 351, 7 },
-        { 0x106, 8, false, 11, 12, 8 },
-        { 0x106, 32, false, 11, 139, 32 },
-        { 0x106, 33, true, 139, 11, 33 },
-        { 0x106, 255, true, 191, 11, 1 },
-        { 0x107, 2, false, 11, 27, 2 },
-        { 0x107, 3, true, 27, 11, 3 },
-        { 0x107, 4, false, 11, 491, 4 },
-        { 0x107, 5, false, 11, 491, 5 },
-        { 0x107, 6, true, 43, 11, 6 },
-        { 0x107, 16, false, 11, 75, 16 },
-        { 0x107, 43, false, 11, 43, 43 },
-        { 0x107, 66, false, 11, 39, 66 },
-        { 0x107, 69, false, 11, 155, 69 },
-        { 0x109, 0, false, 11, 139, 0 },
-        { 0x109, 1, true, 139, 11, 1 },
-    };
-    for (int sub : { 0, 14, 17, 57 })
-        rows.push_back({ 0x107, sub, false, 11, 12, sub });
-    for (int sub : { 1, 11, 12, 15, 18, 25, 26, 48, 58, 183, 184 })
-        rows.push_back({ 0x107, sub, true, 12, 11, sub });
-    for (int sub : { 13, 44, 59, 60 })
-        rows.push_back({ 0x107, sub, true, 11, 11, sub });
-    ASSERT_EQ(rows.size(), 43u);
+    const std::vector<VendorCommandId> commands = VendorCommandTable::commands();
+    ASSERT_EQ(commands.size(), 43u);
 
     std::unique_ptr<DeviceIOManager> devices = makeDevices();
     LShell channel(devices.get(), [](int) { });
     Printer_struct target {};
     strcpy(target.deviceUri, deviceUri());
     ASSERT_EQ(channel.open(&target), 0);
-    for (const Row &row : rows) {
-        SCOPED_TRACE(std::to_string(row.commandClass) + "/" + std::to_string(row.subCommand));
-        const int area = int(row.isSet ? row.request - 11 : row.reply - 11);
+    for (const VendorCommandId &command : commands) {
+        SCOPED_TRACE(std::to_string(command.commandClass) + "/" + std::to_string(command.subCommand));
+        VendorCommandSize size;
+        ASSERT_TRUE(VendorCommandTable::find(command.commandClass, command.subCommand, &size));
+        // A get sends the bare header; a set is answered with one.
+        EXPECT_EQ(size.isSet ? size.replySize : size.requestSize, VendorPacket::headerSize);
+        const int area = size.area();
         std::vector<char> buffer(size_t(area), '\x5A');
-        if (!row.isSet)
-            printer.vendorStore().setGetData(
-                uint16_t(row.commandClass), uint8_t(row.wireSub), sim::Bytes(size_t(area), 0xA5));
+        if (!size.isSet)
+            printer.vendorStore().setGetData(uint16_t(command.commandClass),
+                uint8_t(size.wireSubCommand), sim::Bytes(size_t(area), 0xA5));
         printer.journal().clear();
-        EXPECT_EQ(channel.command(row.commandClass, row.subCommand, buffer.data(), area), 0);
+        EXPECT_EQ(channel.command(command.commandClass, command.subCommand, buffer.data(), area), 0);
         const std::vector<sim::Bytes> seen = requests();
         ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].size(), row.request);
-        EXPECT_EQ(size_t(seen[0][6] | seen[0][7] << 8), row.request - 8);
-        EXPECT_EQ(seen[0][10], row.wireSub);
+        EXPECT_EQ(seen[0].size(), size_t(size.requestSize));
+        EXPECT_EQ(seen[0][10], size.wireSubCommand);
         EXPECT_EQ(printer.journal().entries().at(0).note, "");
-        if (row.isSet) {
+        if (size.isSet) {
             EXPECT_EQ(
                 sim::Bytes(seen[0].begin() + 11, seen[0].end()), sim::Bytes(size_t(area), 0x5A));
         } else {

@@ -19,7 +19,7 @@ public:
     std::string deviceId;
     int resolveCalls = 0;
 
-    int getDeviceType() override { return 2; }
+    int getDeviceType() override { return DeviceKindNetwork; }
     int close() override { return 0; }
     int write(const char *, int len) override { return len; }
     int read(char *, int len) override { return len; }

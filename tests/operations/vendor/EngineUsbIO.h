@@ -23,7 +23,7 @@ public:
         : printer(printer)
     { }
 
-    int getDeviceType() override { return 1; }
+    int getDeviceType() override { return DeviceKindUsb; }
     int close() override { return 0; }
     int write(const char *buf, int len) override
     {

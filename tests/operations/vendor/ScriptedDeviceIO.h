@@ -10,7 +10,7 @@
 
 // A transport that records every write and answers reads from a script:
 // each read takes the next scripted reply (an empty script answers -1 with
-// the scripted link status). Kind 1 behaves as USB, kind 2 as the network.
+// the scripted link status), as a transport of the given kind.
 class ScriptedDeviceIO : public DeviceIO
 {
 public:
