@@ -73,9 +73,15 @@ int setPrinterSocketUri(const char *queue, const char *address, const char *, bo
     const QString uri = ipv4 ? QStringLiteral("socket://%1:9100").arg(host)
                              : QStringLiteral("socket://[%1]:9100").arg(host);
     // Attached option values: a queue name that begins with "-" stays a name.
-    runProcess(QStringLiteral("lpadmin"),
+    const ProcessResult lpadmin = runProcess(QStringLiteral("lpadmin"),
         { QStringLiteral("-p") + QString::fromUtf8(queue), QStringLiteral("-v") + uri,
             QStringLiteral("-L") + host });
+    // Refused (no scheduler, a user outside the lpadmin group, a queue it
+    // will not take): the queue still points where it did.
+    if (!lpadmin.finished || lpadmin.exitCode != 0) {
+        qDebug() << "[setPrinterSocketUri] lpadmin refused:" << lpadmin.errors.trimmed();
+        return 0;
+    }
     // Give the scheduler a moment before callers read the queue back.
     QThread::sleep(1);
     return 1;

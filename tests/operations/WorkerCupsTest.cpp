@@ -238,6 +238,33 @@ TEST_F(WorkerCups, ChangIpRepointsTheQueue)
     EXPECT_EQ(worker->deviceList().value(0).url, QStringLiteral("socket://127.0.0.9:9100"));
 }
 
+// lpadmin refused the change (a user outside the lpadmin group), or there is
+// no scheduler to make it: the panel is told the address was not changed.
+TEST_F(WorkerCups, ChangIpAnswersFailureWhenTheQueueCannotChange)
+{
+    ASSERT_TRUE(
+        cups->addQueue(QStringLiteral("office"), QStringLiteral("socket://127.0.0.5:9100")));
+    searchAndSelect(QStringLiteral("office"));
+    ASSERT_TRUE(cups->restartRefusingChanges());
+
+    UIStruct_changeip change;
+    change.ip = QStringLiteral("127.0.0.9");
+    worker->cmdFromUi(UIStruct::CMD_ChangIp, QString(), QVariant::fromValue(change));
+    std::vector<Answer> got = answers.take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].result, int(UIStruct::Not_Support_CMD));
+    EXPECT_EQ(got[0].data.value<UIStruct_changeip>().ischangeIPSuccess, 0);
+    EXPECT_NE(lpstatV().indexOf("office: socket://127.0.0.5:9100\n"), -1) << lpstatV().constData();
+    EXPECT_EQ(worker->changIpByPrinterName(QStringLiteral("127.0.0.9")), 0);
+
+    cups->stop();
+    worker->cmdFromUi(UIStruct::CMD_ChangIp, QString(), QVariant::fromValue(change));
+    got = answers.take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].result, int(UIStruct::Not_Support_CMD));
+    EXPECT_EQ(got[0].data.value<UIStruct_changeip>().ischangeIPSuccess, 0);
+}
+
 TEST_F(WorkerCups, AutoChangIpAsksTheServiceUpToFiveTimes)
 {
     ASSERT_TRUE(
