@@ -158,7 +158,7 @@ int UIDeviceManager::latin1Field(
     const char *method, const QString &text, int maxChars, QByteArray *out)
 {
     if (!FixedText::latin1(text, maxChars, out))
-        return -1;
+        return TextNotSendable;
     noteEmpty(method, *out);
     return 0;
 }
@@ -584,6 +584,9 @@ int UIDeviceManager::GetUSBNetStatus()
 
 QString UIDeviceManager::getResultString(int code)
 {
+    if (code == TextNotSendable)
+        return QCoreApplication::translate(
+            "QObject", "ResStr_Text_has_characters_the_printer_cannot_take");
     if (code <= 0)
         return QString();
     if (code == 3)

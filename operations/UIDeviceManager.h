@@ -37,6 +37,10 @@ struct TonerInfo_struct
 class UIDeviceManager
 {
 public:
+    // A text the printer's character set (Latin-1) cannot carry: refused
+    // before the channel opens, and answered with a text that says so.
+    static constexpr int TextNotSendable = -7;
+
     // Takes the managers that lend transports for commands and for the
     // status poll; a null one makes the real DeviceManager. The worker
     // supplies the poll's tick; without one there is no poll.
@@ -127,8 +131,8 @@ private:
         const Step &body, const Step &beforeOpen = nullptr,
         NullCheck order = NullCheck::ShellFirst);
     int withChannel(const char *method, const Step &body);
-    // Latin-1 bytes for a text field: 0, or -1 when one of its characters
-    // has no Latin-1 form.
+    // Latin-1 bytes for a text field: 0, or TextNotSendable when one of its
+    // characters has no Latin-1 form.
     int latin1Field(const char *method, const QString &text, int maxChars, QByteArray *out);
     void noteEmpty(const char *method, const QByteArray &bytes);
 

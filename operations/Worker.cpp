@@ -280,7 +280,8 @@ int Worker::retried(const std::function<int()> &operation)
     int rc = 0;
     for (int call = 0; call < 3; ++call) {
         rc = operation();
-        if (rc == 0)
+        // A text refused before anything was sent stays refused.
+        if (rc == 0 || rc == UIDeviceManager::TextNotSendable)
             break;
         m_retryPause(retryPauseMs);
     }

@@ -139,7 +139,8 @@ private:
     void answerStatus();
 
     // Calls the operation up to three times while it fails, with a pause
-    // after every failed call; the last result.
+    // after every failed call; the last result. A text the printer cannot
+    // take is answered at once: no retry can change it.
     int retried(const std::function<int()> &operation);
 
     std::atomic<bool> m_stop { false };

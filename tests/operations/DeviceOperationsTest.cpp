@@ -214,23 +214,51 @@ TEST_F(SimulatedPrinter, SettingsRoundTripThroughThePrintersState)
     EXPECT_EQ(printer.vendorStore().password(), expected);
 }
 
-TEST_F(SimulatedPrinter, TextsThePrinterCannotTakeAreRefusedBeforeSending)
+// A name or password the printer's character set (Latin-1) cannot carry is
+// refused before the channel opens, with a result whose text says why.
+TEST_F(SimulatedPrinter, TextsThePrinterCannotTakeAreRefusedBeforeTheChannelOpens)
 {
     const QString cyrillic = QStringLiteral("пароль");
-    UIStruct_wifi wifi;
-    wifi.password = cyrillic;
-    UIStruct_softap softap;
-    softap.ssid = cyrillic;
+    UIStruct_wifi wifiPassword;
+    wifiPassword.password = cyrillic;
+    UIStruct_wifi wifiName;
+    wifiName.ssid = cyrillic;
+    UIStruct_softap softapName;
+    softapName.ssid = cyrillic;
+    UIStruct_softap softapPassword;
+    softapPassword.password = cyrillic;
     UIStruct_password password;
     password.password = cyrillic;
-    UIStruct_net net;
-    net.mode = 5;
-    net.wifi.password = cyrillic;
-    EXPECT_EQ(operations->setWifi(&wifi), -1);
-    EXPECT_EQ(operations->setSoftap(&softap), -1);
-    EXPECT_EQ(operations->setPassword(&password), -1);
-    EXPECT_EQ(operations->setNet(&net), -1);
+    UIStruct_net network;
+    network.mode = 5;
+    network.wifi.password = cyrillic;
+    struct Case
+    {
+        const char *what;
+        std::function<int()> call;
+    } cases[] = {
+        { "Wi-Fi password", [&] { return operations->setWifi(&wifiPassword); } },
+        { "Wi-Fi name", [&] { return operations->setWifi(&wifiName); } },
+        { "access-point name", [&] { return operations->setSoftap(&softapName); } },
+        { "access-point password", [&] { return operations->setSoftap(&softapPassword); } },
+        { "device password", [&] { return operations->setPassword(&password); } },
+        { "device password check", [&] { return operations->checkPassword(&password); } },
+        { "Wi-Fi password of the network settings", [&] { return operations->setNet(&network); } },
+    };
+    const int opensBefore = net->opens;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(), UIDeviceManager::TextNotSendable);
+    }
+    EXPECT_EQ(net->opens, opensBefore);
     EXPECT_TRUE(requests().empty());
+    EXPECT_EQ(UIDeviceManager::getResultString(UIDeviceManager::TextNotSendable),
+        QStringLiteral("ResStr_Text_has_characters_the_printer_cannot_take"));
+
+    // The same texts in Latin-1 go out.
+    wifiPassword.password = QStringLiteral("Passwört");
+    EXPECT_EQ(operations->setWifi(&wifiPassword), 0);
+    EXPECT_EQ(net->opens, opensBefore + 1);
 }
 
 TEST_F(SimulatedPrinter, PasswordReadAndCheckAreNotInTheTable)

@@ -24,12 +24,19 @@ public:
     explicit ScriptedIdNetIO(const Timeouts &timeouts)
         : NetIO(timeouts)
     { }
+    using NetIO::open;
     int getDeviceId(char *buf, int len) override
     {
         strncpy(buf, deviceId.c_str(), size_t(len));
         return 0;
     }
+    int open(int mode) override
+    {
+        ++opens;
+        return NetIO::open(mode);
+    }
     std::string deviceId;
+    int opens = 0;
 };
 
 // Lends the one network transport to every printer.

@@ -420,3 +420,38 @@ TEST(CurrentPrinterRecord, AddressChangeWithoutQueueNameRunsNothing)
     UIDeviceManager manager;
     EXPECT_EQ(manager.changIpByPrinterName("", "127.0.0.9", "NORVEL Tessiro M3"), 0);
 }
+
+// The screens are told why a name or password was refused, at once: a text
+// the printer cannot carry is not worth a retry.
+TEST_F(WorkerTest, TextThePrinterCannotTakeIsAnsweredWithItsReason)
+{
+    selectSimulatedPrinter();
+    printer.journal().clear();
+    UIStruct_wifi wifi;
+    wifi.password = QStringLiteral("пароль");
+    UIStruct_softap softap;
+    softap.ssid = QStringLiteral("точка");
+    UIStruct_password password;
+    password.password = QStringLiteral("密码");
+    UIStruct_net network;
+    network.mode = 4;
+    network.wifi.password = wifi.password;
+    const std::pair<int, QVariant> commands[] = {
+        { UIStruct::CMD_SetWifi, QVariant::fromValue(wifi) },
+        { UIStruct::CMD_SetSoftap, QVariant::fromValue(softap) },
+        { UIStruct::CMD_SetPassword, QVariant::fromValue(password) },
+        { UIStruct::CMD_checkPassword, QVariant::fromValue(password) },
+        { UIStruct::CMD_SetNet, QVariant::fromValue(network) },
+    };
+    for (const auto &[cmd, payload] : commands) {
+        SCOPED_TRACE(cmd);
+        worker->cmdFromUi(cmd, QString(), payload);
+        const std::vector<Answer> got = answers.take();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].result, UIDeviceManager::TextNotSendable);
+        EXPECT_EQ(got[0].data.toString(),
+            QStringLiteral("ResStr_Text_has_characters_the_printer_cannot_take"));
+    }
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_EQ(vendorRequests(), 0u);
+}
