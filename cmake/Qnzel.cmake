@@ -13,7 +13,7 @@ endif()
 # Our own code builds with the full warning set (as errors in our own builds);
 # third-party headers come in as system headers.
 function(qnzel_strict target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
     if(QNZEL_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

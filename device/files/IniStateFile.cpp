@@ -123,8 +123,8 @@ QString unescapedValue(const QByteArray &text)
 
 } // namespace
 
-IniStateFile::IniStateFile(const char *path)
-    : path(path)
+IniStateFile::IniStateFile(const char *filePath)
+    : path(filePath)
 { }
 
 QByteArray IniStateFile::format(const Values &values)

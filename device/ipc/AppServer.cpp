@@ -6,11 +6,11 @@
 
 #include <unistd.h>
 
-AppServer::AppServer(const char *socketPath, QObject *parent, int mode, int ioTimeoutMs)
+AppServer::AppServer(const char *socketPath, QObject *parent, int socketMode, int ioTimeout)
     : QObject(parent)
     , path(QString::fromLocal8Bit(socketPath ? socketPath : ""))
-    , mode(mode)
-    , ioTimeoutMs(ioTimeoutMs)
+    , mode(socketMode)
+    , ioTimeoutMs(ioTimeout)
 {
     startThread();
 }

@@ -23,7 +23,7 @@ public:
     enum SocketMode { OwnerOnly = 0600, AllUsers = 0666 };
 
     AppServer(
-        const char *path, QObject *parent = nullptr, int mode = OwnerOnly, int ioTimeoutMs = 2000);
+        const char *path, QObject *parent = nullptr, int socketMode = OwnerOnly, int ioTimeout = 2000);
     ~AppServer() override;
 
 signals:

@@ -9,9 +9,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-Trans_Socket_Client::Trans_Socket_Client(const char *socketPath, int timeoutMs)
+Trans_Socket_Client::Trans_Socket_Client(const char *socketPath, int ioTimeout)
     : Trans_Virtual_Client(socketPath)
-    , timeoutMs(timeoutMs)
+    , timeoutMs(ioTimeout)
 { }
 
 int Trans_Socket_Client::connectToServer(int *fd)

@@ -22,10 +22,10 @@ void setTimeout(int fd, int option, int ms)
 
 } // namespace
 
-Trans_Socket_Server::Trans_Socket_Server(int mode, int ioTimeoutMs)
+Trans_Socket_Server::Trans_Socket_Server(int socketMode, int ioTimeout)
     : sock(-1)
-    , mode(mode)
-    , ioTimeoutMs(ioTimeoutMs)
+    , mode(socketMode)
+    , ioTimeoutMs(ioTimeout)
     , bound {}
 { }
 

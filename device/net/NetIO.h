@@ -22,7 +22,7 @@ public:
     };
 
     NetIO();
-    explicit NetIO(const Timeouts &timeouts);
+    explicit NetIO(const Timeouts &waits);
     ~NetIO() override;
 
     using DeviceIO::getDeviceAddress;

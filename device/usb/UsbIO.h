@@ -38,7 +38,7 @@ public:
     UsbIO();
     // The library is borrowed (tests hand in a scripted bus).
     explicit UsbIO(UsbLibrary &library);
-    UsbIO(UsbLibrary &library, const Arbitration &arbitration);
+    UsbIO(UsbLibrary &library, const Arbitration &arbitrationFiles);
     ~UsbIO() override;
     UsbIO(const UsbIO &) = delete;
     UsbIO &operator=(const UsbIO &) = delete;

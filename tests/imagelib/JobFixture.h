@@ -50,18 +50,18 @@ public:
     }
 
     // Feeds count lines starting at line number first; returns NTDCMS's result.
-    int Feed(std::vector<uint8_t> lines, int count, int first)
+    int Feed(std::vector<uint8_t> input, int count, int first)
     {
         s_current = this;
-        const int result = NTDCMS(m_index, lines.data(), nullptr, count, first);
+        const int result = NTDCMS(m_index, input.data(), nullptr, count, first);
         s_current = nullptr;
         return result;
     }
 
     // Feeds lines after the last one fed.
-    int FeedNext(const std::vector<uint8_t> &lines, int count)
+    int FeedNext(const std::vector<uint8_t> &input, int count)
     {
-        const int result = Feed(lines, count, m_next);
+        const int result = Feed(input, count, m_next);
         m_next += count;
         return result;
     }

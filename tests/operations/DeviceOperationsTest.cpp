@@ -78,15 +78,15 @@ TEST_F(SimulatedPrinter, SetAnswered200Returns200)
 
 TEST_F(SimulatedPrinter, SetNetOrderAndPauses)
 {
-    UIStruct_net net;
-    net.mode = 7;
-    net.ipv4.mode = 1;
-    net.ipv4.address = QStringLiteral("192.168.1.20");
-    net.wifi.enable = true;
-    net.wifi.ssid = QStringLiteral("Büro-Netz");
-    net.wifi.password = QStringLiteral("Passwört");
-    net.wifi_ipv4.address = QStringLiteral("10.0.0.9");
-    EXPECT_EQ(operations->setNet(&net), 0);
+    UIStruct_net network;
+    network.mode = 7;
+    network.ipv4.mode = 1;
+    network.ipv4.address = QStringLiteral("192.168.1.20");
+    network.wifi.enable = true;
+    network.wifi.ssid = QStringLiteral("Büro-Netz");
+    network.wifi.password = QStringLiteral("Passwört");
+    network.wifi_ipv4.address = QStringLiteral("10.0.0.9");
+    EXPECT_EQ(operations->setNet(&network), 0);
     EXPECT_EQ(commands(), (std::vector<std::string> { "105/1", "106/1", "106/33" }));
     EXPECT_EQ(pauses, (std::vector<Pause> { { 3000, 1 }, { 3000, 2 } }));
     EXPECT_EQ(hexOf(requests()[0], 11, 6), "00 01 C0 A8 01 14");
@@ -111,20 +111,20 @@ TEST_F(SimulatedPrinter, SetNetOrderAndPauses)
 
     pauses.clear();
     printer.journal().clear();
-    net.mode = 2;
-    EXPECT_EQ(operations->setNet(&net), 0);
+    network.mode = 2;
+    EXPECT_EQ(operations->setNet(&network), 0);
     EXPECT_EQ(commands(), (std::vector<std::string> { "106/33" }));
     EXPECT_TRUE(pauses.empty());
 
     printer.journal().clear();
-    net.mode = 0;
-    EXPECT_EQ(operations->setNet(&net), -1);
+    network.mode = 0;
+    EXPECT_EQ(operations->setNet(&network), -1);
     EXPECT_TRUE(printer.journal().entries().empty());
 
     // A first failure stops the rest.
     printer.faults().setResult(0x105, 1, 4);
-    net.mode = 7;
-    EXPECT_EQ(operations->setNet(&net), 4);
+    network.mode = 7;
+    EXPECT_EQ(operations->setNet(&network), 4);
     EXPECT_EQ(commands().back(), "105/1");
 }
 
@@ -437,10 +437,10 @@ TEST_F(SimulatedPrinter, PasswordsAreNeverLogged)
     password.password = secret;
     operations->setPassword(&password);
     operations->checkPassword(&password);
-    UIStruct_net net;
-    net.mode = 4;
-    net.wifi.password = secret;
-    operations->setNet(&net);
+    UIStruct_net network;
+    network.mode = 4;
+    network.wifi.password = secret;
+    operations->setNet(&network);
     operations->setWifi(nullptr);
     qInstallMessageHandler(previous);
     EXPECT_EQ(wifiBack.password, secret);
@@ -458,16 +458,16 @@ TEST_F(SimulatedPrinter, RealPauseBetweenCommands)
 {
     UIDeviceManager realTime(nullptr, std::make_unique<SimNetManager>(shortWaits()));
     realTime.setDevice(&device);
-    UIStruct_net net;
-    net.mode = 3;
-    net.ipv4.address = QStringLiteral("127.0.0.5");
-    ASSERT_EQ(realTime.setNet(&net), 0);
+    UIStruct_net network;
+    network.mode = 3;
+    network.ipv4.address = QStringLiteral("127.0.0.5");
+    ASSERT_EQ(realTime.setNet(&network), 0);
     const std::vector<sim::JournalEntry> entries = printer.journal().entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_GE(entries[1].time - entries[0].time, std::chrono::milliseconds(3000));
 }
 
 INSTANTIATE_TEST_SUITE_P(, OnBothTransports, ::testing::Values(Transport::Network, Transport::Usb),
-    [](const ::testing::TestParamInfo<Transport> &info) {
-        return info.param == Transport::Usb ? "Usb" : "Network";
+    [](const ::testing::TestParamInfo<Transport> &param) {
+        return param.param == Transport::Usb ? "Usb" : "Network";
     });

@@ -21,8 +21,8 @@ class ScriptedIdNetIO : public NetIO
 {
 public:
     using NetIO::getDeviceId;
-    explicit ScriptedIdNetIO(const Timeouts &timeouts)
-        : NetIO(timeouts)
+    explicit ScriptedIdNetIO(const Timeouts &waits)
+        : NetIO(waits)
     { }
     using NetIO::open;
     int getDeviceId(char *buf, int len) override

@@ -308,8 +308,8 @@ public:
 
 TEST_F(StatusRead, FoundUsbPrinterThatDoesNotAnswerKeepsItsStatus)
 {
-    OneDevice devices;
-    StatusPaser paser(&devices);
+    OneDevice silentUsb;
+    StatusPaser paser(&silentUsb);
     UIStruct_status status;
     status.status = 193;
     status.toner = 61;

@@ -128,9 +128,9 @@ protected:
 
     UIStruct_status cachedStatus()
     {
-        UIStruct_status status;
-        worker->deviceManager()->getStatus(&status);
-        return status;
+        UIStruct_status shown;
+        worker->deviceManager()->getStatus(&shown);
+        return shown;
     }
 
     mutable sim::SimPrinter printer { "127.0.0.5" };
