@@ -197,6 +197,17 @@ TEST_F(CommandTable, EveryCommandId)
         if (expected == std::vector<int> { -1 })
             expected.clear(); // no answer at all
         ASSERT_EQ(cmds, expected);
+        // Receivers check a record's type by its name: every record the
+        // dispatcher takes or answers is registered under its own.
+        std::vector<QVariant> records { row.payload };
+        for (const Answer &answer : got)
+            records.push_back(answer.data);
+        for (const QVariant &record : records) {
+            if (record.isValid()) {
+                EXPECT_EQ(QMetaType::type(record.typeName()), record.userType())
+                    << record.typeName();
+            }
+        }
         for (const Answer &answer : got) {
             if (answer.cmd != row.cmd)
                 continue;
