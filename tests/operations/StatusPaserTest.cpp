@@ -5,6 +5,7 @@
 #include "EnglishStatusTexts.h"
 
 #include "DeviceManager.h"
+#include "printer-sim/PrinterStates.h"
 #include "printer-sim/SimPrinter.h"
 #include "StatusPaser.h"
 
@@ -14,6 +15,7 @@
 #include <QMetaEnum>
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -243,6 +245,51 @@ TEST_F(StatusRead, NetworkPrinterAnswersThenGoesAway)
     EXPECT_EQ(status.simple_status_str, QStringLiteral("Offline"));
     EXPECT_EQ(status.error_str, QString());
     EXPECT_FALSE(status.enableScan || status.enableCopy || status.enableSetting);
+}
+
+// The simulator's named states, as the panel reads them: what the tests,
+// the demo and the screen tests call "cover open" is what a user sees as a
+// cover that is open.
+TEST_F(StatusRead, NamedPrinterStatesReadAsWhatTheyAreCalled)
+{
+    using P = sim::PrinterState;
+    struct Case
+    {
+        P state;
+        int shown;
+        const char *text;
+    } cases[] = {
+        { P::Ready, Ready, "" },
+        { P::Sleeping, Sleep, "" },
+        { P::WarmingUp, WarmingUp, "Preheating…" },
+        { P::Printing, Printing, "Printing…" },
+        { P::Scanning, Scanning, "Scanning…" },
+        { P::CoverOpen, Error, "Cover or rear access door open." },
+        { P::PaperJam, Error, "Paper jam at feeder entry" },
+        { P::NoPaper, Error, "Out of paper" },
+        { P::TonerLow, Warning, "Toner will be empty soon" },
+        { P::TonerEmpty, Error, "Toner empty" },
+        { P::NoCartridge, Error, "No toner cartridge" },
+        { P::DrumNearEnd, Warning, "Drum life ends soon" },
+        { P::DrumEnd, Error,
+            "Drum unit life over. Replace the Drum unit, then reset it in Settings > Advanced." },
+        { P::Overheated, Warning, "Printer overheated" },
+        { P::MachineError, Error, "Fan error" },
+        { P::FirmwareUpdate, FWUpdating, "Firmware update in progress" },
+    };
+    ASSERT_EQ(std::size(cases), sim::namedStates().size());
+    sim::SimPrinter simulated("127.0.0.5");
+    ASSERT_TRUE(simulated.start());
+    StatusPaser paser(&devices);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(sim::stateOf(c.state).name);
+        sim::show(simulated.status(), c.state);
+        UIStruct_status shown;
+        ASSERT_EQ(paser.getUIStatus(&printer, &shown), 0);
+        EXPECT_EQ(shown.simple_status, c.shown);
+        EXPECT_EQ(shown.error_str, QString::fromUtf8(c.text));
+        EXPECT_EQ(shown.toner, sim::stateOf(c.state).tonerK);
+    }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "WorkerFixture.h"
 
 #include "net/NetIO.h"
+#include "printer-sim/PrinterStates.h"
 
 #include <QThread>
 
@@ -215,7 +216,7 @@ TEST_F(WorkerTest, SetCurrentPrinter)
     EXPECT_FALSE(got[0].data.isValid());
     EXPECT_EQ(cachedStatus().simple_status_str, QStringLiteral("空闲中"));
 
-    printer.status().setPrinterStatus(2);
+    sim::show(printer.status(), sim::PrinterState::Sleeping);
     printer.status().setTonerK(64);
     worker->addDevice(device(QStringLiteral("office"), QStringLiteral("socket://127.0.0.5:9100")));
     worker->cmdFromUi(UIStruct::CMD_SetCurrentPrinter, QStringLiteral("office"));
@@ -233,9 +234,9 @@ TEST_F(WorkerTest, SetCurrentPrinter)
 
 TEST_F(WorkerTest, SwitchingPrintersNeverShowsTheOldPrintersStatus)
 {
-    printer.status().setPrinterStatus(193);
+    sim::show(printer.status(), sim::PrinterState::CoverOpen);
     selectSimulatedPrinter();
-    ASSERT_EQ(cachedStatus().status, 193);
+    ASSERT_EQ(cachedStatus().status, UIStruct::CoverOpen);
     // Nothing answers on 127.0.0.6: a network printer that is not there.
     worker->addDevice(device(QStringLiteral("other"), QStringLiteral("socket://127.0.0.6:9100")));
     worker->cmdFromUi(UIStruct::CMD_SetCurrentPrinter, QStringLiteral("other"));
