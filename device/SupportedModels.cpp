@@ -40,8 +40,8 @@ QString familyName(const FamilyModel &model, char separator)
     return QLatin1String(maker) + QLatin1Char(separator) + QLatin1String(model.model);
 }
 
-constexpr int allFeatures = ModelMultiFunction | ModelDuplex | ModelWifi | ModelNetwork
-        | ModelSecurity | ModelDarkTheme;
+constexpr int allFeatures
+    = ModelMultiFunction | ModelDuplex | ModelWifi | ModelNetwork | ModelSecurity | ModelDarkTheme;
 
 } // namespace
 
@@ -87,7 +87,7 @@ int getUsbIdsForModel(const QString &makeModel, int *productId, int *vendorId, i
 QString serviceModelName(const QString &makeAndModel)
 {
     for (const FamilyModel &model : familyModels) {
-        const QString name = familyName(model, ' ');
+        QString name = familyName(model, ' ');
         if (model.knownToService && makeAndModel.startsWith(name))
             return name;
     }

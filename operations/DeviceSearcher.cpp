@@ -1,8 +1,8 @@
 #include "DeviceSearcher.h"
 
-#include "cups/CupsPrinters.h"
 #include "FieldText.h"
 #include "SupportedModels.h"
+#include "cups/CupsPrinters.h"
 
 #include <QDebug>
 

@@ -1,12 +1,12 @@
 #include "UIDeviceManager.h"
 
-#include "cups/CupsQueueTools.h"
 #include "DeviceIO.h"
 #include "DeviceManager.h"
 #include "DeviceStatus.h"
+#include "Worker.h"
+#include "cups/CupsQueueTools.h"
 #include "vendor/FixedText.h"
 #include "vendor/SettingsBlocks.h"
-#include "Worker.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -418,7 +418,9 @@ int UIDeviceManager::setPassword(UIStruct_password *settings)
             FixedText::write(block, sizeof block, password);
             return m_shell->password_set(block);
         },
-        [&] { return latin1Field("setPassword", settings->password, devicePasswordChars, &password); });
+        [&] {
+            return latin1Field("setPassword", settings->password, devicePasswordChars, &password);
+        });
 }
 
 int UIDeviceManager::getPassword(UIStruct_password *settings)
@@ -558,8 +560,7 @@ int UIDeviceManager::getTonerInfo(TonerInfo_struct *info)
             char block[SettingsBlocks::tonerInfoSize] = {};
             const int rc = m_shell->toner_info_get(block);
             qDebug() << "result" << rc;
-            SettingsBlocks::decodeTonerInfo(
-                block, &info->first, &info->pageNumber, &info->second);
+            SettingsBlocks::decodeTonerInfo(block, &info->first, &info->pageNumber, &info->second);
             return rc;
         },
         nullptr, NullCheck::RecordFirst);

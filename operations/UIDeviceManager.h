@@ -2,9 +2,9 @@
 
 #include "CurrentPrinter.h"
 #include "Pause.h"
-#include "vendor/LShell.h"
 #include "PrinterRecords.h"
 #include "UIStruct.h"
+#include "vendor/LShell.h"
 
 #include <QString>
 

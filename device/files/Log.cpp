@@ -1,8 +1,8 @@
 #include "files/Log.h"
 
 #include "files/HardenedOpen.h"
-#include "files/WriteAll.h"
 #include "files/UIConfig.h"
+#include "files/WriteAll.h"
 
 #include <QByteArray>
 

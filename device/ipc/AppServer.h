@@ -22,8 +22,8 @@ public:
     // takes requests from every user's print path.
     enum SocketMode { OwnerOnly = 0600, AllUsers = 0666 };
 
-    AppServer(
-        const char *path, QObject *parent = nullptr, int socketMode = OwnerOnly, int ioTimeout = 2000);
+    AppServer(const char *path, QObject *parent = nullptr, int socketMode = OwnerOnly,
+        int ioTimeout = 2000);
     ~AppServer() override;
 
 signals:

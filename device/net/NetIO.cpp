@@ -105,7 +105,9 @@ QString getDeviceUriAddress(const char *uri)
 
 NetIO::NetIO() = default;
 
-NetIO::NetIO(const Timeouts &waits) : timeouts(waits) { }
+NetIO::NetIO(const Timeouts &waits)
+    : timeouts(waits)
+{ }
 
 NetIO::~NetIO()
 {

@@ -37,7 +37,8 @@ int LShell::open(Printer_struct *printer)
     if (!m_device)
         return -1;
     // Port 9100 on the network; on USB the default interface.
-    const int rc = m_device->open(printer, m_device->getDeviceType() == DeviceKindNetwork ? 9100 : -1);
+    const int rc
+        = m_device->open(printer, m_device->getDeviceType() == DeviceKindNetwork ? 9100 : -1);
     if (rc == 0)
         clear_input(m_device);
     return rc;

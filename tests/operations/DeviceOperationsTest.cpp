@@ -35,7 +35,8 @@ TEST_P(OnBothTransports, EveryCommandOfTheSizeTableCrossesTheWire)
     strcpy(target.deviceUri, deviceUri());
     ASSERT_EQ(channel.open(&target), 0);
     for (const VendorCommandId &command : commands) {
-        SCOPED_TRACE(std::to_string(command.commandClass) + "/" + std::to_string(command.subCommand));
+        SCOPED_TRACE(
+            std::to_string(command.commandClass) + "/" + std::to_string(command.subCommand));
         VendorCommandSize size;
         ASSERT_TRUE(VendorCommandTable::find(command.commandClass, command.subCommand, &size));
         // A get sends the bare header; a set is answered with one.
@@ -46,7 +47,8 @@ TEST_P(OnBothTransports, EveryCommandOfTheSizeTableCrossesTheWire)
             printer.vendorStore().setGetData(uint16_t(command.commandClass),
                 uint8_t(size.wireSubCommand), sim::Bytes(size_t(area), 0xA5));
         printer.journal().clear();
-        EXPECT_EQ(channel.command(command.commandClass, command.subCommand, buffer.data(), area), 0);
+        EXPECT_EQ(
+            channel.command(command.commandClass, command.subCommand, buffer.data(), area), 0);
         const std::vector<sim::Bytes> seen = requests();
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].size(), size_t(size.requestSize));

@@ -67,8 +67,8 @@ TEST(SearchRules, WhichQueuesAreListed)
 
 TEST(SearchRules, WhatAnEntryCarries)
 {
-    std::vector<UIStruct_device> found = searched(
-        record("B\xc3\xbcro", supported, "socket://127.0.0.5:9100", true));
+    std::vector<UIStruct_device> found
+        = searched(record("B\xc3\xbcro", supported, "socket://127.0.0.5:9100", true));
     ASSERT_EQ(found.size(), 1u);
     const UIStruct_device &office = found[0];
     EXPECT_EQ(office.name, QStringLiteral("Büro"));

@@ -5,9 +5,9 @@
 #include "EnglishStatusTexts.h"
 
 #include "DeviceManager.h"
+#include "StatusPaser.h"
 #include "printer-sim/PrinterStates.h"
 #include "printer-sim/SimPrinter.h"
-#include "StatusPaser.h"
 
 #include <gtest/gtest.h>
 

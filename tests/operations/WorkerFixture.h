@@ -47,7 +47,9 @@ public:
     std::vector<Answer> take()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return std::move(m_answers);
+        std::vector<Answer> taken;
+        taken.swap(m_answers);
+        return taken;
     }
     std::vector<Answer> updates()
     {

@@ -95,7 +95,8 @@ void VendorStore::applySet(uint16_t commandClass, uint8_t subCommand, const Byte
         break;
     case P::commandKey(P::Wireless, 1):
         mirror(0);
-        m_getData[VendorProtocol::commandKey(VendorProtocol::Wireless, 8)] = Bytes { uint8_t(!payload.empty() && payload[0] == 7 ? 1 : 0) };
+        m_getData[VendorProtocol::commandKey(VendorProtocol::Wireless, 8)]
+            = Bytes { uint8_t(!payload.empty() && payload[0] == 7 ? 1 : 0) };
         break;
     case P::commandKey(P::Machine, 1):
         mirror(0);

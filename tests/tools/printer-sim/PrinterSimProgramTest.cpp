@@ -147,7 +147,8 @@ TEST(PrinterSimProgram, ServesANamedState)
         listed += line;
     EXPECT_EQ(help.finish(), 0);
     for (const sim::NamedState &state : sim::namedStates())
-        EXPECT_NE(listed.find(std::string("  ") + state.name + " "), std::string::npos) << state.name;
+        EXPECT_NE(listed.find(std::string("  ") + state.name + " "), std::string::npos)
+            << state.name;
 }
 
 TEST(PrinterSimProgram, JournalIsNotWrittenThroughASymbolicLink)
