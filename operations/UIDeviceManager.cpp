@@ -408,19 +408,23 @@ int UIDeviceManager::getSavetime(UIStruct_savetime *settings)
     });
 }
 
-int UIDeviceManager::setPassword(UIStruct_password *settings)
+int UIDeviceManager::sendPassword(
+    const char *method, UIStruct_password *settings, int (LShell::*send)(const char *))
 {
     QByteArray password;
     return withChannel(
-        "setPassword", settings, "settings",
+        method, settings, "settings",
         [&] {
             char block[SettingsBlocks::passwordSize];
             FixedText::write(block, sizeof block, password);
-            return m_shell->password_set(block);
+            return (m_shell.get()->*send)(block);
         },
-        [&] {
-            return latin1Field("setPassword", settings->password, devicePasswordChars, &password);
-        });
+        [&] { return latin1Field(method, settings->password, devicePasswordChars, &password); });
+}
+
+int UIDeviceManager::setPassword(UIStruct_password *settings)
+{
+    return sendPassword("setPassword", settings, &LShell::password_set);
 }
 
 int UIDeviceManager::getPassword(UIStruct_password *settings)
@@ -433,17 +437,7 @@ int UIDeviceManager::getPassword(UIStruct_password *settings)
 
 int UIDeviceManager::checkPassword(UIStruct_password *settings)
 {
-    QByteArray password;
-    return withChannel(
-        "checkPassword", settings, "settings",
-        [&] {
-            char block[SettingsBlocks::passwordSize];
-            FixedText::write(block, sizeof block, password);
-            return m_shell->password_check(block);
-        },
-        [&] {
-            return latin1Field("checkPassword", settings->password, devicePasswordChars, &password);
-        });
+    return sendPassword("checkPassword", settings, &LShell::password_check);
 }
 
 int UIDeviceManager::setAdvancedSettings(UIStruct_advanced_settings *settings)

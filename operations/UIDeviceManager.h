@@ -135,6 +135,10 @@ private:
     // characters has no Latin-1 form.
     int latin1Field(const char *method, const QString &text, int maxChars, QByteArray *out);
     void noteEmpty(const char *method, const QByteArray &bytes);
+    // The password block (its text checked before the channel opens), sent
+    // with the given command.
+    int sendPassword(
+        const char *method, UIStruct_password *settings, int (LShell::*send)(const char *));
 
     Worker *m_worker;
     std::atomic<bool> m_cancel { false };
