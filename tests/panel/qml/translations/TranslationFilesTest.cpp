@@ -119,7 +119,7 @@ const std::map<QString, int> messagesPerContext = {
     { "MainViewForm.ui", 17 },
     { "MessageBox", 4 },
     { "MessageBoxNoClose", 4 },
-    { "QObject", 6 },
+    { "QObject", 7 },
     { "Scan", 3 },
     { "ScanForm.ui", 12 },
     { "ScanProgressForm.ui", 1 },
@@ -144,8 +144,8 @@ TEST_F(TranslationFiles, KeyTableHoldsThePanelsMessages)
         ++perContext[message.context];
         keys.insert(message.key);
     }
-    EXPECT_EQ(table.messages().size(), 320);
-    EXPECT_EQ(keys.size(), 239);
+    EXPECT_EQ(table.messages().size(), 321);
+    EXPECT_EQ(keys.size(), 240);
     EXPECT_EQ(perContext, messagesPerContext);
 
     int save = 0;
