@@ -31,6 +31,11 @@ int main(int argc, char *argv[])
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
 
+#ifdef QNZEL_HAVE_TRANSLATIONS
+    // The translations come from a static library, whose resources the
+    // linker keeps only when they are asked for.
+    Q_INIT_RESOURCE(qnzeltranslations);
+#endif
     QTranslator translation;
     SampleTexts samples;
     if (parser.isSet("lang")
