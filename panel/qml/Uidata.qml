@@ -1,8 +1,10 @@
 import QtQuick 2.9
+import Qt.labs.settings 1.0
 
 // Placeholder: this screen is built later; it keeps the file set whole.
 // The bridge writes these three properties by name.
 QtObject {
+    id: root
     property var model_deviceList
     property var currentDevice: ({
         "name": "", "url": "usb://UsbDevice?address=1", "mfp": true, "support_duplex": true,
@@ -15,4 +17,34 @@ QtObject {
         "status_str": "", "error_str": "", "error_detail": "", "error_url": ""
     })
     property string scanpath: ""
+
+    // The scan folder across runs, as {"scanpath": folder}. It is written
+    // whenever the folder changes, so a panel that ends without closing its
+    // window still starts in the folder chosen last.
+    property Settings storageSettings: Settings {
+        property string settings: ""
+    }
+
+    function store() {
+        storageSettings.settings = JSON.stringify({ "scanpath": scanpath });
+    }
+
+    Component.onCompleted: {
+        var folder = "";
+        if (storageSettings.settings !== "") {
+            try {
+                var stored = JSON.parse(storageSettings.settings);
+                if (stored && typeof stored.scanpath === "string")
+                    folder = stored.scanpath;
+            } catch (e) {
+                console.log("stored scan folder unreadable:", e);
+            }
+            scanpath = vxInterface.validscanpath(folder);
+        } else {
+            scanpath = vxInterface.defaultscanpath();
+        }
+        // Only now: the loaded folder itself needs no writing back.
+        root.scanpathChanged.connect(root.store);
+    }
+    Component.onDestruction: store()
 }
