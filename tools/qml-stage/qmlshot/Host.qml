@@ -22,7 +22,7 @@ Window {
         "toner-abroad", "toner-zh",
         "guide-1", "guide-2", "guide-3", "guide-4",
         "login", "busy", "toast", "toner-hint", "controls", "pictures", "testpage"
-    ]
+    ].concat(settingsScenes.names)
     property var dialog: null
 
     function popup(name) {
@@ -39,6 +39,8 @@ Window {
 
     // Opens the scene and returns the window that shows it.
     function show(scene) {
+        if (settingsScenes.has(scene))
+            return settingsScenes.show(scene);
         if (scene === "toner-hint") {
             hint.show();
             return host;
@@ -89,6 +91,7 @@ Window {
 
     // Closes what show() opened.
     function reset() {
+        settingsScenes.reset();
         if (dialog) {
             dialog.hide();
             dialog.destroy();
@@ -105,6 +108,12 @@ Window {
         id: view
         anchors.fill: parent
         window: host
+    }
+
+    SettingsScenes {
+        id: settingsScenes
+        view: view
+        host: host
     }
 
     Loader {
