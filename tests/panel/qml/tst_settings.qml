@@ -443,6 +443,18 @@ Item {
             verify(part("toast_dialog").visible);
         }
 
+        function test_security_switch_writes_as_it_is_toggled() {
+            open(mfp, VXInterface.Ready);
+            var page = show("button4", VXInterface.CMD_GetJobAutoCancel, { "enable": 0 });
+            var toggle = findChild(page, "autoCancelSwitch");
+            verify(!toggle.checked);
+            mouseClick(toggle);
+            compare(gate.count, 1);
+            compare(sent(), [{ "cmd": VXInterface.CMD_SetJobAutoCancel, "data": { "enable": 1 } }]);
+            vxInterface.deliverResult(VXInterface.CMD_SetJobAutoCancel, 3, "This function is not supported.");
+            compare(vxInterface.findWindow("messageBox").message, "ResStr_Setting_Fail");
+        }
+
         function test_scan_folder_is_stored_as_soon_as_it_changes() {
             open(mfp, VXInterface.Ready);
             compare(settings.state, "state_setting1");
