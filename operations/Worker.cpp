@@ -14,7 +14,6 @@
 
 std::atomic<bool> gbStatusFlag { false };
 std::atomic<bool> gbIsRetry { false };
-std::atomic<int> gImgResolution { 0 };
 SharedText printerModleName;
 
 QString SharedText::get() const

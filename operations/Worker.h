@@ -1,9 +1,10 @@
 #pragma once
 
 #include "DeviceManager.h"
-#include "scan/EditedImageSaver.h"
 #include "Pause.h"
 #include "UIStruct.h"
+#include "scan/EditedImageSaver.h"
+#include "scan/PdfWriter.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -25,8 +26,6 @@ class UIDeviceManager;
 extern std::atomic<bool> gbStatusFlag;
 // The cartridge-replacement retry mode.
 extern std::atomic<bool> gbIsRetry;
-// Page resolution of the PDF output.
-extern std::atomic<int> gImgResolution;
 
 // A text that one thread writes and others read.
 class SharedText
