@@ -1,5 +1,6 @@
 #include "scan/ScanBandLoop.h"
 
+#include "scan/EditedImageSaver.h"
 #include "scan/ScanCms.h"
 #include "scan/ScanLineReader.h"
 #include "scan/ScanPageWriter.h"
@@ -33,7 +34,7 @@ int ScanBandLoop::run(ScanParameters &block)
         return rc;
 
     ScanPageWriter writer;
-    rc = writer.begin(block.pageFile, g);
+    rc = writer.begin(block.pageFile, g, EditedImageSaver::previewOf(block.pageFile));
     if (rc != 0)
         return rc;
     ScanCms cms;

@@ -4,8 +4,9 @@ struct ScanParameters;
 
 // Post-processing of one received page: the data file is read back three
 // scan lines at a time, each band goes through the image library, and the
-// lines it delivers are written to the page file. The percent moves on from
-// where the data phase left it towards 99.
+// lines it delivers are written to the page file and, scaled down, to its
+// preview "prvw_<page file name>" beside it. The percent moves on from where
+// the data phase left it towards 99.
 //
 // Memory is bounded whatever the page: one band of scan lines, one fixed
 // output buffer, one row of the page file.

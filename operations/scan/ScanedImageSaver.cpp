@@ -1,6 +1,5 @@
 #include "scan/ScanedImageSaver.h"
 
-#include "scan/EditedImageSaver.h"
 #include "scan/FileReplacement.h"
 #include "vendor/FixedText.h"
 
@@ -8,15 +7,11 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
 #include <QStandardPaths>
 
 #include <cstring>
 
 namespace {
-
-constexpr qint64 previewPixels = 1048576;
 
 // The start of a JFIF file, as libjpeg writes it:
 //    0  FF D8            start of image
@@ -53,21 +48,6 @@ bool ScanedImageSaver::stampDensity(const QString &path, int dpi)
     return file.seek(0) && file.write(head) == head.size() && file.flush();
 }
 
-bool ScanedImageSaver::writePreview(const QString &pageFile)
-{
-    QImageReader reader(pageFile);
-    QSize size = reader.size();
-    if (!size.isValid())
-        return false;
-    while (qint64(size.width()) * size.height() > previewPixels)
-        size = QSize(qRound(size.width() / 2.0), qRound(size.height() / 2.0));
-    // Decoded straight to the preview's size: a 1200 dpi page never has to
-    // sit in memory whole.
-    reader.setScaledSize(size);
-    const QImage preview = reader.read();
-    return !preview.isNull() && preview.save(EditedImageSaver::previewOf(pageFile));
-}
-
 QString ScanedImageSaver::defaultFolder()
 {
     return QStandardPaths::standardLocations(QStandardPaths::PicturesLocation).value(0);
@@ -95,7 +75,4 @@ void ScanedImageSaver::save(UIStruct_ScanPara *para, const QString &userFolder, 
         qDebug() << "[Worker][saveScanedImage] copy name too long:" << copy;
     else
         std::memcpy(para->filename2, copyName.constData(), size_t(copyName.size()));
-
-    if (!writePreview(pageFile))
-        qDebug() << "[Worker][saveScanedImage] no preview of" << pageFile;
 }

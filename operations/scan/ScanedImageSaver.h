@@ -5,9 +5,9 @@
 #include <QString>
 
 // What happens to a finished page before the screens hear of it: its JPEG
-// density is stamped with the page's resolution, a copy goes into the
-// user's scan folder (its path becomes the record's `filename2`), and a
-// preview "prvw_<name>" of at most 1048576 pixels is written beside it.
+// density is stamped with the page's resolution and a copy goes into the
+// user's scan folder (its path becomes the record's `filename2`). Its
+// preview was made with the page (ScanPreview).
 class ScanedImageSaver
 {
 public:
@@ -18,8 +18,6 @@ public:
     // Sets the density of a JFIF file to `dpi` dots per inch both ways;
     // false (and the file untouched) for anything that is not a JFIF file.
     static bool stampDensity(const QString &path, int dpi);
-    // Writes the preview beside the page file; false when that failed.
-    static bool writePreview(const QString &pageFile);
     // The user's first picture folder, or "" when the desktop names none.
     static QString defaultFolder();
 };

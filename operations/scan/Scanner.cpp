@@ -1,5 +1,6 @@
 #include "scan/Scanner.h"
 
+#include "scan/EditedImageSaver.h"
 #include "scan/ScanBandLoop.h"
 #include "scan/ScanParameters.h"
 #include "scan/ScanProgressRules.h"
@@ -133,6 +134,7 @@ void Scanner::endPage(ScanParameters &block)
             // Never shown to the screens; a half-written page must not stay.
             qDebug() << "[Scanner] the page file was not made:" << block.pageResult;
             QFile::remove(block.pageFile);
+            QFile::remove(EditedImageSaver::previewOf(block.pageFile));
         }
     }
     if (block.percent < 100)

@@ -1,11 +1,11 @@
 // The scan road against the simulated printer on loopback, for every
 // resolution index and colour mode of an A4 page:
 //
-//   tests/isolate --keep "$PWD" -- build/tools/bench/bench_scan_road [PAGES]
+//   tests/isolate --keep "$PWD" -- build/tools/bench/bench_scan_road [PAGES [INDEX]]
 //
 // For each setting it prints
 //   - pages per second through the whole road (scanner channel, data file,
-//     post-processing, the page file and its preview), PAGES pages (3);
+//     post-processing into the page file and its preview), PAGES pages (3);
 //   - the process's peak memory over one page and over PAGES pages (the
 //     simulator runs in the process and is counted too);
 //   - the time of each step: the scanner I/O, the simulator making the same
@@ -16,7 +16,8 @@
 //     the same run, and the ratios the road is held to: post-processing
 //     (library + encoding + preview) within 1.5 × that encode, the library
 //     under 10 % of post-processing.
-// Step times are the best of three runs (one for pages over 40 megapixels).
+// Step times are the best of five runs (three for pages over 10 megapixels,
+// one over 40), since the figures are taken on shared machines.
 
 #include "DeviceManager.h"
 #include "UIStruct.h"
@@ -29,7 +30,8 @@
 #include "scan/ScanLineReader.h"
 #include "scan/ScanPageWriter.h"
 #include "scan/ScanParameters.h"
-#include "scan/ScanedImageSaver.h"
+#include "scan/ScanPreview.h"
+#include "scan/ScanProgressReporter.h"
 #include "scan/Scanner.h"
 
 #include <QCoreApplication>
@@ -110,8 +112,9 @@ Steps best(const Steps &a, const Steps &b)
         std::min(a.bandLoop, b.bandLoop) };
 }
 
-// libjpeg-turbo alone: the page file's rows encoded at quality 75 into
-// memory; only the encoder's calls are timed.
+// libjpeg-turbo alone: the page file's rows encoded at quality 75 into a
+// file beside it, as the road writes its page; only the encoder's calls and
+// the file's close are timed.
 double turboEncode(const QString &pageFile)
 {
     std::FILE *file = std::fopen(QFile::encodeName(pageFile).constData(), "rb");
@@ -125,12 +128,11 @@ double turboEncode(const QString &pageFile)
     jpeg_compress_struct cinfo {};
     jpeg_error_mgr errors {};
     cinfo.err = jpeg_std_error(&errors);
-    unsigned char *out = nullptr;
-    unsigned long outSize = 0;
     double ms = 0;
     auto start = Clock::now();
+    std::FILE *out = std::fopen(QFile::encodeName(pageFile + ".turbo.jpg").constData(), "wb");
     jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &out, &outSize);
+    jpeg_stdio_dest(&cinfo, out);
     cinfo.image_width = JDIMENSION(width);
     cinfo.image_height = JDIMENSION(height);
     cinfo.input_components = components;
@@ -149,8 +151,35 @@ double turboEncode(const QString &pageFile)
     start = Clock::now();
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
+    std::fclose(out);
     ms += msSince(start);
-    free(out);
+    decoder.close();
+    std::fclose(file);
+    return ms;
+}
+
+// The preview made from the page's rows (read back from the page file; only
+// the preview's own work is timed).
+double timedPreview(const QString &pageFile)
+{
+    std::FILE *file = std::fopen(QFile::encodeName(pageFile).constData(), "rb");
+    JpegPageDecoder decoder;
+    if (!file || decoder.open(file) != 0)
+        return 0;
+    std::vector<uint8_t> row(size_t(decoder.width()) * size_t(decoder.components()));
+    ScanPreview preview;
+    auto start = Clock::now();
+    preview.begin(decoder.width(), decoder.height(), decoder.components());
+    double ms = msSince(start);
+    for (int y = 0; y < decoder.height(); ++y) {
+        decoder.readRows(row.data(), 1, int(row.size()));
+        start = Clock::now();
+        preview.addRow(row.data());
+        ms += msSince(start);
+    }
+    start = Clock::now();
+    preview.save(pageFile + QStringLiteral(".preview.jpg"));
+    ms += msSince(start);
     decoder.close();
     std::fclose(file);
     return ms;
@@ -224,9 +253,7 @@ Steps measureSteps(DeviceIOManager &devices, const UIStruct_scanSettings &settin
     steps.simulator = msSince(start);
 
     timedBandLoop(block, steps);
-    start = Clock::now();
-    ScanedImageSaver::writePreview(block.pageFile);
-    steps.preview = msSince(start);
+    steps.preview = timedPreview(block.pageFile);
     steps.turbo = turboEncode(block.pageFile);
 
     start = Clock::now();
@@ -242,13 +269,13 @@ double scanPages(DeviceIOManager &devices, const UIStruct_scanSettings &settings
 {
     Scanner scanner(&devices);
     const auto start = Clock::now();
+    // What the screens would be told; the page file is named here.
+    ScanProgressReporter reporter(nullptr, nullptr);
     for (int page = 0; page < pages; ++page) {
-        QString pageFile;
         ScanParameters block = ScanParameters::fromSettings(
-            settings, folder, [&pageFile](ScanParameters &b) { pageFile = b.pageFile; });
+            settings, folder, [&reporter](ScanParameters &b) { reporter.report(b); });
         if (scanner.scan(&printer, block) != 0)
             std::fprintf(stderr, "bench_scan_road: the scan failed\n");
-        ScanedImageSaver::writePreview(pageFile);
     }
     return msSince(start) / 1000.0;
 }
@@ -259,6 +286,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int onlyIndex = argc > 2 ? std::atoi(argv[2]) : -1;
     sim::SimPrinter simulator("127.0.0.5");
     if (!simulator.start())
         return 1;
@@ -273,6 +301,8 @@ int main(int argc, char **argv)
         "setting", "pages/s", "peak1", "peakN", "I/O", "sim", "decode", "lib", "encode", "prevw",
         "turbo", "x1.5", "lib%", "loop", "+dec/t");
     for (int index = 0; index < 5; ++index) {
+        if (onlyIndex >= 0 && index != onlyIndex)
+            continue;
         for (int colour = 0; colour < 3; ++colour) {
             UIStruct_scanSettings settings;
             settings.dpi = index;
@@ -287,7 +317,8 @@ int main(int argc, char **argv)
             const double peakMany = peakMegabytes();
 
             const PageGeometry g = PageGeometry::compute(index, ScanColour(colour), 0, false);
-            const int reps = int64_t(g.outputWidth) * g.outputLines > 40000000 ? 1 : 3;
+            const int64_t pixels = int64_t(g.outputWidth) * g.outputLines;
+            const int reps = pixels > 40000000 ? 1 : pixels > 10000000 ? 3 : 5;
             Steps steps;
             for (int rep = 0; rep < reps; ++rep)
                 steps = best(steps, measureSteps(devices, settings, folder.path(), printer));

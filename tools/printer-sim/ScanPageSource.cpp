@@ -93,7 +93,18 @@ bool ScanPageSource::done() const
 void ScanPageSource::pictureLine(const ScanRequest &request, int width, int line, uint8_t *out)
 {
     const int channels = request.channels();
-    std::memset(out, 255, std::size_t(width) * std::size_t(channels));
+    const int samples = width * channels;
+    // Paper and toner are never flat: every sample gets a grain of 0 to 15,
+    // so the JPEG coder has the work a real page gives it.
+    uint32_t grain = 0x9E3779B9u * uint32_t(line + 1);
+    const auto next = [&grain] {
+        grain ^= grain << 13;
+        grain ^= grain >> 17;
+        grain ^= grain << 5;
+        return int(grain >> 28);
+    };
+    for (int i = 0; i < samples; ++i)
+        out[i] = uint8_t(255 - next());
     const int top = request.lines / 10;
     if (line < top || line >= request.lines - top)
         return;
@@ -103,7 +114,7 @@ void ScanPageSource::pictureLine(const ScanRequest &request, int width, int line
     for (int x = left; x < right; ++x) {
         const bool dark = (((x / 16) & 1) != 0) != oddRow;
         for (int c = 0; c < channels; ++c)
-            out[x * channels + c] = uint8_t(dark ? 30 + 40 * c : 230 - 20 * c);
+            out[x * channels + c] = uint8_t(dark ? 30 + 40 * c + next() : 230 - 20 * c - next());
     }
 }
 

@@ -15,7 +15,7 @@ namespace sim {
 //
 // The picture is a white sheet with a patch of 16-pixel checks inside
 // margins of an eighth of the width and a tenth of the height, so the
-// margins of every page are white.
+// margins of every page are white (240 to 255: the sheet has a grain).
 class ScanPageSource
 {
 public:

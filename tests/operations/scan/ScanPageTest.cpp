@@ -8,6 +8,7 @@
 #include "scan/ScanLineReader.h"
 #include "scan/ScanPageWriter.h"
 #include "scan/ScanParameters.h"
+#include "scan/ScanPreview.h"
 #include "scan/ScanProgressRules.h"
 #include "scan/ScannerPacket.h"
 
@@ -187,6 +188,30 @@ TEST(BmpFile, HeaderOfAnEightBitPage)
     EXPECT_EQ(BmpFile::rgbToBgr(pixels, 5, pixels, 6), -1);
 }
 
+TEST(ScanPreview, HalvedUntilAMegapixelAndAveraged)
+{
+    EXPECT_EQ(ScanPreview::sizeFor(QSize(2480, 3507)), QSize(620, 877));
+    EXPECT_EQ(ScanPreview::sizeFor(QSize(864, 1100)), QSize(864, 1100));
+    EXPECT_EQ(ScanPreview::sizeFor(QSize(1025, 1025)), QSize(513, 513));
+
+    // 2048 × 1024 grey, each 2 × 2 square of (0, 100 / 200, 255) in rows.
+    QTemporaryDir dir;
+    ScanPreview preview;
+    preview.begin(2048, 1024, 1);
+    std::vector<uint8_t> even(2048), odd(2048);
+    for (int x = 0; x < 2048; ++x) {
+        even[size_t(x)] = x % 2 ? 100 : 0;
+        odd[size_t(x)] = x % 2 ? 255 : 200;
+    }
+    for (int y = 0; y < 1024; ++y)
+        preview.addRow(y % 2 ? odd.data() : even.data());
+    const QString path = dir.path() + "/prvw_page.jpg";
+    ASSERT_EQ(preview.save(path), 0);
+    const QImage small(path);
+    ASSERT_EQ(small.size(), QSize(1024, 512));
+    EXPECT_NEAR(qGray(small.pixel(500, 200)), (0 + 100 + 200 + 255 + 2) / 4, 2);
+}
+
 // Post-processing of a data file the test writes itself.
 class PostProcessing : public ::testing::Test
 {
@@ -246,7 +271,7 @@ TEST_F(PostProcessing, RawGreyBecomesATopDownBmp)
     const QImage page(block.pageFile, "BMP");
     ASSERT_EQ(page.size(), QSize(800, 1200));
     // The sheet's top margin is white, its middle has the dark checks.
-    EXPECT_EQ(qGray(page.pixel(400, 5)), 255);
+    EXPECT_GE(qGray(page.pixel(400, 5)), 240);
     int dark = 0;
     for (int x = 100; x < 700; ++x)
         dark += qGray(page.pixel(x, 600)) < 50;
@@ -258,10 +283,13 @@ TEST_F(PostProcessing, RawColourBmpHasItsBytesInBlueGreenRedOrder)
     ASSERT_EQ(run(0, ScanColour::Colour, 4, true), 0);
     const QImage page(block.pageFile, "BMP");
     ASSERT_EQ(page.size(), QSize(400, 600));
-    // A dark check is (30, 70, 110) in red, green, blue.
+    // A dark check is about (30, 70, 110) in red, green, blue.
     bool found = false;
-    for (int x = 60; x < 340 && !found; ++x)
-        found = page.pixel(x, 300) == qRgb(30, 70, 110);
+    for (int x = 60; x < 340 && !found; ++x) {
+        const QRgb pixel = page.pixel(x, 300);
+        found = qRed(pixel) < 50 && qGreen(pixel) > 65 && qGreen(pixel) < 90 && qBlue(pixel) > 105
+            && qBlue(pixel) < 130;
+    }
     EXPECT_TRUE(found);
 }
 

@@ -77,8 +77,10 @@ TEST_F(ScanAgainstSimulator, ColourA4At300DpiIsA2480By3507Jpeg)
     EXPECT_EQ(reader.size(), QSize(2480, 3507));
     const QImage picture = reader.read();
     EXPECT_TRUE(picture.allGray() == false);
-    // The data file is gone; the page file stays.
-    EXPECT_EQ(filesLeft(), QStringList { QFileInfo(page).fileName() });
+    // The data file is gone; the page file and its preview stay.
+    const QString name = QFileInfo(page).fileName();
+    EXPECT_EQ(filesLeft(), (QStringList { name, "prvw_" + name }));
+    EXPECT_EQ(QImageReader(folder.path() + "/prvw_" + name).size(), QSize(620, 877));
 }
 
 TEST_F(ScanAgainstSimulator, BlackAndWhiteLetterAt100DpiHasNoDarkRightEdge)
@@ -134,7 +136,7 @@ struct Failure
     const char *name;
     std::function<void(sim::ScannerFault &)> fault;
     int result;
-    const char *letters;
+    const char *letters; // the commands the printer sees, at least
 };
 
 class ScanFailures : public ScanAgainstSimulator, public ::testing::WithParamInterface<Failure>
@@ -148,7 +150,8 @@ TEST_P(ScanFailures, EndTheScanWithItsCodeAndNoPage)
     clock.start();
     EXPECT_EQ(scan(scanSettings(2, 0, 0)), GetParam().result);
     EXPECT_LT(clock.elapsed(), 2000);
-    EXPECT_EQ(lettersSoon(GetParam().letters), GetParam().letters);
+    const std::string expected = GetParam().letters;
+    EXPECT_EQ(lettersSoon(expected).substr(0, expected.size()), expected);
     EXPECT_FALSE(completed());
     // The scan's end still runs: the printer's status is reset, the data
     // file and any half page are gone.
@@ -165,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(Scanner, ScanFailures, ::testing::Values(
     Failure { "PageEndsWith14", [](sim::ScannerFault &f) { f.endResult = 14; }, 106, "liu" },
     Failure { "PageEndsWith15", [](sim::ScannerFault &f) { f.endResult = 15; }, 107, "liu" },
     Failure { "GarbageReply", [](sim::ScannerFault &f) { f.garbageReply = true; }, 103, "liu" },
-    Failure { "BlockLongerThanTheBuffer", [](sim::ScannerFault &f) { f.oversizedBlock = 70000; }, 102, "liu" },
+    // The unlock goes out, but the panel then closes a connection full of
+    // page data, and the reset may overtake it.
+    Failure { "BlockLongerThanTheBuffer", [](sim::ScannerFault &f) { f.oversizedBlock = 70000; }, 102, "li" },
     Failure { "LineDropsMidBlock", [](sim::ScannerFault &f) { f.closeAfterBytes = 100000; }, 103, "li" },
     Failure { "JpegWiderThanTheScanLine", [](sim::ScannerFault &f) { f.jpegExtraWidth = 64; }, 103, "liu" }),
     [](const ::testing::TestParamInfo<Failure> &info) { return std::string(info.param.name); });

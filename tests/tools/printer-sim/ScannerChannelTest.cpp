@@ -119,8 +119,8 @@ TEST_F(Scanner, RawPageInBlocksOfAtMost65536Bytes)
     EXPECT_EQ(replies.statuses.back(), status(0));
     EXPECT_EQ(replies.data.size(), 1000u * 3 * 50);
     EXPECT_EQ(replies.blocks.front(), 65536u);
-    // The sheet's margins are white.
-    EXPECT_EQ(replies.data[0], 255);
+    // The sheet's margins are white, with a grain.
+    EXPECT_GE(replies.data[0], 240);
 }
 
 TEST_F(Scanner, JpegPageHasTheAskedGeometry)
