@@ -225,7 +225,10 @@ int StartLineAlloc(int start)
         { record->width, scaled, ScaledWidth(record->width, record->scaleX, record->method) });
     record->lineCapacity = static_cast<int32_t>(capacity);
     const int outChannels = ChannelNumber(record->colorO);
-    const int64_t planeBytes = capacity << record->wide;
+    // A plane holds two bytes a sample for 16-bit input and for the output
+    // kinds above 10, which the converters write 16 bits wide from any input.
+    const int planeWide = std::max<int>(record->wide, record->colorO > 10 ? 1 : 0);
+    const int64_t planeBytes = capacity << planeWide;
     const int64_t outBytes
         = std::max<int64_t>(planeBytes * outChannels * 8, int64_t(record->workLineBytes) + 1);
 

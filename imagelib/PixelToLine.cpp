@@ -3,15 +3,16 @@
 // per channel for halftoned jobs, an interleaved line for contone jobs), and
 // splits cyan, magenta and yellow into dark and light inks on the way.
 
-#include "qnzel4qcl_internal.h"
+#include "ColourStages.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
-constexpr int kLightInkBytes = 2048;
+constexpr size_t kLightInkBytes = 2048;
 
 PixelToLineContext *Context(const SourceInfRecord *record)
 {
@@ -25,22 +26,30 @@ int PixelCount(const SourceInfRecord *record)
     return count > 0 ? count : 0;
 }
 
+// Table rows from "L_cm257.LUT" in the job's table directory; a short file
+// leaves the rest of the rows 0. Without a table file every row v holds v / 2.
 void LoadLightInkTable(const SourceInfRecord *record, unsigned char *table)
 {
-    char directory[256] = {};
-    if (record->path)
-        snprintf(directory, sizeof directory, "%s", record->path);
-    else
-        GetTablePathName(0, directory, sizeof directory);
-    char path[512];
-    const int written = snprintf(path, sizeof path, "%sL_cm257.LUT", directory);
-    FILE *file
-        = (written > 0 && static_cast<size_t>(written) < sizeof path) ? fopen(path, "re") : nullptr;
-    if (file) {
-        readresult = static_cast<int>(fread(table, 1, kLightInkBytes, file));
-        fclose(file);
+    char path[QNZEL_NAME_BYTES] = {};
+    // A directory that does not fit the name is not cut to another one.
+    const bool named
+        = (!record->path
+              || snprintf(path, sizeof path, "%s", record->path) < static_cast<int>(sizeof path))
+        && GetOutputCMcmFile(path, 0) == 0;
+    const int fd = named ? OpenRegularFile(path) : -1;
+    if (fd >= 0) {
+        size_t done = 0;
+        while (done < kLightInkBytes) {
+            const ssize_t got = read(fd, table + done, kLightInkBytes - done);
+            if (got <= 0)
+                break;
+            done += static_cast<size_t>(got);
+        }
+        close(fd);
+        readresult = static_cast<int>(done);
         return;
     }
+    readresult = 0;
     for (int v = 0; v < 256; ++v)
         memset(table + 8 * v, v >> 1, 8);
 }

@@ -394,8 +394,8 @@ QNZEL4QCL_EXPORT void ByteToDevice_A(int job);
 QNZEL4QCL_EXPORT void BitToMonitor_A(int job);
 QNZEL4QCL_EXPORT void BitToFileByte(unsigned char *source, int job, FILE *file);
 
-/* Colour conversion and adjustment builders. Until those stages exist they
- * append nothing and hold nothing. */
+/* Colour conversion and adjustment builders and releases; the rest of the
+ * colour and adjustment functions are in ColourStages.h. */
 QNZEL4QCL_EXPORT int CheckAdjustInput(int job);
 QNZEL4QCL_EXPORT int StartColorConvert(int job);
 QNZEL4QCL_EXPORT int CheckAdjustOutput(int job);

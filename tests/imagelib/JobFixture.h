@@ -54,19 +54,21 @@ public:
         return m_index;
     }
 
-    // Feeds count lines starting at line number first; returns NTDCMS's result.
-    int Feed(std::vector<uint8_t> lines, int count, int first)
+    // Feeds count lines starting at line number first, with the caller's
+    // tag lines when given; returns NTDCMS's result.
+    int Feed(std::vector<uint8_t> lines, int count, int first, std::vector<uint8_t> tags = {})
     {
         s_current = this;
-        const int result = NTDCMS(m_index, lines.data(), nullptr, count, first);
+        const int result
+            = NTDCMS(m_index, lines.data(), tags.empty() ? nullptr : tags.data(), count, first);
         s_current = nullptr;
         return result;
     }
 
     // Feeds lines after the last one fed.
-    int FeedNext(const std::vector<uint8_t> &lines, int count)
+    int FeedNext(const std::vector<uint8_t> &lines, int count, std::vector<uint8_t> tags = {})
     {
-        const int result = Feed(lines, count, m_next);
+        const int result = Feed(lines, count, m_next, std::move(tags));
         m_next += count;
         return result;
     }

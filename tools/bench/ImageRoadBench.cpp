@@ -8,15 +8,18 @@
 // Targets: grey and colour at 1:1 within 2.5 x memcpy, black-and-white
 // thresholding within 5 x memcpy, every downscale no slower than 1:1.
 // Grey and colour pages also run at 1:1 with the descreen filter (no target;
-// the figure shows what the five-by-five filter costs).
+// the figure shows what the five-by-five filter costs). The colour and
+// adjustment stages, which the scan path does not use, are measured in 1:1
+// jobs of their own and printed against memcpy.
 
-#include "qnzel4qcl.h"
+#include "ColourStages.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -124,53 +127,140 @@ void BM_Memcpy(benchmark::State &state)
     Record(state, MemcpyKey(mode), elapsed.count(), page.size());
 }
 
-void BM_ScanPage(benchmark::State &state)
+// One page through a job set up from `set`, in bands of three lines as the
+// scan path sends them; the seconds it took, or a negative value when the
+// job could not be set up.
+double RunPage(DEVICESET set, const std::vector<unsigned char> &page, size_t inputLineBytes)
 {
-    const int mode = static_cast<int>(state.range(0));
-    const Setting setting = kSettings[state.range(1)];
-    const bool descreen = state.range(2) != 0;
-    const int bits = Bits(mode);
-    const std::vector<unsigned char> &page = Page(mode);
-    const size_t inputLineBytes = page.size() / kPageLines;
-    std::vector<unsigned char> output(kOutputBufferBytes);
-    g_outputBuffer = output.data();
+    const auto start = std::chrono::steady_clock::now();
+    char entry[] = "Scan_Device";
+    const int job = InitDeviceCMS(&set, entry);
+    if (job < 0 || CreateNTDCMS(job) < 0)
+        return -1;
+    g_lineBytes = GetOutputLineBytes(job);
+    for (int line = 0; line < kPageLines; line += 3) {
+        const int bandLines = std::min(3, kPageLines - line);
+        g_next = g_outputBuffer;
+        NTDCMS(job, const_cast<unsigned char *>(page.data()) + line * inputLineBytes, nullptr,
+            bandLines, 0);
+    }
+    EndNTDCMS(job);
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
+// The scan path's set-up for a mode, at 1:1.
+DEVICESET ScanSet(int mode)
+{
+    const int bits = Bits(mode);
     DEVICESET set = {};
     set.GetLineBuffer = LockBuffer;
     set.LineDone = UnlockBuffer;
     set.HTMethod = bits == 1 ? 0x220 : bits == 8 ? 0x200 : 0x100;
     set.HTWidth = kPageWidth;
-    set.HTScaleX = setting.scaleX;
-    set.HTScaleY = setting.scaleY;
+    set.HTScaleX = set.HTScaleY = 10000;
     set.HTMediaI = 7;
     set.HTResolute = 12;
     set.HTColorI = set.HTColorO = bits == 24 ? 2 : 1;
     set.HTQualityX = 1;
     set.HTQualityY = bits == 8 ? 1 : 127;
     set.HTLevels = 2;
+    return set;
+}
+
+void BM_ScanPage(benchmark::State &state)
+{
+    const int mode = static_cast<int>(state.range(0));
+    const Setting setting = kSettings[state.range(1)];
+    const bool descreen = state.range(2) != 0;
+    const std::vector<unsigned char> &page = Page(mode);
+    std::vector<unsigned char> output(kOutputBufferBytes);
+    g_outputBuffer = output.data();
+
+    DEVICESET set = ScanSet(mode);
+    set.HTScaleX = setting.scaleX;
+    set.HTScaleY = setting.scaleY;
     set.HTDescreen = descreen ? 1 : 0;
 
     double seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        char entry[] = "Scan_Device";
-        const int job = InitDeviceCMS(&set, entry);
-        if (job < 0 || CreateNTDCMS(job) < 0) {
+        const double run = RunPage(set, page, page.size() / kPageLines);
+        if (run < 0) {
             state.SkipWithError("job set-up failed");
             return;
         }
-        g_lineBytes = GetOutputLineBytes(job);
-        for (int line = 0; line < kPageLines; line += 3) {
-            const int bandLines = std::min(3, kPageLines - line);
-            g_next = g_outputBuffer;
-            NTDCMS(job, const_cast<unsigned char *>(page.data()) + line * inputLineBytes, nullptr,
-                bandLines, 0);
-        }
-        EndNTDCMS(job);
-        benchmark::ClobberMemory();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += run;
     }
     Record(state, descreen ? DescreenKey(mode) : Key(mode, setting.index), seconds, page.size());
+}
+
+// The colour and adjustment stages, each in a 1:1 job of its own on the grey
+// or the colour page: the stage with what the job needs around it. The
+// adjustment stages come from a process-wide request.
+struct StageCase
+{
+    const char *name;
+    int mode;
+    int method;
+    uint8_t in, out;
+    int media;
+    uint32_t adjustFlags;
+};
+const StageCase kStageCases[] = {
+    { "SPCGray2Gray", Grey, 0x208, 1, 1, 7, 0 },
+    { "SPCGray2Key", Grey, 0x208, 1, 9, 0, 0 },
+    { "DEFGray2Key", Grey, 0x201, 1, 9, 0, 0 },
+    { "DEFRGB2RGBCC", Colour, 0x101, 2, 2, 0, 0 },
+    { "AdjustTemper", Colour, 0x100, 2, 2, 0, 0x1 },
+    { "AdjustRGB2HSL+OutHSL", Colour, 0x100, 2, 2, 0, 0x10 },
+    { "AdjustRGB2HSL+OutHSL", Grey, 0x200, 1, 1, 0, 0x10 },
+    { "AdjustGamma", Colour, 0x100, 2, 2, 0, 0x40 },
+    { "AdjustBalanceMntr", Colour, 0x100, 2, 2, 0, 0x8 },
+    { "AdjustBalancePrnt", BlackAndWhite, 0x220, 1, 1, 7, 0x8 },
+};
+
+std::string StageKey(const StageCase &stage)
+{
+    return std::string("stage/") + stage.name + "/" + kModeNames[stage.mode];
+}
+
+void BM_StagePage(benchmark::State &state)
+{
+    const StageCase &stage = kStageCases[state.range(1)];
+    const std::vector<unsigned char> &page = Page(stage.mode);
+    std::vector<unsigned char> output(kOutputBufferBytes);
+    g_outputBuffer = output.data();
+
+    DEVICESET set = ScanSet(stage.mode);
+    set.HTMethod = stage.method;
+    set.HTMediaI = stage.media;
+    set.HTColorI = stage.in;
+    set.HTColorO = stage.out;
+    // Temperature code 1 at gamma 3, the scan form of brightness, contrast
+    // and saturation, gamma curves of gamma 5, a balance of every zone.
+    int32_t request[24] = {};
+    request[0] = static_cast<int32_t>(stage.adjustFlags);
+    request[6] = 1;
+    request[7] = stage.adjustFlags == 0x40 ? 5 : 3;
+    request[9] = 10;
+    request[13] = 20;
+    request[17] = 30;
+    request[20] = request[21] = request[22] = request[23] = 0x654;
+    StartColorAdjust(request);
+
+    double seconds = 0;
+    for (auto _ : state) {
+        const double run = RunPage(set, page, page.size() / kPageLines);
+        if (run < 0) {
+            state.SkipWithError("job set-up failed");
+            break;
+        }
+        seconds += run;
+    }
+    const int32_t none[24] = {};
+    StartColorAdjust(none);
+    if (seconds > 0)
+        Record(state, StageKey(stage), seconds, page.size());
 }
 
 void PrintSummary()
@@ -209,6 +299,18 @@ void PrintSummary()
                 result.megabytesPerSecond, result.seconds / copy.seconds);
         }
     }
+    // The colour and adjustment stages: their 1:1 jobs against memcpy.
+    bool heading = false;
+    for (const StageCase &stage : kStageCases) {
+        if (!g_results.count(StageKey(stage)) || !g_results.count(MemcpyKey(stage.mode)))
+            continue;
+        if (!heading)
+            printf("\n%-8s %-22s %10s %10s\n", "mode", "stage (1:1 job)", "MB/s", "x memcpy");
+        heading = true;
+        const Result &result = g_results[StageKey(stage)];
+        printf("%-8s %-22s %10.0f %10.2f\n", kModeNames[stage.mode], stage.name,
+            result.megabytesPerSecond, result.seconds / g_results[MemcpyKey(stage.mode)].seconds);
+    }
 }
 
 } // namespace
@@ -228,6 +330,10 @@ int main(int argc, char **argv)
                 ->Args({ mode, 2, 1 })
                 ->Unit(benchmark::kMillisecond);
     }
+    for (size_t i = 0; i < std::size(kStageCases); ++i)
+        benchmark::RegisterBenchmark(StageKey(kStageCases[i]).c_str(), BM_StagePage)
+            ->Args({ kStageCases[i].mode, static_cast<int64_t>(i) })
+            ->Unit(benchmark::kMillisecond);
     // Five repetitions in random order unless asked otherwise, so that a
     // busy spell on a shared machine does not land on one setting; the
     // summary uses the best repetition of each.

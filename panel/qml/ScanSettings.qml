@@ -1,0 +1,5 @@
+import QtQuick 2.9
+
+// Placeholder: this screen is built later; it keeps the file set whole.
+ScanSettingsForm {
+}

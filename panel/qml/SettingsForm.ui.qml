@@ -1,0 +1,7 @@
+import QtQuick 2.9
+
+// Placeholder: this screen is built later; it keeps the file set whole.
+Item {
+    width: 800
+    height: 448
+}

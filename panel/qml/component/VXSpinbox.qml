@@ -1,0 +1,52 @@
+import QtQuick 2.9
+import QtQuick.Controls 2.2
+
+// A compact number field with minus and plus pictures at its ends.
+SpinBox {
+    id: root
+
+    width: 77
+    height: 19
+    from: 0
+    to: 100
+    value: 50
+    font.pixelSize: 15
+    padding: 0
+    leftPadding: 17
+    rightPadding: 17
+    validator: IntValidator {
+        bottom: Math.min(root.from, root.to)
+        top: Math.max(root.from, root.to)
+    }
+
+    contentItem: TextInput {
+        text: root.textFromValue(root.value, root.locale)
+        font: root.font
+        opacity: 0.9
+        horizontalAlignment: Qt.AlignHCenter
+        verticalAlignment: Qt.AlignVCenter
+        readOnly: !root.editable
+        validator: root.validator
+        inputMethodHints: Qt.ImhFormattedNumbersOnly
+    }
+
+    down.indicator: Image {
+        x: root.mirrored ? root.width - width : 0
+        anchors.verticalCenter: parent.verticalCenter
+        width: 15
+        height: 15
+        source: "../images/minus.png"
+        opacity: root.down.pressed ? 0.3 : 1.0
+    }
+
+    up.indicator: Image {
+        x: root.mirrored ? 0 : root.width - width
+        anchors.verticalCenter: parent.verticalCenter
+        width: 15
+        height: 15
+        source: "../images/plus.png"
+        opacity: root.up.pressed ? 0.3 : 1.0
+    }
+
+    background: Item {}
+}

@@ -1,0 +1,6 @@
+import QtQuick 2.9
+
+// Placeholder: this screen is built later; it keeps the file set whole.
+Item_passwordForm {
+    signal save(int action)
+}

@@ -1,0 +1,235 @@
+import QtQuick 2.9
+import QtQuick.Window 2.2
+import QtTest 1.2
+import com.pelvane.VXInterface 1.0
+import "qrc:/"
+
+// The dialogs and popups as the screens open them, through the main view's
+// factory: which button sits where in each mode and direction, the
+// cartridge guide, the toner dialogs and the toast's timing.
+Item {
+    id: top
+    width: 800
+    height: 480
+
+    MainView {
+        id: view
+        anchors.fill: parent
+        window: top.Window.window
+    }
+
+    TestCase {
+        name: "Dialogs"
+        when: windowShown
+
+        property var dialog: null
+        property var answers: []
+
+        function popup(name) {
+            for (var i = 0; i < view.data.length; ++i) {
+                if (view.data[i].objectName === name)
+                    return view.data[i];
+            }
+            return null;
+        }
+
+        function part(name) {
+            return findChild(dialog.contentItem, name);
+        }
+
+        function centreX(item) {
+            return item.mapToItem(null, item.width / 2, 0).x;
+        }
+
+        function cleanup() {
+            if (dialog) {
+                dialog.destroy();
+                dialog = null;
+            }
+            answers = [];
+            vxInterface.rightToLeft = false;
+            vxInterface.clearCommands();
+            openedUrls.clear();
+            popup("windowShadeItem").enabled = false;
+            view.is_zh = false;
+        }
+
+        function open(opener, mode, rtl) {
+            vxInterface.rightToLeft = rtl;
+            var record = answers;
+            dialog = view[opener](view.window, "message", function (d) {
+                d.mode = mode;
+                d.accepted.connect(function () { record.push("accepted"); });
+                d.rejected.connect(function () { record.push("rejected"); });
+            });
+            verify(dialog !== null);
+            tryCompare(dialog, "visible", true);
+        }
+
+        function test_button_order_data() {
+            return [
+                { tag: "message box, mode 1", opener: "openMessageBox", mode: 1, rtl: false, accentLeft: true, size: [100, 36] },
+                { tag: "message box, mode 2", opener: "openMessageBox", mode: 2, rtl: false, accentLeft: false, size: [150, 40] },
+                { tag: "message box, mode 1, right-to-left", opener: "openMessageBox", mode: 1, rtl: true, accentLeft: false, size: [100, 36] },
+                { tag: "message box, mode 2, right-to-left", opener: "openMessageBox", mode: 2, rtl: true, accentLeft: true, size: [150, 40] },
+                { tag: "no-close box, mode 1", opener: "openMessageBoxNoClose", mode: 1, rtl: false, accentLeft: true, size: [100, 36] },
+                { tag: "no-close box, mode 6", opener: "openMessageBoxNoClose", mode: 6, rtl: false, accentLeft: false, size: [125, 40] },
+                { tag: "confirmation, mode 1", opener: "openConfirmMessageBox", mode: 1, rtl: false, accentLeft: true, size: [125, 40] },
+                { tag: "confirmation, mode 1, right-to-left", opener: "openConfirmMessageBox", mode: 1, rtl: true, accentLeft: false, size: [125, 40] },
+            ];
+        }
+
+        function test_button_order(row) {
+            open(row.opener, row.mode, row.rtl);
+            var yes = part("yesButton"), no = part("noButton");
+            verify(yes.visible && no.visible);
+            verify(!part("okButton").visible);
+            verify(yes.special_mode && !no.special_mode);
+            compare([yes.width, yes.height], row.size);
+            compare(centreX(yes) < centreX(no), row.accentLeft);
+            // the buttons sit symmetrically in the dialog
+            compare(centreX(yes) + centreX(no), dialog.width);
+            mouseClick(yes);
+            compare(answers, ["accepted"]);
+            verify(!dialog.visible);
+            dialog = null; // it destroys itself
+        }
+
+        function test_one_button_modes_data() {
+            return [
+                { tag: "message box, mode 0", opener: "openMessageBox", mode: 0 },
+                { tag: "no-close box, mode 0", opener: "openMessageBoxNoClose", mode: 0 },
+                { tag: "no-close box, mode 5", opener: "openMessageBoxNoClose", mode: 5 },
+                { tag: "confirmation, mode 0", opener: "openConfirmMessageBox", mode: 0 },
+            ];
+        }
+
+        function test_one_button_modes(row) {
+            open(row.opener, row.mode, false);
+            var ok = part("okButton");
+            verify(ok.visible && !part("yesButton").visible && !part("noButton").visible);
+            compare([ok.width, ok.height], [168, 36]);
+            fuzzyCompare(centreX(ok), dialog.width / 2, 1);
+            mouseClick(ok);
+            compare(answers, ["accepted"]);
+            dialog = null;
+        }
+
+        function test_no_button_rejects() {
+            open("openMessageBox", 2, false);
+            mouseClick(part("noButton"));
+            compare(answers, ["rejected"]);
+            dialog = null;
+        }
+
+        function test_cartridge_guide() {
+            dialog = view.openTonerResetBox(view.window, "", null);
+            tryCompare(dialog, "visible", true);
+            var next = part("nextButton"), back = part("backButton");
+            var steps = [
+                { mode: 0, picture: "resetToner1.png", label: "1/4", height: 400, back: false },
+                { mode: 1, picture: "resetToner2.png", label: "2/4", height: 400, back: true },
+                { mode: 2, picture: "resetToner3.png", label: "3/4", height: 400, back: true },
+                { mode: 3, picture: "resetToner4.png", label: "4/4", height: 430, back: true },
+            ];
+            function check(step) {
+                compare(dialog.mode, step.mode);
+                verify(String(part("picture").source).endsWith(step.picture));
+                compare(part("stepLabel").text, step.label);
+                compare(dialog.height, step.height);
+                compare(back.visible, step.back);
+                verify(next.x + next.width <= dialog.width);
+            }
+            check(steps[0]);
+            fuzzyCompare(centreX(next), dialog.width / 2, 1);
+            mouseClick(next);
+            check(steps[1]);
+            mouseClick(back);            // back from step 2 shows step 1 again
+            check(steps[0]);
+            for (var i = 1; i <= 3; ++i) {
+                mouseClick(next);
+                check(steps[i]);
+            }
+            compare(next.x + next.width, dialog.width - 25);
+            compare(back.x, 25);
+            popup("windowShadeItem").enabled = true;
+            mouseClick(next);            // Done: asks for the retry check and lifts the shade
+            compare(vxInterface.commands().length, 1);
+            compare(vxInterface.commands()[0].cmd, VXInterface.CMD_IsRetry);
+            verify(!popup("windowShadeItem").enabled);
+            verify(!dialog.visible);
+            dialog = null;
+        }
+
+        function test_guide_later_sends_nothing() {
+            dialog = view.openTonerResetBox(view.window, "", function (d) { d.mode = 3; });
+            tryCompare(dialog, "visible", true);
+            mouseClick(part("backButton"));
+            compare(vxInterface.commands().length, 0);
+            verify(!dialog.visible);
+            dialog = null;
+        }
+
+        function test_toner_dialog_leads_to_the_guide_or_lifts_the_shade_data() {
+            return [
+                { tag: "abroad, ignore", zh: false, button: "cancelButton", guide: false },
+                { tag: "abroad, already have one", zh: false, button: "boughtButton", guide: true },
+                { tag: "shop variant, ignore", zh: true, button: "cancelButton", guide: false },
+            ];
+        }
+
+        function test_toner_dialog_leads_to_the_guide_or_lifts_the_shade(row) {
+            view.is_zh = row.zh;
+            dialog = view.openTonerMessageBox(view.window, "toner low", null);
+            tryCompare(dialog, "visible", true);
+            verify(popup("windowShadeItem").enabled);
+            mouseClick(part(row.button));
+            verify(!dialog.visible);
+            compare(popup("windowShadeItem").enabled, row.guide);
+            var guide = vxInterface.findWindow("tonerResetBox");
+            compare(guide !== null, row.guide);
+            if (guide) {
+                // on the same parent, at its first step
+                tryCompare(guide, "visible", true);
+                compare(guide.parent, view.window);
+                compare(guide.mode, 0);
+                guide.destroy();
+            }
+        }
+
+        function test_shop_button_opens_the_shop_page_through_the_desktop() {
+            vxInterface.shopUrl = "https://shop.example/toner";
+            view.is_zh = true;
+            dialog = view.openTonerMessageBox(view.window, "toner low", null);
+            tryCompare(dialog, "visible", true);
+            mouseClick(part("shopButton"));
+            compare(openedUrls.urls(), ["https://shop.example/toner"]);
+            vxInterface.shopUrl = "";
+        }
+
+        function test_toast_closes_two_seconds_after_its_first_opening() {
+            var toast = popup("toast_dialog");
+            var opened = Date.now();
+            toast.open();
+            tryCompare(toast, "visible", true);
+            wait(1200);
+            toast.open();              // again while it shows
+            tryCompare(toast, "visible", false, 5000);
+            var shown = Date.now() - opened;
+            verify(shown >= 1900, "closed after " + shown + " ms");
+            verify(shown < 3000, "closed after " + shown + " ms: the second opening restarted the time");
+        }
+
+        function test_busy_popup_turns_while_open() {
+            var busy = popup("refresh_dialog");
+            busy.open();
+            tryCompare(busy, "visible", true);
+            compare([busy.width, busy.height], [80, 80]);
+            var ring = busy.contentItem.children[0];
+            var start = ring.rotation;
+            wait(300);
+            verify(ring.rotation !== start);
+            busy.close();
+        }
+    }
+}
