@@ -1,28 +1,16 @@
 #include "scan/ScanLineReader.h"
 
+#include "scan/ScanFiles.h"
+
 #include <QDebug>
 #include <QFile>
 
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int fileFailure = 102;
 constexpr int dataFailure = 103;
-
-std::FILE *openForReading(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    std::FILE *file = ::fdopen(fd, "rb");
-    if (!file)
-        ::close(fd);
-    return file;
-}
 
 } // namespace
 
@@ -36,7 +24,7 @@ int ScanLineReader::open(const QString &path, const PageGeometry &geometry)
     close();
     m_geometry = geometry;
     m_jpeg = geometry.dataKind == ScanDataKind::Jpeg;
-    m_file = openForReading(path);
+    m_file = openScanFile(path);
     if (!m_file)
         return fileFailure;
     if (!m_jpeg)

@@ -1,14 +1,13 @@
 #include "scan/ScanPageWriter.h"
 
 #include "scan/BmpFile.h"
+#include "scan/ScanFiles.h"
 
 #include <QDebug>
 #include <QFile>
 
 #include <algorithm>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -33,20 +32,6 @@ bool isJpeg(const PageGeometry &g)
     return g.fileKind == PageFileKind::Jpeg;
 }
 
-// The page file is new each time and never follows a link.
-std::FILE *createPageFile(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd
-        = ::open(name.constData(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return nullptr;
-    std::FILE *file = ::fdopen(fd, "wb+");
-    if (!file)
-        ::close(fd);
-    return file;
-}
-
 } // namespace
 
 ScanPageWriter::~ScanPageWriter()
@@ -65,7 +50,7 @@ int ScanPageWriter::begin(const QString &path, const PageGeometry &g, const QStr
     m_picture.assign(size_t(g.outputWidth) * size_t(channels), white);
     if (!previewPath.isEmpty())
         m_preview.begin(g.outputWidth, g.outputLines, channels);
-    m_file = createPageFile(path);
+    m_file = createScanFile(path);
     if (!m_file)
         return fileFailure;
     if (isJpeg(g)) {

@@ -2,13 +2,13 @@
 
 #include "scan/EditedImageSaver.h"
 #include "scan/ScanBandLoop.h"
+#include "scan/ScanFiles.h"
 #include "scan/ScanParameters.h"
 #include "scan/ScanProgressRules.h"
 
 #include <QDebug>
 #include <QFile>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,16 +79,8 @@ int Scanner::beginPage(ScanParameters &block)
         qDebug() << "[Scanner] no private scan folder:" << block.scanFolder;
         return FileFailure;
     }
-    const int fd = ::open(QFile::encodeName(block.dataFile).constData(),
-        O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return FileFailure;
-    m_dataFile = ::fdopen(fd, "wb+");
-    if (!m_dataFile) {
-        ::close(fd);
-        return FileFailure;
-    }
-    return 0;
+    m_dataFile = createScanFile(block.dataFile);
+    return m_dataFile ? 0 : FileFailure;
 }
 
 int Scanner::pageData(ScanParameters &block, const char *data, int length)

@@ -16,11 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <sys/mount.h>
 
 namespace {
 
@@ -300,16 +302,29 @@ TEST_F(PostProcessing, AJpegThatBreaksOffFailsThePage)
 
 TEST_F(PostProcessing, AFullDiskFailsThePageAndThePanelGoesOn)
 {
+    // A small file system of its own (the test runs in its own mount
+    // namespace), too small for the page.
+    const QString full = dir.path() + "/full";
+    ASSERT_TRUE(QDir().mkpath(full));
+    ASSERT_EQ(
+        ::mount("qnzel-full", QFile::encodeName(full).constData(), "tmpfs", 0, "size=64k"), 0);
     block.geometry = PageGeometry::compute(2, ScanColour::Grey, 4, false);
     ScanPageWriter writer;
-    ASSERT_EQ(writer.begin(QStringLiteral("/dev/full"), block.geometry), 0);
-    std::vector<uint8_t> line(size_t(block.geometry.outputWidth), 128);
+    ASSERT_EQ(writer.begin(full + "/page.jpg", block.geometry), 0);
+    // Noise, which JPEG cannot make small.
+    std::vector<uint8_t> line(size_t(block.geometry.outputWidth));
+    uint32_t noise = 1;
     int rc = 0;
-    for (int i = 0; i < block.geometry.outputLines && rc == 0; ++i)
+    for (int i = 0; i < block.geometry.outputLines && rc == 0; ++i) {
+        for (uint8_t &pixel : line)
+            pixel = uint8_t((noise = noise * 1664525u + 1013904223u) >> 24);
         rc = writer.writeLine(line.data(), block.geometry.outputWidth);
+    }
     if (rc == 0)
         rc = writer.finish();
     EXPECT_EQ(rc, 102);
+    writer.abandon();
+    ::umount(QFile::encodeName(full).constData());
 }
 
 TEST_F(PostProcessing, AMissingDataFileIs102)
