@@ -104,6 +104,12 @@ void CurrentPrinter::select(const UIStruct_device &device)
     }
 }
 
+void CurrentPrinter::setRecordStatus(int recordStatus)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_record.status = recordStatus;
+}
+
 void CurrentPrinter::refresh()
 {
     Printer_struct printer;

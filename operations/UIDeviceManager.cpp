@@ -3,11 +3,15 @@
 #include "DeviceIO.h"
 #include "DeviceManager.h"
 #include "DeviceStatus.h"
+#include "TonerPageState.h"
 #include "Worker.h"
 #include "cups/CupsQueueTools.h"
+#include "scan/ScanGeometry.h"
+#include "scan/ScanParameters.h"
+#include "scan/ScanProgressReporter.h"
+#include "scan/Scanner.h"
 #include "vendor/FixedText.h"
 #include "vendor/SettingsBlocks.h"
-#include "TonerPageState.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -42,6 +46,7 @@ UIDeviceManager::UIDeviceManager(Worker *worker, std::unique_ptr<DeviceIOManager
           commandDevices ? std::move(commandDevices) : std::make_unique<DeviceManager>())
     , m_statusDevices(statusDevices ? std::move(statusDevices) : std::make_unique<DeviceManager>())
     , m_shell(std::make_unique<LShell>(m_commandDevices.get()))
+    , m_scanner(std::make_unique<Scanner>(m_commandDevices.get()))
     , m_current(m_commandDevices.get(), m_statusDevices.get())
 {
     gbBusytatus = false;
@@ -79,6 +84,57 @@ void UIDeviceManager::watchjob()
 void UIDeviceManager::set_cancel(bool cancel)
 {
     m_cancel = cancel;
+    if (!m_scanner) {
+        logMissing("set_cancel", "scanner");
+        return;
+    }
+    m_scanner->setCancel(cancel);
+}
+
+void UIDeviceManager::setCurrentPrinterStatus(int recordStatus)
+{
+    m_current.setRecordStatus(recordStatus);
+}
+
+int UIDeviceManager::getScanResolution()
+{
+    if (!m_scanner) {
+        logMissing("getScanResolution", "scanner");
+        return -1;
+    }
+    return m_scanner->resolution();
+}
+
+int UIDeviceManager::scan(UIStruct_scanSettings *settings, ScanCallback callback, void *user)
+{
+    if (!m_shell) {
+        logMissing("scan", "lshell");
+        return -1;
+    }
+    if (!settings || !m_scanner) {
+        logMissing("scan", "scansettings");
+        return -1;
+    }
+    if (!validScanSettings(*settings)) {
+        qDebug() << "[UIDeviceManager][scan] settings outside the tables: size"
+                 << settings->originalSize << "colour" << settings->color << "resolution"
+                 << settings->dpi;
+        return -1;
+    }
+    Printer_struct printer;
+    if (!m_current.record(&printer))
+        return -1;
+    if (m_scanFolder.isEmpty())
+        logMissing("scan", "scanDirTemp");
+    ScanProgressReporter reporter(
+        [callback, user](UIStruct_ScanPara *para) {
+            if (callback)
+                callback(user, para);
+        },
+        [this](int recordStatus) { setCurrentPrinterStatus(recordStatus); });
+    ScanParameters block = ScanParameters::fromSettings(
+        *settings, m_scanFolder, [&reporter](ScanParameters &b) { reporter.report(b); });
+    return m_scanner->scan(&printer, block);
 }
 
 int UIDeviceManager::changIpByPrinterName(
@@ -93,6 +149,7 @@ int UIDeviceManager::changIpByPrinterName(
 void UIDeviceManager::setPause(PauseFunction pause)
 {
     m_pause = pause;
+    m_scanner->setPause(pause);
     m_shell->setPause(std::move(pause));
 }
 

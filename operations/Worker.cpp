@@ -5,12 +5,14 @@
 #include "UIDeviceManager.h"
 #include "ipc/Client.h"
 #include "net/Ping.h"
+#include "scan/ImageEdit.h"
+#include "scan/ScanGeometry.h"
+#include "scan/ScanedImageSaver.h"
 
 #include <QDebug>
 
 std::atomic<bool> gbStatusFlag { false };
 std::atomic<bool> gbIsRetry { false };
-std::atomic<int> gImgResolution { 0 };
 SharedText printerModleName;
 
 QString SharedText::get() const
@@ -69,8 +71,6 @@ struct Worker::CommandRow
 };
 
 // Every command the dispatcher serves; one that is not here answers 261.
-// Scanning, the PDF output and the test page join as rows once their
-// operations are in place.
 const Worker::CommandRow *Worker::commandRow(int cmd)
 {
     using U = UIStruct;
@@ -86,6 +86,7 @@ const Worker::CommandRow *Worker::commandRow(int cmd)
     static const CommandRow table[] = {
         { U::CMD_GetPrinters, Own, nullptr, Once, nullptr, &Worker::serveGetPrinters },
         { U::CMD_GetStatus, Own, nullptr, Once, nullptr, &Worker::serveStatus },
+        { U::CMD_Scan, Own, nullptr, Once, nullptr, &Worker::serveScan },
         { U::CMD_SetCurrentPrinter, Own, nullptr, Once, nullptr, &Worker::serveSetCurrentPrinter },
         { U::CMD_COPY, Set, qMetaTypeId<UIStruct_copySettings>, Once,
             onRecord<UIStruct_copySettings, &D::copy>, nullptr },
@@ -129,6 +130,7 @@ const Worker::CommandRow *Worker::commandRow(int cmd)
         { U::CMD_ClearOPC, Action, nullptr, Retried, plain<&D::clear_opc>, nullptr },
         { U::CMD_ClearMemory, Action, nullptr, Retried, plain<&D::clear_print_memory>, nullptr },
         { U::CMD_FactoryReset, Action, nullptr, Retried, plain<&D::factory_reset>, nullptr },
+        { U::CMD_SavePDF, Own, qMetaTypeId<UIStruct_pdf>, Once, nullptr, &Worker::serveSavePdf },
         { U::CMD_SaveImage, Own, qMetaTypeId<UIStruct_image>, Once, nullptr,
             &Worker::serveSaveImage },
         { U::CMD_SetNet, Set, qMetaTypeId<UIStruct_net>, Retried,
@@ -179,7 +181,9 @@ Worker::Worker(Options options, QObject *parent)
     , m_retryPause(options.retryPause ? options.retryPause : PauseFunction(realPause))
     , m_tickMs(options.tickMs)
     , m_retryModeMs(options.retryModeMs)
-    , m_imageSaver(std::move(options.imageEdit), options.temporaryScanFolder)
+    , m_imageSaver(
+          options.imageEdit ? std::move(options.imageEdit) : ImageEditFunction(saveEditedImage),
+          options.temporaryScanFolder)
     , m_deviceManager(std::make_unique<UIDeviceManager>(
           this, std::move(options.commandDevices), std::move(options.statusDevices)))
     , m_printers(std::make_unique<PrinterList>(m_deviceManager.get(), ::addDevice, this))
@@ -190,6 +194,7 @@ Worker::Worker(Options options, QObject *parent)
               options.serviceConnectMs, options.serviceIoMs }))
 {
     UIStruct::registerTypes();
+    m_deviceManager->setTemporaryScanFolder(options.temporaryScanFolder);
     if (options.devicePause)
         m_deviceManager->setPause(options.devicePause);
     m_retryTimer.start();
@@ -430,6 +435,65 @@ void Worker::serveSaveImage(int cmd, const QString &, const QVariant &data)
     if (data.canConvert<UIStruct_image>())
         rc = m_imageSaver.save(data.value<UIStruct_image>());
     emit cmdResult(cmd, rc, rc == 0 ? QString() : QStringLiteral("image save failed"));
+}
+
+void Worker::serveSavePdf(int cmd, const QString &, const QVariant &data)
+{
+    if (!data.canConvert<UIStruct_pdf>()) {
+        emit cmdResult(cmd, UIStruct::Not_Support_CMD,
+            UIDeviceManager::getResultString(UIStruct::Not_Support_CMD));
+        return;
+    }
+    const UIStruct_pdf pdf = data.value<UIStruct_pdf>();
+    m_pdfResolution = 300;
+    setImgResolution(300);
+    const int rc = PdfWriter().savePdfFile(pdf.filename, pdf.filelist);
+    emit cmdResult(cmd, rc, UIDeviceManager::getResultString(rc));
+}
+
+void Worker::serveScan(int cmd, const QString &, const QVariant &data)
+{
+    const int rc = scan(data);
+    emit cmdResult(cmd, rc, m_deviceManager->getScanResultString(rc));
+}
+
+int Worker::scan(const QVariant &payload)
+{
+    if (!payload.canConvert<UIStruct_scanSettings>()) {
+        qDebug() << "wrong scan data type";
+        return -1;
+    }
+    if (!m_deviceManager) {
+        qDebug() << "[Worker][scan] device_manager was nullpointer";
+        return -1;
+    }
+    UIStruct_scanSettings settings = payload.value<UIStruct_scanSettings>();
+    m_deviceManager->set_cancel(false);
+    m_scanFolder = settings.scanpath;
+    m_scanDpi = PageGeometry::outputDpiOf(settings.dpi);
+    return m_deviceManager->scan(&settings, ui_callback_scan, this);
+}
+
+void Worker::saveScanedImage(UIStruct_ScanPara *scanpara)
+{
+    ScanedImageSaver::save(scanpara, m_scanFolder, m_scanDpi);
+}
+
+int ui_callback_scan(void *worker, UIStruct_ScanPara *uippara)
+{
+    if (!uippara) {
+        qDebug() << "[ui_callback_scan] uippara was nullpointer";
+        return 0;
+    }
+    if (!worker) {
+        qDebug() << "[ui_callback_scan] worker was nullpointer";
+        return 0;
+    }
+    Worker *self = static_cast<Worker *>(worker);
+    if (uippara->state == UIStruct::CMDState_scanPageComplete)
+        self->saveScanedImage(uippara);
+    emit self->cmdUpdate(UIStruct::CMD_Scan, 0, uippara->state, QVariant::fromValue(*uippara));
+    return 0;
 }
 
 bool Worker::autoChangeIp(const QString &name, int last)

@@ -64,6 +64,14 @@ UIStruct_savetime sleepTime(int minutes)
     return savetime;
 }
 
+// A resolution index outside the table: refused before any scanner traffic.
+UIStruct_scanSettings unknownResolution()
+{
+    UIStruct_scanSettings settings;
+    settings.dpi = 5;
+    return settings;
+}
+
 UIStruct_changeip notAnAddress()
 {
     UIStruct_changeip change;
@@ -80,7 +88,7 @@ std::vector<Row> rows()
         // No scheduler in this test: the search finds nothing.
         { U::CMD_GetPrinters, {}, {}, 0, "QList<UIStruct_device>", {} },
         { U::CMD_GetStatus, {}, {}, 0, "UIStruct_status", {} },
-        { U::CMD_Scan, payload<UIStruct_scanSettings>(), {}, notServed, nullptr, {} },
+        { U::CMD_Scan, payload(unknownResolution()), {}, -1, text, {} },
         { U::CMD_ScanUpdate, {}, {}, notServed, nullptr, {} },
         { U::CMD_SetCurrentPrinter, {}, {}, 0, "UIStruct_device",
             { U::CMD_GetStatus, U::CMD_SetCurrentPrinter } },
@@ -113,7 +121,8 @@ std::vector<Row> rows()
         { U::CMD_ClearOPC, {}, { "107/59" }, 0, text, {} },
         { U::CMD_ClearMemory, {}, { "107/60" }, 0, text, {} },
         { U::CMD_FactoryReset, {}, { "107/44" }, 0, text, {} },
-        { U::CMD_SavePDF, payload<UIStruct_pdf>(), {}, notServed, nullptr, {} },
+        // No file name and no pages: nothing to write.
+        { U::CMD_SavePDF, payload<UIStruct_pdf>(), {}, -1, text, {} },
         // No image editor in this dispatcher: every save fails.
         { U::CMD_SaveImage, payload<UIStruct_image>(), {}, -1, text, {} },
         { U::CMD_deleteImages, {}, {}, notServed, nullptr, {} },

@@ -25,11 +25,11 @@ TEST_F(WorkerTest, RefusedPayloadsAndUnservedCommandsAnswer261AndReachNoPrinter)
     printer.journal().clear();
 
     using U = UIStruct;
-    // Not served at all (scan and PDF output come with their operations).
-    for (int cmd : { -1, int(U::CMD_GetDefaultPrinter), int(U::CMD_Scan), int(U::CMD_ScanUpdate),
-             int(U::CMD_SetScanpath), int(U::CMD_GetScanpath), int(U::CMD_SavePDF),
-             int(U::CMD_deleteImages), int(U::CMD_PrintTestPage), int(U::CMD_UserCenter),
-             int(U::CMD_GetTonerMsg2), int(U::CMD_IsMainView), int(U::CMD_IsNotMainView), 50 }) {
+    // Not served at all.
+    for (int cmd : { -1, int(U::CMD_GetDefaultPrinter), int(U::CMD_ScanUpdate),
+             int(U::CMD_SetScanpath), int(U::CMD_GetScanpath), int(U::CMD_deleteImages),
+             int(U::CMD_PrintTestPage), int(U::CMD_UserCenter), int(U::CMD_GetTonerMsg2),
+             int(U::CMD_IsMainView), int(U::CMD_IsNotMainView), 50 }) {
         SCOPED_TRACE(cmd);
         worker->cmdFromUi(cmd, QString(), QVariant::fromValue(UIStruct_wifi()));
         const std::vector<Answer> got = answers.take();
@@ -40,9 +40,9 @@ TEST_F(WorkerTest, RefusedPayloadsAndUnservedCommandsAnswer261AndReachNoPrinter)
     }
     // Served, but the payload is not the command's record.
     const QVariant wrong = QVariant::fromValue(UIStruct_savetime());
-    for (U::CmdType cmd :
-        { U::CMD_COPY, U::CMD_SetCommonSettings, U::CMD_SetSoftap, U::CMD_SetWifi, U::CMD_SetIpv4,
-            U::CMD_SetPassword, U::CMD_checkPassword, U::CMD_SetAdvancedSettings, U::CMD_SetNet }) {
+    for (U::CmdType cmd : { U::CMD_COPY, U::CMD_SetCommonSettings, U::CMD_SetSoftap,
+             U::CMD_SetWifi, U::CMD_SetIpv4, U::CMD_SetPassword, U::CMD_checkPassword,
+             U::CMD_SetAdvancedSettings, U::CMD_SavePDF, U::CMD_SetNet }) {
         SCOPED_TRACE(cmd);
         worker->cmdFromUi(cmd, QString(), wrong);
         const std::vector<Answer> got = answers.take();
