@@ -40,9 +40,9 @@ TEST_F(WorkerTest, RefusedPayloadsAndUnservedCommandsAnswer261AndReachNoPrinter)
     }
     // Served, but the payload is not the command's record.
     const QVariant wrong = QVariant::fromValue(UIStruct_savetime());
-    for (U::CmdType cmd : { U::CMD_COPY, U::CMD_SetCommonSettings, U::CMD_SetSoftap,
-             U::CMD_SetWifi, U::CMD_SetIpv4, U::CMD_SetPassword, U::CMD_checkPassword,
-             U::CMD_SetAdvancedSettings, U::CMD_SavePDF, U::CMD_SetNet }) {
+    for (U::CmdType cmd : { U::CMD_COPY, U::CMD_SetCommonSettings, U::CMD_SetSoftap, U::CMD_SetWifi,
+             U::CMD_SetIpv4, U::CMD_SetPassword, U::CMD_checkPassword, U::CMD_SetAdvancedSettings,
+             U::CMD_SavePDF, U::CMD_SetNet }) {
         SCOPED_TRACE(cmd);
         worker->cmdFromUi(cmd, QString(), wrong);
         const std::vector<Answer> got = answers.take();
