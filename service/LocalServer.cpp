@@ -29,16 +29,16 @@ bool isNetworkPrinter(const QList<Printer_struct> &printers, const QByteArray &n
 
 } // namespace
 
-LocalServer::LocalServer(PrinterSource printers, QObject *parent, const QString &name)
+LocalServer::LocalServer(PrinterSource printerSource, QObject *parent, const QString &name)
     : QObject(parent)
-    , printers(std::move(printers))
+    , printers(std::move(printerSource))
 {
     // Every user's panel asks.
     server.setSocketOptions(QLocalServer::WorldAccessOption);
     QLocalServer::removeServer(name);
     if (server.listen(name))
-        connect(&server, &QLocalServer::newConnection, this,
-            &LocalServer::serverNewConnectionHandler);
+        connect(
+            &server, &QLocalServer::newConnection, this, &LocalServer::serverNewConnectionHandler);
 }
 
 LocalServer::~LocalServer()

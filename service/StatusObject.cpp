@@ -39,8 +39,8 @@ void netStatusCallback(const char *sender, const char *deviceId, int, void *user
     DeviceStatus_struct parsed {};
     const bool hasStatus = parseDeviceStatus(deviceId, &parsed) == 0;
     for (PrinterInfo_struct &record : *records) {
-        if (std::strncmp(record.printer.connectTo, fromText.constData(),
-                sizeof record.printer.connectTo)
+        if (std::strncmp(
+                record.printer.connectTo, fromText.constData(), sizeof record.printer.connectTo)
             != 0)
             continue;
         record.printer.isConnected = true;
@@ -128,8 +128,8 @@ void StatusObject::update_net_status(QList<QList<Printer_struct>> printers_list)
             record.printer = printer;
             record.printer.isConnected = false;
             record.printer.status = -1;
-            std::snprintf(record.printer.connectTo, sizeof record.printer.connectTo, "%s",
-                text.constData());
+            std::snprintf(
+                record.printer.connectTo, sizeof record.printer.connectTo, "%s", text.constData());
             records.append(record);
         }
     }
@@ -143,8 +143,8 @@ void StatusObject::update_net_status(QList<QList<Printer_struct>> printers_list)
         for (const QByteArray &host : hosts)
             texts.push_back(host.constData());
         char buffer[kSnmpMaxReply];
-        (ipv6 ? snmpQueryDeviceIdV6 : snmpQueryDeviceIdV4)(texts.data(), int(texts.size()),
-            buffer, int(sizeof buffer), netStatusCallback, &records);
+        (ipv6 ? snmpQueryDeviceIdV6 : snmpQueryDeviceIdV4)(texts.data(), int(texts.size()), buffer,
+            int(sizeof buffer), netStatusCallback, &records);
     };
     query(v4Hosts, false);
     query(v6Hosts, true);

@@ -2,6 +2,7 @@
 
 #include "files/HardenedOpen.h"
 #include "files/IniText.h"
+#include "files/WriteAll.h"
 
 #include <QList>
 
@@ -9,8 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-IniStateFile::IniStateFile(const char *path)
-    : path(path)
+IniStateFile::IniStateFile(const char *filePath)
+    : path(filePath)
 { }
 
 QByteArray IniStateFile::format(const Values &values)

@@ -18,8 +18,8 @@ namespace {
     class Decoded
     {
     public:
-        explicit Decoded(Codec codec)
-            : codec(codec)
+        explicit Decoded(Codec fileCodec)
+            : codec(fileCodec)
         { }
 
         void addByte(char c) { pending += c; }

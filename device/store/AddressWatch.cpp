@@ -48,8 +48,8 @@ void serverLog(const char *name, const QString &value)
 
 } // namespace
 
-AddressWatch::AddressWatch(AddressProbe &probe)
-    : probe(probe)
+AddressWatch::AddressWatch(AddressProbe &addressProbe)
+    : probe(addressProbe)
 { }
 
 bool AddressWatch::lookup(const QString &name, const QString &address, PrinterIpInfo *info)

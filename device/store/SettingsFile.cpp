@@ -1,6 +1,7 @@
 #include "store/SettingsFile.h"
 
 #include "files/HardenedOpen.h"
+#include "files/WriteAll.h"
 
 #include <QDebug>
 
@@ -56,9 +57,9 @@ bool isGeneral(const QByteArray &section)
 
 } // namespace
 
-SettingsFile::SettingsFile(const char *path, IniText::Codec codec)
-    : path(path)
-    , codec(codec)
+SettingsFile::SettingsFile(const char *filePath, IniText::Codec fileCodec)
+    : path(filePath)
+    , codec(fileCodec)
 { }
 
 SettingsFile::Keys SettingsFile::read() const

@@ -16,8 +16,8 @@ StatusManager::StatusManager()
     : probe(AddressProbe::network())
 { }
 
-StatusManager::StatusManager(AddressProbe &probe)
-    : probe(probe)
+StatusManager::StatusManager(AddressProbe &addressProbe)
+    : probe(addressProbe)
 { }
 
 bool StatusManager::lock()
@@ -44,12 +44,12 @@ template <typename Body> int StatusManager::locked(Body body)
 
 bool StatusManager::claimStateFiles()
 {
-    const bool status = StatusManager().locked([] {
+    const bool statusClaimed = StatusManager().locked([] {
         return SettingsFile(UIConfig::status_file).claim() ? 0 : -1;
     }) == 0;
     std::lock_guard<std::mutex> guard(PrinterIpFile::mutex());
     const bool address = SettingsFile(UIConfig::print_ipinfo_file, IniText::Codec::Utf8).claim();
-    return status && address;
+    return statusClaimed && address;
 }
 
 int StatusManager::savePrinterInfoToFile(const char *name, PrinterInfo_struct *info)
@@ -92,18 +92,18 @@ int StatusManager::getPrinterInfoFromFile(const char *name, PrinterInfo_struct *
     return locked([&] { return getPrinterinfo(name, info); });
 }
 
-int StatusManager::saveStatusToFile(const char *name, DeviceStatus_struct *status)
+int StatusManager::saveStatusToFile(const char *name, DeviceStatus_struct *record)
 {
-    return locked([&] { return saveStatus(name, status); });
+    return locked([&] { return saveStatus(name, record); });
 }
 
-int StatusManager::getStatusFromFile(const char *name, DeviceStatus_struct *status)
+int StatusManager::getStatusFromFile(const char *name, DeviceStatus_struct *record)
 {
-    if (!status) {
+    if (!record) {
         qDebug() << "[StatusManager][getStatusFromFile] status was nullpointer";
         return -1;
     }
-    return locked([&] { return readStatus(name, status); });
+    return locked([&] { return readStatus(name, record); });
 }
 
 int StatusManager::clearStatusFile()
@@ -181,13 +181,13 @@ int enumStoredPrinters(PrinterCallback callback, void *userData)
     return StatusManager().getPrintersFromFile(supportedPrinterFilter, &handler);
 }
 
-int getPrinterStatusFromFile(const char *name, PrinterStatus_struct *status)
+int getPrinterStatusFromFile(const char *name, PrinterStatus_struct *printerStatus)
 {
     DeviceStatus_struct stored {};
     const int result = StatusManager().getStatusFromFile(name, &stored);
-    if (result != 0 || !status)
+    if (result != 0 || !printerStatus)
         return result;
-    return convertDeviceStatus(&stored, status);
+    return convertDeviceStatus(&stored, printerStatus);
 }
 
 void initStatusApi() { }

@@ -195,8 +195,8 @@ bool run(int count, int seconds)
     reader.join();
 
     gaps.report(count);
-    std::printf("  status lock: longest wait+read %.1f ms, mean %.2f ms (%ld reads)\n",
-        longestRead, reads ? totalRead / double(reads) : 0.0, reads);
+    std::printf("  status lock: longest wait+read %.1f ms, mean %.2f ms (%ld reads)\n", longestRead,
+        reads ? totalRead / double(reads) : 0.0, reads);
     std::printf("  refreshes %d, worker posts replaced before served %d\n", refreshes, replaced);
     std::printf("  resident memory: %ld kB at start, %ld kB at end, peak %ld kB\n", rssStart,
         residentKb(), rssPeak);
@@ -211,6 +211,11 @@ bool run(int count, int seconds)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The address watch's diagnostics would bury the figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     int seconds = 600;
     std::vector<int> sizes = { 10, 100, 256 };
     for (int i = 1; i + 1 < argc; i += 2) {
