@@ -177,6 +177,9 @@ bool run(int count, int seconds)
     timer.start();
     int refreshes = 0;
     int replaced = 0;
+    double elapsed = 0;
+    double cpu = 0;
+    QElapsedTimer stopping;
     {
         StatusSaver saver;
         saver.start();
@@ -188,16 +191,19 @@ bool run(int count, int seconds)
         }
         refreshes = saver.refreshCount();
         replaced = saver.replacedPosts();
+        elapsed = double(timer.elapsed()) / 1000.0;
+        cpu = cpuSeconds() - cpuStart;
+        stopping.start();
     }
-    const double elapsed = double(timer.elapsed()) / 1000.0;
-    const double cpu = cpuSeconds() - cpuStart;
+    const qint64 stopMs = stopping.elapsed();
     reading = false;
     reader.join();
 
     gaps.report(count);
     std::printf("  status lock: longest wait+read %.1f ms, mean %.2f ms (%ld reads)\n", longestRead,
         reads ? totalRead / double(reads) : 0.0, reads);
-    std::printf("  refreshes %d, worker posts replaced before served %d\n", refreshes, replaced);
+    std::printf("  refreshes %d, worker posts replaced before served %d; stopping took %lld ms\n",
+        refreshes, replaced, static_cast<long long>(stopMs));
     std::printf("  resident memory: %ld kB at start, %ld kB at end, peak %ld kB\n", rssStart,
         residentKb(), rssPeak);
     std::printf("  CPU time per 6 s cycle per printer: %.3f ms (%.1f s in %.0f s)\n",
