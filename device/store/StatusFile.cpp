@@ -145,7 +145,6 @@ int savePrinterinfoList(const QList<PrinterInfo_struct> &list)
     return writeBack(keys);
 }
 
-
 int getPrinterinfo(const char *name, PrinterInfo_struct *info)
 {
     if (!name || !info)
