@@ -221,6 +221,17 @@ int savePrinter(Printer_struct *printer)
     return writeBack(keys);
 }
 
+int replacePrinterList(const QList<Printer_struct> &printers)
+{
+    // One read and one write, however many printers: the status lock is
+    // held for one file write per refresh.
+    Keys keys = statusFile().read();
+    SettingsFile::removeGroup(keys, QStringLiteral("printer/mdl"));
+    for (const Printer_struct &printer : printers)
+        putPrinter(keys, group(printersKey, recordText(printer.name), "/"), printer);
+    return writeBack(keys);
+}
+
 int getPrinters(PrinterCallback callback, void *userData)
 {
     const Keys keys = statusFile().read();

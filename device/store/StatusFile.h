@@ -43,6 +43,9 @@ int readStatus(const char *name, DeviceStatus_struct *status);
 int removePrinters();
 // One watched printer (nothing for a null one); 0, -1 when the file cannot be written.
 int savePrinter(Printer_struct *printer);
+// removePrinters and savePrinter of each printer as one write; 0, -1 when the
+// file cannot be written.
+int replacePrinterList(const QList<Printer_struct> &printers);
 // Calls `callback` once per watched printer, in the sorted order of the
 // names, whatever it returns. 0.
 int getPrinters(PrinterCallback callback, void *userData);

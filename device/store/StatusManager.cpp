@@ -127,7 +127,7 @@ int StatusManager::savePrintersToFile(const QList<Printer_struct> &printers)
     // Never unlocked: another program's read-modify-write would interleave.
     if (!lock())
         return -1;
-    const int result = replacePrinters(printers);
+    const int result = replacePrinterList(printers);
     unlock();
     // The checks may take tens of seconds of pings, SNMP and a LAN search;
     // the status readers do not wait for them.
@@ -138,16 +138,7 @@ int StatusManager::savePrintersToFile(const QList<Printer_struct> &printers)
 
 int StatusManager::replacePrintersInFile(const QList<Printer_struct> &printers)
 {
-    return locked([&] { return replacePrinters(printers); });
-}
-
-int StatusManager::replacePrinters(const QList<Printer_struct> &printers)
-{
-    removePrinters();
-    int result = 0;
-    for (Printer_struct printer : printers)
-        result = savePrinter(&printer);
-    return result;
+    return locked([&] { return replacePrinterList(printers); });
 }
 
 bool StatusManager::getPrinterIpInfo(

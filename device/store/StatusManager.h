@@ -77,8 +77,6 @@ private:
     void unlock();
     // The body's result under the status lock; -1 when the lock cannot be taken.
     template <typename Body> int locked(Body body);
-    // Under the lock: the watched printers become `printers`.
-    int replacePrinters(const QList<Printer_struct> &printers);
 
     FileLocker locker;
     AddressProbe &probe;
