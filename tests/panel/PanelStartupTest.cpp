@@ -112,10 +112,11 @@ TEST_F(Panel, OneInstancePerUserAndAllOfItGoesOnSigint)
 
     QProcess first;
     start(first, QStringLiteral(QNZEL_PANEL_PROGRAM));
-    ASSERT_TRUE(waitUntil([&] { return exists(socketPath()); }, 20000))
+    // The socket file appears at bind and gets its mode a moment later.
+    ASSERT_TRUE(waitUntil(
+        [&] { return exists(socketPath()) && modeOf(socketPath()) == 0600u; }, 20000))
         << first.readAllStandardError().toStdString();
     EXPECT_EQ(modeOf(lockPath()), 0600u);
-    EXPECT_EQ(modeOf(socketPath()), 0600u);
     const QStringList folders = scanFolders();
     ASSERT_EQ(folders.size(), 1);
     EXPECT_TRUE(QRegularExpression(
