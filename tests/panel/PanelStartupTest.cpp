@@ -113,8 +113,8 @@ TEST_F(Panel, OneInstancePerUserAndAllOfItGoesOnSigint)
     QProcess first;
     start(first, QStringLiteral(QNZEL_PANEL_PROGRAM));
     // The socket file appears at bind and gets its mode a moment later.
-    ASSERT_TRUE(waitUntil(
-        [&] { return exists(socketPath()) && modeOf(socketPath()) == 0600u; }, 20000))
+    ASSERT_TRUE(
+        waitUntil([&] { return exists(socketPath()) && modeOf(socketPath()) == 0600u; }, 20000))
         << first.readAllStandardError().toStdString();
     EXPECT_EQ(modeOf(lockPath()), 0600u);
     const QStringList folders = scanFolders();
