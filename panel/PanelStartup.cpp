@@ -2,7 +2,7 @@
 
 #include "AppConfig.h"
 #include "LoadTranslation.h"
-#include "QuitOnSignal.h"
+#include "ipc/QuitOnSignal.h"
 #include "VXQmlInterface.h"
 
 #include <QApplication>

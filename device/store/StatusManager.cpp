@@ -135,15 +135,26 @@ int StatusManager::savePrintersToFile(const QList<Printer_struct> &printers)
     // Never unlocked: another program's read-modify-write would interleave.
     if (!lock())
         return -1;
-    removePrinters();
-    int result = 0;
-    for (Printer_struct printer : printers)
-        result = savePrinter(&printer);
+    const int result = replacePrinters(printers);
     unlock();
     // The checks may take tens of seconds of pings, SNMP and a LAN search;
     // the status readers do not wait for them.
     for (Printer_struct printer : printers)
         checkPrinterIp(&printer, false, false);
+    return result;
+}
+
+int StatusManager::replacePrintersInFile(const QList<Printer_struct> &printers)
+{
+    return locked([&] { return replacePrinters(printers); });
+}
+
+int StatusManager::replacePrinters(const QList<Printer_struct> &printers)
+{
+    removePrinters();
+    int result = 0;
+    for (Printer_struct printer : printers)
+        result = savePrinter(&printer);
     return result;
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "PrinterGroups.h"
+
+#include <QList>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <optional>
+
+// The address watch of the refresh loop's printers, on a thread of its own:
+// one check may take seconds of pings and neighbour-table reads (tens of
+// seconds with a LAN search), and the status reads of every printer must
+// not wait for the checks of all the others. Checks the newest list it was
+// given, one printer after the other; a list posted while it checks replaces
+// any list still waiting. The destructor stops it between two printers.
+class AddressCheckThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit AddressCheckThread(QObject *parent = nullptr);
+    ~AddressCheckThread() override;
+
+    void post(const QList<Printer_struct> &printers);
+
+protected:
+    void run() override;
+
+private:
+    QMutex mutex;
+    QWaitCondition posted;
+    std::optional<QList<Printer_struct>> waiting;
+};
