@@ -108,16 +108,19 @@ bool EditedImageSaver::copyInto(const QString &from, const QString &to) const
 int EditedImageSaver::save(const UIStruct_image &image) const
 {
     const QString &target = image.target_filename;
-    if (!image.old_target_filename.isEmpty() && image.old_target_filename != image.filename) {
-        removeScanFile(previewOf(image.old_target_filename));
-        removeScanFile(image.old_target_filename);
-    }
     int rc = editInto(previewOf(image.filename), previewOf(target), image);
     if (rc != 0)
         return rc;
     rc = editInto(image.filename, target, image);
     if (rc != 0)
         return rc;
+    // The earlier edit goes only now: while the new one is not written, the
+    // page list still names the earlier one (a PDF made then needs it).
+    const QString &old = image.old_target_filename;
+    if (!old.isEmpty() && old != image.filename && old != target) {
+        removeScanFile(previewOf(old));
+        removeScanFile(old);
+    }
     if (!image.save_filename.isEmpty() && !copyInto(target, image.save_filename))
         return -1;
     return 0;

@@ -20,4 +20,5 @@ void QmlStage::attach(QQmlEngine &engine)
     QCoreApplication::setOrganizationName(QStringLiteral("NORVEL-print"));
     engine.rootContext()->setContextProperty(QStringLiteral("vxInterface"), &m_bridge);
     engine.rootContext()->setContextProperty(QStringLiteral("openedUrls"), &m_openedUrls);
+    engine.rootContext()->setContextProperty(QStringLiteral("samplePages"), &m_samplePages);
 }

@@ -16,16 +16,17 @@ bool StandInBrightnessContrast::open(const QString &path)
 {
     if (path.isEmpty())
         return false;
+    m_openedPath = path;
     m_image.load(path);
     if (m_batch == 0)
-        update();
+        repaint();
     return true;
 }
 
 void StandInBrightnessContrast::endUpdate()
 {
     m_batch = 0;
-    update();
+    repaint();
 }
 
 void StandInBrightnessContrast::updateContrastBrightnessChanged(double contrast, double brightness)
@@ -33,7 +34,13 @@ void StandInBrightnessContrast::updateContrastBrightnessChanged(double contrast,
     m_contrast = contrast;
     m_brightness = brightness;
     if (m_batch == 0)
-        update();
+        repaint();
+}
+
+void StandInBrightnessContrast::repaint()
+{
+    ++m_repaints;
+    update();
 }
 
 void StandInBrightnessContrast::paint(QPainter *painter)

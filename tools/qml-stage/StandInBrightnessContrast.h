@@ -13,11 +13,16 @@ class StandInBrightnessContrast : public QQuickPaintedItem
     Q_PROPERTY(double contrast MEMBER m_contrast NOTIFY contrastChanged)
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(double angle MEMBER m_angle NOTIFY angleChanged)
+    // Of the stand-in: the file last opened, and the repaints asked for.
+    Q_PROPERTY(QString openedPath READ openedPath)
+    Q_PROPERTY(int repaints READ repaints)
 
 public:
     explicit StandInBrightnessContrast(QQuickItem *parent = nullptr);
 
     QString source() const { return m_source; }
+    QString openedPath() const { return m_openedPath; }
+    int repaints() const { return m_repaints; }
     void setSource(const QString &source);
     void paint(QPainter *painter) override;
 
@@ -39,8 +44,12 @@ signals:
 private:
     QImage m_image;
     QString m_source;
+    QString m_openedPath;
     double m_brightness = 50.0;
     double m_contrast = 50.0;
     double m_angle = 0.0;
     int m_batch = 0;
+    int m_repaints = 0;
+
+    void repaint();
 };

@@ -31,6 +31,15 @@ void StandInInterface::setRightToLeft(bool rightToLeft)
     emit rightToLeftChanged();
 }
 
+void StandInInterface::clearCommands()
+{
+    m_commands.clear();
+    m_connected.clear();
+    m_savedImages.clear();
+    m_deletedImages.clear();
+    m_saveFileRequests.clear();
+}
+
 void StandInInterface::deliverResult(int cmd, int result, const QString &data)
 {
     if (cmd == UIStruct::CMD_GetStatus)
@@ -111,6 +120,14 @@ QString StandInInterface::getImageFilename(
     const QString &filename, int angle, int brightness, int contrast) const
 {
     return getTempFilename(filename, QString("%1_%2_%3_").arg(angle).arg(brightness).arg(contrast));
+}
+
+QString StandInInterface::get_savefile(
+    const QString &title, const QString &path, const QString &filter)
+{
+    m_saveFileRequests.append(
+        QVariantMap { { "title", title }, { "path", path }, { "filter", filter } });
+    return m_saveFileAnswer;
 }
 
 QString StandInInterface::validscanpath(const QString &path) const

@@ -23,6 +23,7 @@ Item {
 
     JBrightnessContrast {
         id: editor
+        objectName: "editItem"
         anchors.fill: parent
     }
 }
