@@ -279,7 +279,15 @@ Item {
             for (var x = 2 * 108 + 48; x >= 40; x -= 8)
                 mouseMove(grid, x, 72, 10, Qt.LeftButton);
             mouseRelease(grid, 40, 72);
-            tryVerify(function () { return !grid.moving && shown(0) && shown(0).x === 0; });
+            // Until the displaced cells have slid into their new places.
+            tryVerify(function () {
+                for (var i = 0; i < 3; ++i) {
+                    var cell = shown(i) ? shown(i).parent : null;
+                    if (!cell || cell.x !== i * grid.cellWidth || cell.y !== 0)
+                        return false;
+                }
+                return true;
+            });
             compare(shownFiles(), ["file://" + entry(2).preview_filename, "file://" + entry(0).preview_filename,
                                    "file://" + entry(1).preview_filename]);
             compare(findChild(shown(0), "number").text, "1");
