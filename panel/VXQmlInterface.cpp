@@ -4,6 +4,7 @@
 #include "DeviceStatus.h"
 #include "HelpPages.h"
 #include "LocaleRules.h"
+#include "PrinterAddressFile.h"
 #include "RecordJson.h"
 #include "ScreenFiles.h"
 #include "TestPagePrinter.h"
@@ -11,6 +12,7 @@
 #include "TonerPageStep.h"
 #include "UIDeviceManager.h"
 #include "UInterface.h"
+#include "files/UIConfig.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -580,8 +582,5 @@ int VXQmlInterface::printTestPage()
 
 QString VXQmlInterface::getIpStrByPrinterName(QString printerName)
 {
-    // The printer-address file is read through the status store's reader,
-    // which believes only a file the status service could have written.
-    qDebug() << "[VXQmlInterface][getIpStrByPrinterName] no address reader yet for" << printerName;
-    return QString();
+    return PrinterAddressFile(QString::fromUtf8(UIConfig::print_ipinfo_file)).ipOf(printerName);
 }

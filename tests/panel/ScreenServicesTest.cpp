@@ -4,9 +4,11 @@
 // opener and the file dialogs.
 #include "AppConfig.h"
 #include "PanelTestSupport.h"
+#include "PrinterAddressFile.h"
 #include "UInterface.h"
 #include "VXQmlInterface.h"
 #include "Worker.h"
+#include "files/UIConfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +17,14 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -301,6 +305,73 @@ TEST_F(Services, OpenFolderThroughTheDesktopsOpener)
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("x")))) << "no shell ran it";
     ::unsetenv("LD_LIBRARY_PATH");
+}
+
+// The address window shows what the status service last saw for a queue;
+// the file is the service's, in its settings form.
+TEST_F(Services, AddressOfAPrinterFromTheServicesFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("addresses"));
+    {
+        QSettings service(path, QSettings::IniFormat);
+        service.setIniCodec("UTF8");
+        const auto entry = [&](const QString &queue, const char *ip, bool named) {
+            const QString group = QStringLiteral("printer/ipv4/") + queue;
+            if (named)
+                service.setValue(group + QStringLiteral("/name"), queue);
+            service.setValue(group + QStringLiteral("/ip"), QString::fromLatin1(ip));
+            service.setValue(group + QStringLiteral("/flag"), false);
+        };
+        entry(QStringLiteral("office"), "127.0.0.7", true);
+        entry(QStringLiteral("Büro 2 (#1)"), "127.0.0.8", true);
+        entry(QStringLiteral("half"), "127.0.0.9", false);
+        service.sync();
+        ASSERT_EQ(service.status(), QSettings::NoError);
+    }
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(path, link));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString large = dir.filePath(QStringLiteral("large"));
+    QFile::copy(path, large);
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QByteArray(PrinterAddressFile::maxSize, ';'));
+    }
+
+    struct Case
+    {
+        const char *name;
+        QString file;
+        QString queue;
+        const char *ip;
+    } cases[] = {
+        { "an entry", path, QStringLiteral("office"), "127.0.0.7" },
+        { "a name a key must escape", path, QStringLiteral("Büro 2 (#1)"), "127.0.0.8" },
+        { "an address without a name is no entry", path, QStringLiteral("half"), "" },
+        { "a queue never seen", path, QStringLiteral("lab"), "" },
+        { "no file", dir.filePath(QStringLiteral("gone")), QStringLiteral("office"), "" },
+        { "a link is not followed", link, QStringLiteral("office"), "" },
+        { "a planted pipe does not block", fifo, QStringLiteral("office"), "" },
+        { "larger than any address list", large, QStringLiteral("office"), "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PrinterAddressFile(c.file).ipOf(c.queue), QString::fromLatin1(c.ip));
+    }
+
+    // The bridge reads the service's own path, which only the isolation
+    // wrapper's private /tmp lets a test write.
+    if (!qEnvironmentVariableIsSet("QNZEL_ISOLATE_INSIDE"))
+        return;
+    const QString shared = QString::fromUtf8(UIConfig::print_ipinfo_file);
+    QFile::remove(shared);
+    EXPECT_EQ(bridge->getIpStrByPrinterName(QStringLiteral("office")), QString());
+    ASSERT_TRUE(QFile::copy(path, shared));
+    EXPECT_EQ(bridge->getIpStrByPrinterName(QStringLiteral("office")), QStringLiteral("127.0.0.7"));
+    QFile::remove(shared);
 }
 
 TEST_F(Services, FileDialogsAnsweredThroughTheirSeam)
