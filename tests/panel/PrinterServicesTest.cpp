@@ -1,6 +1,8 @@
-// The test page through the bridge, against a private cupsd whose raw queue
-// hands its jobs to a listener on loopback: the picture of each model family
-// arrives byte for byte, the job completes, and no copy is left behind.
+// The bridge's services of the current printer, against a private cupsd whose
+// raw queue hands its jobs to a listener on loopback. The test page: the
+// picture of each model family arrives byte for byte, the job completes, and
+// no copy is left behind. A page's edit: saved while the screens wait, its
+// result also reaching them as a command result.
 #include "AppConfig.h"
 #include "DeviceStatus.h"
 #include "PanelTestSupport.h"
@@ -11,6 +13,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QImage>
 #include <QTcpServer>
@@ -84,7 +88,7 @@ QStringList entriesOf(const QString &folder)
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-class TestPage : public ::testing::Test
+class PrinterServices : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -96,6 +100,7 @@ protected:
             CupsFixture::Driver::Raw));
         Worker::Options options;
         options.startPoll = false;
+        options.temporaryScanFolder = scanFolder.path();
         bridge = std::make_unique<VXQmlInterface>(std::move(options));
     }
     void TearDown() override
@@ -118,15 +123,15 @@ protected:
     }
 
     CupsFixture cups; // before anything in this process asks libcups
+    QTemporaryDir scanFolder;
     JobListener listener;
     std::unique_ptr<VXQmlInterface> bridge;
 };
 
 } // namespace
 
-TEST_F(TestPage, EachFamilysPicturePrintedAndNoCopyLeft)
+TEST_F(PrinterServices, EachFamilysPicturePrintedAndNoCopyLeft)
 {
-    QTemporaryDir scanFolder;
     struct Case
     {
         const char *model;
@@ -158,7 +163,7 @@ TEST_F(TestPage, EachFamilysPicturePrintedAndNoCopyLeft)
     }
 }
 
-TEST_F(TestPage, NothingPrintedWithoutAQueueAndRefusalsLoggedWithCupsText)
+TEST_F(PrinterServices, NothingPrintedWithoutAQueueAndRefusalsLoggedWithCupsText)
 {
     LogCapture log;
     EXPECT_EQ(bridge->printTestPage(), 0) << "no current printer";
@@ -186,4 +191,37 @@ TEST_F(TestPage, NothingPrintedWithoutAQueueAndRefusalsLoggedWithCupsText)
     settle(500);
     EXPECT_TRUE(listener.jobs().isEmpty());
     EXPECT_EQ(entriesOf(QDir::tempPath()).filter(QStringLiteral("testpage")), QStringList());
+}
+
+TEST_F(PrinterServices, PageEditSavedWhileTheScreensWait)
+{
+    const QString page = scanFolder.filePath(QStringLiteral("p1.jpg"));
+    QImage grey(40, 30, QImage::Format_RGB32);
+    grey.fill(qRgb(100, 100, 100));
+    ASSERT_TRUE(grey.save(page, "JPG", 100));
+    ASSERT_TRUE(grey.save(scanFolder.filePath(QStringLiteral("prvw_p1.jpg")), "JPG", 100));
+    QTemporaryDir user;
+    const QString copy = user.filePath(QStringLiteral("p1.jpg"));
+    ASSERT_TRUE(QFile::copy(page, copy));
+    const QString edited = bridge->getImageFilename(page, 0, 75, 50);
+    const QString json = QStringLiteral(R"({"filename":"%1","target_filename":"%2",
+        "save_filename":"%3","old_target_filename":"","brightness":75,"contrast":50,"angle":0})")
+                             .arg(page, edited, copy);
+    QList<int> results;
+    QObject::connect(bridge.get(), &VXQmlInterface::cmdResult, [&](int cmd, int result, QString) {
+        if (cmd == UIStruct::CMD_SaveImage)
+            results << result;
+    });
+
+    EXPECT_EQ(bridge->saveImage(QStringLiteral("{\"filename\":1}")), -1) << "not a page";
+    EXPECT_EQ(bridge->saveImage(json), -1) << "no current printer";
+    choose(QStringLiteral("raw"), QString());
+    EXPECT_EQ(bridge->saveImage(json), 0);
+    settle(100);
+    EXPECT_EQ(results, QList<int> { 0 });
+    const QImage saved(edited);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_NEAR(qRed(saved.pixel(20, 15)), 100 + 127, 3) << "brightness 75 adds 127";
+    EXPECT_EQ(QImage(copy).pixel(20, 15), saved.pixel(20, 15)) << "the user's copy refreshed";
+    EXPECT_TRUE(QFileInfo::exists(scanFolder.filePath(QStringLiteral("prvw_0_75_50_p1.jpg"))));
 }
