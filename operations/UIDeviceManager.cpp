@@ -1,15 +1,19 @@
 #include "UIDeviceManager.h"
 
-#include "cups/CupsQueueTools.h"
 #include "DeviceIO.h"
 #include "DeviceManager.h"
 #include "DeviceStatus.h"
-#include "vendor/FixedText.h"
-#include "vendor/SettingsBlocks.h"
 #include "StatusPaser.h"
 #include "TonerPageState.h"
-#include "files/UIConfig.h"
 #include "Worker.h"
+#include "cups/CupsQueueTools.h"
+#include "files/UIConfig.h"
+#include "scan/ScanGeometry.h"
+#include "scan/ScanParameters.h"
+#include "scan/ScanProgressReporter.h"
+#include "scan/Scanner.h"
+#include "vendor/FixedText.h"
+#include "vendor/SettingsBlocks.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -54,6 +58,7 @@ UIDeviceManager::UIDeviceManager(Worker *worker, std::unique_ptr<DeviceIOManager
           commandDevices ? std::move(commandDevices) : std::make_unique<DeviceManager>())
     , m_statusDevices(statusDevices ? std::move(statusDevices) : std::make_unique<DeviceManager>())
     , m_shell(std::make_unique<LShell>(m_commandDevices.get()))
+    , m_scanner(std::make_unique<Scanner>(m_commandDevices.get()))
     , m_statusPaser(std::make_unique<StatusPaser>(m_statusDevices.get()))
     , m_cache(initialStatus())
 {
@@ -142,6 +147,62 @@ void UIDeviceManager::watchjob()
 void UIDeviceManager::set_cancel(bool cancel)
 {
     m_cancel = cancel;
+    if (!m_scanner) {
+        logMissing("set_cancel", "scanner");
+        return;
+    }
+    m_scanner->setCancel(cancel);
+}
+
+void UIDeviceManager::setCurrentPrinterStatus(int status)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_currentPrinterRecord.status = status;
+}
+
+int UIDeviceManager::getScanResolution()
+{
+    if (!m_scanner) {
+        logMissing("getScanResolution", "scanner");
+        return -1;
+    }
+    return m_scanner->resolution();
+}
+
+int UIDeviceManager::scan(UIStruct_scanSettings *settings, ScanCallback callback, void *user)
+{
+    if (!m_shell) {
+        logMissing("scan", "lshell");
+        return -1;
+    }
+    if (!settings || !m_scanner) {
+        logMissing("scan", "scansettings");
+        return -1;
+    }
+    if (!validScanSettings(*settings)) {
+        qDebug() << "[UIDeviceManager][scan] settings outside the tables: size"
+                 << settings->originalSize << "colour" << settings->color << "resolution"
+                 << settings->dpi;
+        return -1;
+    }
+    Printer_struct printer;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_currentPrinter)
+            return -1;
+        printer = m_currentPrinterRecord;
+    }
+    if (m_scanFolder.isEmpty())
+        logMissing("scan", "scanDirTemp");
+    ScanProgressReporter reporter(
+        [callback, user](UIStruct_ScanPara *para) {
+            if (callback)
+                callback(user, para);
+        },
+        [this](int status) { setCurrentPrinterStatus(status); });
+    ScanParameters block = ScanParameters::fromSettings(
+        *settings, m_scanFolder, [&reporter](ScanParameters &b) { reporter.report(b); });
+    return m_scanner->scan(&printer, block);
 }
 
 int UIDeviceManager::changIpByPrinterName(
@@ -156,6 +217,7 @@ int UIDeviceManager::changIpByPrinterName(
 void UIDeviceManager::setPause(PauseFunction pause)
 {
     m_pause = pause;
+    m_scanner->setPause(pause);
     m_shell->setPause(std::move(pause));
 }
 

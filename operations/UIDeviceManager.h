@@ -14,6 +14,7 @@
 #include <mutex>
 
 class DeviceIOManager;
+class Scanner;
 class StatusPaser;
 class Worker;
 
@@ -65,7 +66,8 @@ public:
     // One second of the status poll: reads the printer on ticks that are
     // multiples of 6.
     void watchjob();
-    // Stops a running scan (true) or clears the request (false).
+    // Stops a running scan (true) or clears the request (false). Safe from
+    // any thread.
     void set_cancel(bool cancel);
     bool isCancelled() const { return m_cancel; }
     // Re-points the CUPS queue `printerName` at a socket URI on `ip`. 1 once
@@ -112,6 +114,21 @@ public:
     // result, or -1 when the moment is not right.
     int tonerPageBookkeeping();
 
+    // The screens' callback for scan progress, with its user data.
+    using ScanCallback = int (*)(void *user, UIStruct_ScanPara *para);
+    // Scans one page of the current printer into the temporary scan folder;
+    // the scan's result (0, 101 to 107, or a scanner status), or -1 before
+    // any scanner traffic: no settings, settings outside the tables, no
+    // printer. Progress goes to `callback`.
+    int scan(UIStruct_scanSettings *settings, ScanCallback callback, void *user);
+    // The panel's private folder of page files.
+    void setTemporaryScanFolder(const QString &folder) { m_scanFolder = folder; }
+    // The scanner's resolution value (nothing sets it: 0); -1 without a scanner.
+    int getScanResolution();
+    // Sets the current printer record's status under the cache lock: 106
+    // while this panel scans, so that the poll leaves the printer alone.
+    void setCurrentPrinterStatus(int status);
+
     // Link state of the current printer's transport: 0, 1 or 101 on the
     // network, 0 or 100 on USB; 0 without a printer. Opens nothing.
     int GetUSBNetStatus();
@@ -145,10 +162,12 @@ private:
     std::unique_ptr<DeviceIOManager> m_commandDevices;
     std::unique_ptr<DeviceIOManager> m_statusDevices;
     std::unique_ptr<LShell> m_shell;
+    std::unique_ptr<Scanner> m_scanner;
     std::unique_ptr<StatusPaser> m_statusPaser;
     Printer_struct *m_currentPrinter = nullptr;
     Printer_struct m_currentPrinterRecord {};
     PauseFunction m_pause = realPause;
+    QString m_scanFolder;
 
     // Guards the cache, the current printer record and the selection count.
     mutable std::mutex m_mutex;

@@ -1,11 +1,14 @@
 #include "Worker.h"
 
-#include "ipc/Client.h"
 #include "DeviceManager.h"
 #include "DeviceSearcher.h"
-#include "net/NetIO.h"
-#include "cups/ProcessRunner.h"
 #include "UIDeviceManager.h"
+#include "cups/ProcessRunner.h"
+#include "ipc/Client.h"
+#include "net/NetIO.h"
+#include "scan/ImageEdit.h"
+#include "scan/ScanGeometry.h"
+#include "scan/ScanedImageSaver.h"
 
 #include <QDebug>
 #include <QUrl>
@@ -14,7 +17,6 @@
 
 std::atomic<bool> gbStatusFlag { false };
 std::atomic<bool> gbIsRetry { false };
-std::atomic<int> gImgResolution { 0 };
 SharedText printerModleName;
 
 QString SharedText::get() const
@@ -34,8 +36,7 @@ namespace {
 constexpr int retryPauseMs = 100;
 constexpr int lastTick = 60;
 
-// The commands this dispatcher does not serve. Scanning and PDF output join
-// the served ones when their operations are in place.
+// The commands this dispatcher does not serve.
 bool isServed(int cmd)
 {
     if (cmd < UIStruct::CMD_GetPrinters || cmd > UIStruct::CMD_GetAdvancedSettings1)
@@ -50,8 +51,6 @@ bool isServed(int cmd)
     case UIStruct::CMD_GetTonerMsg2:
     case UIStruct::CMD_IsMainView:
     case UIStruct::CMD_IsNotMainView:
-    case UIStruct::CMD_Scan:
-    case UIStruct::CMD_SavePDF:
         return false;
     default:
         return true;
@@ -117,12 +116,15 @@ Worker::Worker(Options options, QObject *parent)
                                                     : options.statusServer)
     , m_serviceConnectMs(options.serviceConnectMs)
     , m_serviceIoMs(options.serviceIoMs)
-    , m_imageSaver(std::move(options.imageEdit), options.temporaryScanFolder)
+    , m_imageSaver(
+          options.imageEdit ? std::move(options.imageEdit) : ImageEditFunction(saveEditedImage),
+          options.temporaryScanFolder)
     , m_deviceManager(std::make_unique<UIDeviceManager>(
           this, std::move(options.commandDevices), std::move(options.statusDevices)))
     , m_searcher(std::make_unique<DeviceSearcher>())
 {
     UIStruct::registerTypes();
+    m_deviceManager->setTemporaryScanFolder(options.temporaryScanFolder);
     if (options.devicePause)
         m_deviceManager->setPause(options.devicePause);
     m_retryTimer.start();
@@ -269,6 +271,11 @@ void Worker::serve(int cmd, const QString &printerName, const QVariant &data)
     case UIStruct::CMD_GetStatus:
         serveStatus();
         break;
+    case UIStruct::CMD_Scan: {
+        const int rc = scan(data);
+        emit cmdResult(cmd, rc, m_deviceManager->getScanResultString(rc));
+        break;
+    }
     case UIStruct::CMD_SetCurrentPrinter:
         serveSetCurrentPrinter(printerName);
         break;
@@ -349,6 +356,9 @@ void Worker::serve(int cmd, const QString &printerName, const QVariant &data)
         break;
     case UIStruct::CMD_FactoryReset:
         plain(&UIDeviceManager::factory_reset);
+        break;
+    case UIStruct::CMD_SavePDF:
+        serveSavePdf(data);
         break;
     case UIStruct::CMD_SaveImage:
         serveSaveImage(data);
@@ -547,6 +557,57 @@ void Worker::serveSaveImage(const QVariant &data)
         rc = m_imageSaver.save(data.value<UIStruct_image>());
     emit cmdResult(
         UIStruct::CMD_SaveImage, rc, rc == 0 ? QString() : QStringLiteral("image save failed"));
+}
+
+void Worker::serveSavePdf(const QVariant &data)
+{
+    if (!data.canConvert<UIStruct_pdf>()) {
+        answerText(UIStruct::CMD_SavePDF, UIStruct::Not_Support_CMD);
+        return;
+    }
+    const UIStruct_pdf pdf = data.value<UIStruct_pdf>();
+    m_pdfResolution = 300;
+    setImgResolution(300);
+    answerText(UIStruct::CMD_SavePDF, PdfWriter().savePdfFile(pdf.filename, pdf.filelist));
+}
+
+int Worker::scan(const QVariant &payload)
+{
+    if (!payload.canConvert<UIStruct_scanSettings>()) {
+        qDebug() << "wrong scan data type";
+        return -1;
+    }
+    if (!m_deviceManager) {
+        qDebug() << "[Worker][scan] device_manager was nullpointer";
+        return -1;
+    }
+    UIStruct_scanSettings settings = payload.value<UIStruct_scanSettings>();
+    m_deviceManager->set_cancel(false);
+    m_scanFolder = settings.scanpath;
+    m_scanDpi = PageGeometry::outputDpiOf(settings.dpi);
+    return m_deviceManager->scan(&settings, ui_callback_scan, this);
+}
+
+void Worker::saveScanedImage(UIStruct_ScanPara *scanpara)
+{
+    ScanedImageSaver::save(scanpara, m_scanFolder, m_scanDpi);
+}
+
+int ui_callback_scan(void *worker, UIStruct_ScanPara *uippara)
+{
+    if (!uippara) {
+        qDebug() << "[ui_callback_scan] uippara was nullpointer";
+        return 0;
+    }
+    if (!worker) {
+        qDebug() << "[ui_callback_scan] worker was nullpointer";
+        return 0;
+    }
+    Worker *self = static_cast<Worker *>(worker);
+    if (uippara->state == UIStruct::CMDState_scanPageComplete)
+        self->saveScanedImage(uippara);
+    emit self->cmdUpdate(UIStruct::CMD_Scan, 0, uippara->state, QVariant::fromValue(*uippara));
+    return 0;
 }
 
 bool Worker::reselect(bool logName)

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "DeviceManager.h"
-#include "scan/EditedImageSaver.h"
 #include "Pause.h"
 #include "UIStruct.h"
+#include "scan/EditedImageSaver.h"
+#include "scan/PdfWriter.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -25,8 +26,6 @@ class UIDeviceManager;
 extern std::atomic<bool> gbStatusFlag;
 // The cartridge-replacement retry mode.
 extern std::atomic<bool> gbIsRetry;
-// Page resolution of the PDF output.
-extern std::atomic<int> gImgResolution;
 
 // A text that one thread writes and others read.
 class SharedText
@@ -76,8 +75,9 @@ public:
         QString statusServer;
         int serviceConnectMs = 30000;
         int serviceIoMs = 60000;
-        // The image edit behind CMD_SaveImage (none: every save fails) and
-        // the temporary scan folder, the only place files are deleted from.
+        // The image edit behind CMD_SaveImage (none: saveEditedImage) and
+        // the panel's private scan folder: page files go there, and it is
+        // the only place files are deleted from.
         ImageEditFunction imageEdit;
         QString temporaryScanFolder;
     };
@@ -104,6 +104,12 @@ public:
     static int pingAddress(const QString &address);
     // Appends a search result to the list and announces it.
     void addDevice(const UIStruct_device &device);
+    // CMD_Scan: the payload's settings scanned on the current printer; the
+    // scan's result, -1 for a payload that is no scan settings.
+    int scan(const QVariant &payload);
+    // A finished page before the screens hear of it: density stamp, the
+    // copy into this scan's folder, the preview.
+    void saveScanedImage(UIStruct_ScanPara *scanpara);
 
     QList<UIStruct_device> deviceList() const;
     UIDeviceManager *deviceManager() const { return m_deviceManager.get(); }
@@ -125,6 +131,7 @@ private:
     void serveGetPrinters();
     void serveSetCurrentPrinter(const QString &printerName);
     void serveSaveImage(const QVariant &data);
+    void serveSavePdf(const QVariant &data);
     void serveAutoChangIp();
     void serveChangIp(const QVariant &data);
     void serveUpdataCurrentPrinter();
@@ -174,8 +181,14 @@ private:
     QString m_printerName;
     int m_currentIndex = -1;
     QList<UIStruct_device> m_devices;
+    // The running scan's folder and page resolution (command thread only).
     QString m_scanFolder;
+    int m_scanDpi = 0;
 };
+
+// The scan's progress callback: a finished page is saved first, then every
+// update goes to the screens as cmdUpdate. 0.
+int ui_callback_scan(void *worker, UIStruct_ScanPara *uippara);
 
 // The search's callback: hands the record to the worker's addDevice.
 void addDevice(UIStruct_device *pDi, void *worker);

@@ -14,17 +14,18 @@
 namespace sim {
 
 // One simulated printer on one loopback address, served in-process by a
-// thread of its own: the vendor commands on TCP and SNMP on UDP. Script it
-// through the accessors, before or while it runs.
+// thread of its own: the vendor commands and the scanner on TCP, SNMP on
+// UDP. Script it through the accessors, before or while it runs.
 class SimPrinter
 {
 public:
     static constexpr uint16_t defaultVendorPort = 9100;
     static constexpr uint16_t defaultSnmpPort = 161;
+    static constexpr uint16_t defaultScannerPort = 53010;
 
-    // Port 0 takes any free port; vendorPort() and snmpPort() tell which.
+    // Port 0 takes any free port; the port accessors tell which.
     explicit SimPrinter(std::string address = "127.0.0.5", uint16_t vendorPort = defaultVendorPort,
-        uint16_t snmpPort = defaultSnmpPort);
+        uint16_t snmpPort = defaultSnmpPort, uint16_t scannerPort = defaultScannerPort);
     ~SimPrinter();
     SimPrinter(const SimPrinter &) = delete;
     SimPrinter &operator=(const SimPrinter &) = delete;
@@ -38,6 +39,7 @@ public:
     const std::string &address() const { return m_address; }
     uint16_t vendorPort() const;
     uint16_t snmpPort() const;
+    uint16_t scannerPort() const;
 
     StatusModel &status() { return m_status; }
     VendorStore &vendorStore() { return m_store; }
@@ -50,6 +52,7 @@ private:
     std::string m_address;
     uint16_t m_vendorPort;
     uint16_t m_snmpPort;
+    uint16_t m_scannerPort;
     StatusModel m_status;
     VendorStore m_store;
     FaultScript m_faults;

@@ -18,7 +18,8 @@
 namespace {
 
 const char usage[]
-    = "usage: printer-sim --addr ADDRESS [--vendor-port N] [--snmp-port N] [--community TEXT]\n"
+    = "usage: printer-sim --addr ADDRESS [--vendor-port N] [--snmp-port N] [--scanner-port N]\n"
+      "                   [--community TEXT]\n"
       "                   [--serial TEXT] [--toner N] [--printer-status N] [--device-id TEXT]\n"
       "                   [--journal FILE]\n"
       "ADDRESS must lie in 127.0.0.0/8 or be ::1.\n";
@@ -38,6 +39,7 @@ struct Options
     std::string address = "127.0.0.5";
     unsigned long vendorPort = sim::SimPrinter::defaultVendorPort;
     unsigned long snmpPort = sim::SimPrinter::defaultSnmpPort;
+    unsigned long scannerPort = sim::SimPrinter::defaultScannerPort;
     std::optional<std::string> community;
     std::optional<std::string> serial;
     std::optional<unsigned long> toner;
@@ -66,9 +68,12 @@ bool parseOptions(int argc, char **argv, Options &options)
             options.deviceId = value;
         } else if (name == "--journal") {
             options.journal = value;
-        } else if ((name == "--vendor-port" || name == "--snmp-port")
+        } else if ((name == "--vendor-port" || name == "--snmp-port" || name == "--scanner-port")
             && parseNumber(value, 65535, number)) {
-            (name == "--vendor-port" ? options.vendorPort : options.snmpPort) = number;
+            (name == "--vendor-port"        ? options.vendorPort
+                    : name == "--snmp-port" ? options.snmpPort
+                                            : options.scannerPort)
+                = number;
         } else if ((name == "--toner" || name == "--printer-status")
             && parseNumber(value, 255, number)) {
             (name == "--toner" ? options.toner : options.printerStatus) = number;
@@ -114,8 +119,8 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    sim::SimPrinter printer(
-        options.address, uint16_t(options.vendorPort), uint16_t(options.snmpPort));
+    sim::SimPrinter printer(options.address, uint16_t(options.vendorPort),
+        uint16_t(options.snmpPort), uint16_t(options.scannerPort));
     if (options.community)
         printer.snmpAgent().setCommunity(*options.community);
     if (options.serial)

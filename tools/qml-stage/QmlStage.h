@@ -7,9 +7,10 @@
 class QQmlEngine;
 
 // Everything the panel's screens expect around them, without the panel:
-// the QML module "com.pelvane.VXInterface" 1.0 with stand-ins of its types,
-// a `vxInterface` object, `openedUrls`, the recorder of URL opens, and
-// `samplePages`, scanned pages on disk.
+// the QML module "com.pelvane.VXInterface" 1.0 with a stand-in of the bridge
+// type and the panel's own image edit item, a `vxInterface` object,
+// `openedUrls`, the recorder of URL opens, and `samplePages`, scanned pages
+// on disk.
 class QmlStage
 {
 public:

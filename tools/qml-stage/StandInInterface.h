@@ -115,8 +115,8 @@ public:
     Q_INVOKABLE int sloveUiFlicker() { return ++m_flickerCalls, 0; }
     Q_INVOKABLE int uiDelayTime(int) { return 0; }
     Q_INVOKABLE int printTestPage() { return ++m_testPagesPrinted, 0; }
-    Q_INVOKABLE int setFtForAdvanced() const { return 15; }
-    Q_INVOKABLE int setFtForCopy() const { return 10; }
+    Q_INVOKABLE int setFtForAdvanced() const;
+    Q_INVOKABLE int setFtForCopy() const;
     Q_INVOKABLE QString getUrl() const { return m_shopUrl; }
     Q_INVOKABLE bool getCntr() const { return m_rightToLeft; }
     Q_INVOKABLE bool getCountry() const { return false; }

@@ -342,10 +342,8 @@ Item {
             page.target_filename = vxInterface.getImageFilename(page.filename, 90, 60, 40);
             page.preview_filename = vxInterface.getTempFilename(page.target_filename, "prvw_");
             var item = findChild(part("editor"), "editItem");
-            var repaints = item.repaints;
             edit(0);
-            compare(item.openedPath, vxInterface.getTempFilename(page.filename, "prvw_"));
-            compare(item.repaints, repaints + 1);
+            compare(item.source, vxInterface.getTempFilename(page.filename, "prvw_"));
             compare(screen.angle, 90);
             compare(part("editor").rotation, 90);
             compare(item.angle, 0);
