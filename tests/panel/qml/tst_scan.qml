@@ -407,6 +407,10 @@ Item {
             // A turned page shows as wide as before and less high.
             var thumbnail = shown(0).thumbnail;
             compare([thumbnail.width, thumbnail.height, thumbnail.y], [96, 64, 30]);
+            // Decoded off the GUI thread and no larger than shown, so a long
+            // list stays fluid and small.
+            verify(thumbnail.asynchronous);
+            compare([thumbnail.sourceSize.width, thumbnail.sourceSize.height], [96, 64]);
             compare(thumbnail.source.toString(), "file://" + entry(0).preview_filename);
 
             // The next edit replaces this one, and says so.
