@@ -23,8 +23,8 @@ TEST_F(WorkerTest, RefusedPayloadsAndUnservedCommandsAnswer261AndReachNoPrinter)
     selectSimulatedPrinter();
     printer.journal().clear();
 
-    // Not served at all (scan and PDF output come with their operations).
-    for (int cmd : { -1, 0, 3, 4, 20, 21, 32, 34, 37, 38, 39, 42, 43, 50 }) {
+    // Not served at all.
+    for (int cmd : { -1, 0, 4, 20, 21, 34, 37, 38, 39, 42, 43, 50 }) {
         SCOPED_TRACE(cmd);
         worker->cmdFromUi(cmd, QString(), QVariant::fromValue(UIStruct_wifi()));
         const std::vector<Answer> got = answers.take();
@@ -35,7 +35,7 @@ TEST_F(WorkerTest, RefusedPayloadsAndUnservedCommandsAnswer261AndReachNoPrinter)
     }
     // Served, but the payload is not the command's record.
     const QVariant wrong = QVariant::fromValue(UIStruct_savetime());
-    for (int cmd : { 6, 7, 9, 11, 13, 17, 19, 22, 35 }) {
+    for (int cmd : { 6, 7, 9, 11, 13, 17, 19, 22, 32, 35 }) {
         SCOPED_TRACE(cmd);
         worker->cmdFromUi(cmd, QString(), wrong);
         const std::vector<Answer> got = answers.take();
