@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 constexpr int side = 8;
@@ -57,7 +59,7 @@ protected:
         file = dir.filePath(QStringLiteral("page.png"));
         ASSERT_TRUE(page().save(file));
         window.resize(side, side);
-        item = new CountingItem;
+        item = std::make_unique<CountingItem>();
         item->setSize(QSizeF(side, side));
         item->setParentItem(window.contentItem());
         window.show();
@@ -74,7 +76,8 @@ protected:
     QTemporaryDir dir;
     QString file;
     QQuickWindow window;
-    CountingItem *item = nullptr; // owned by the window's content item
+    // Shown in the window, but not its child object: gone before it.
+    std::unique_ptr<CountingItem> item;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "PanelStartup.h"
 #include "AppConfig.h"
 #include "PanelTestSupport.h"
+#include "support/Emulator.h"
 #include "files/FileLocker.h"
 #include "ipc/AppServer.h"
 
@@ -75,7 +76,11 @@ protected:
     void start(QProcess &process, const QString &program, const QStringList &arguments = {})
     {
         process.setProcessEnvironment(environment());
-        process.start(program, arguments);
+        // The arm64 build's programs run under the emulator.
+        if (const char *emulator = targetEmulator())
+            process.start(QString::fromLocal8Bit(emulator), QStringList { program } + arguments);
+        else
+            process.start(program, arguments);
         ASSERT_TRUE(process.waitForStarted());
     }
 

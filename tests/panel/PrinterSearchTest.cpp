@@ -14,29 +14,48 @@
 
 #include <memory>
 
+namespace {
+
+// The screens' data object as far as the bridge writes it, with a reader of
+// expressions on it.
+struct ScreenData
+{
+    ScreenData()
+        : component(&engine)
+    {
+        component.setData("import QtQml 2.0\n"
+                          "QtObject { property var currentDevice; property var deviceStatus;"
+                          " property var model_deviceList }",
+            QUrl());
+        object.reset(component.create());
+    }
+    QVariant on(const QString &expression)
+    {
+        return QQmlExpression(engine.rootContext(), object.get(), expression).evaluate();
+    }
+
+    QQmlEngine engine;
+    QQmlComponent component;
+    std::unique_ptr<QObject> object;
+};
+
+} // namespace
+
 TEST(PrinterSearch, SynchronousSearchReturnsAfterTheScreensHaveTheList)
 {
     CupsFixture cups; // before anything in this process asks libcups
     ASSERT_TRUE(cups.isRunning());
     ASSERT_TRUE(cups.addQueue(QStringLiteral("office"), QStringLiteral("socket://127.0.0.5:9100")));
 
-    QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData("import QtQml 2.0\n"
-                      "QtObject { property var currentDevice; property var deviceStatus;"
-                      " property var model_deviceList }",
-        QUrl());
-    std::unique_ptr<QObject> uidata(component.create());
-    ASSERT_NE(uidata, nullptr);
-    const auto onData = [&](const char *expression) {
-        return QQmlExpression(engine.rootContext(), uidata.get(), QString::fromLatin1(expression))
-            .evaluate();
-    };
+    ScreenData uidata;
+    ASSERT_NE(uidata.object, nullptr);
+    const auto onData
+        = [&](const char *expression) { return uidata.on(QString::fromLatin1(expression)); };
 
     Worker::Options options;
     options.startPoll = false;
     VXQmlInterface bridge(std::move(options));
-    bridge.setScanDataHandle(QVariant::fromValue(uidata.get()));
+    bridge.setScanDataHandle(QVariant::fromValue(uidata.object.get()));
     QList<int> results;
     QObject::connect(
         &bridge, &VXQmlInterface::cmdResult, [&](int cmd, int, QString) { results << cmd; });
@@ -63,21 +82,13 @@ TEST(PrinterSearch, ScreensChooseByIndexIntoTheList)
     ASSERT_TRUE(cups.addQueue(QStringLiteral("office"), QStringLiteral("socket://127.0.0.5:9100")));
     ASSERT_TRUE(cups.addQueue(QStringLiteral("lab"), QStringLiteral("socket://127.0.0.6:9100")));
 
-    QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData("import QtQml 2.0\n"
-                      "QtObject { property var currentDevice; property var deviceStatus;"
-                      " property var model_deviceList }",
-        QUrl());
-    std::unique_ptr<QObject> uidata(component.create());
-    ASSERT_NE(uidata, nullptr);
-    const auto onData = [&](const QString &expression) {
-        return QQmlExpression(engine.rootContext(), uidata.get(), expression).evaluate();
-    };
+    ScreenData uidata;
+    ASSERT_NE(uidata.object, nullptr);
+    const auto onData = [&](const QString &expression) { return uidata.on(expression); };
     Worker::Options options;
     options.startPoll = false;
     VXQmlInterface bridge(std::move(options));
-    bridge.setScanDataHandle(QVariant::fromValue(uidata.get()));
+    bridge.setScanDataHandle(QVariant::fromValue(uidata.object.get()));
     int selections = 0;
     QObject::connect(&bridge, &VXQmlInterface::cmdResult,
         [&](int cmd, int, QString) { selections += cmd == UIStruct::CMD_SetCurrentPrinter; });
