@@ -1,6 +1,7 @@
 #include "PanelStartup.h"
 
 #include "AppConfig.h"
+#include "JBrightnessContrast.h"
 #include "LoadTranslation.h"
 #include "ipc/QuitOnSignal.h"
 #include "VXQmlInterface.h"
@@ -85,6 +86,7 @@ int runPanel(int &argc, char **argv, const QUrl &mainQml)
     applicationDirPath = app.applicationDirPath();
 
     qmlRegisterType<VXQmlInterface>("com.pelvane.VXInterface", 1, 0, "VXInterface");
+    qmlRegisterType<JBrightnessContrast>("com.pelvane.VXInterface", 1, 0, "JBrightnessContrast");
     VXQmlInterface vxInterface;
     QQmlApplicationEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("vxInterface"), &vxInterface);
