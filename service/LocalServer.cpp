@@ -29,9 +29,9 @@ bool isNetworkPrinter(const QList<Printer_struct> &printers, const QByteArray &n
 
 } // namespace
 
-LocalServer::LocalServer(PrinterSource printers, QObject *parent, const QString &name)
+LocalServer::LocalServer(PrinterSource source, QObject *parent, const QString &name)
     : QObject(parent)
-    , printers(std::move(printers))
+    , printers(std::move(source))
 {
     // Every user's panel asks.
     server.setSocketOptions(QLocalServer::WorldAccessOption);

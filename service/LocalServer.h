@@ -29,7 +29,7 @@ public:
     // The printers of the last refresh (which ones are network printers).
     using PrinterSource = std::function<QList<Printer_struct>()>;
 
-    explicit LocalServer(PrinterSource printers, QObject *parent = nullptr,
+    explicit LocalServer(PrinterSource source, QObject *parent = nullptr,
         const QString &name = QString::fromLatin1(defaultName));
     // Waits for the checks under way.
     ~LocalServer() override;

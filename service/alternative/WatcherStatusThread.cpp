@@ -10,9 +10,9 @@ constexpr int kPeriodMs = 6000;
 
 } // namespace
 
-WatcherStatusThread::WatcherStatusThread(const QString &printer, StatusWatcher *parent)
+WatcherStatusThread::WatcherStatusThread(const QString &printerName, StatusWatcher *parent)
     : QThread(parent)
-    , printer(printer)
+    , printer(printerName)
 { }
 
 WatcherStatusThread::~WatcherStatusThread()

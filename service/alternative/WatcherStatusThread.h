@@ -16,7 +16,7 @@ class WatcherStatusThread : public QThread
     Q_OBJECT
 
 public:
-    WatcherStatusThread(const QString &printer, StatusWatcher *parent);
+    WatcherStatusThread(const QString &printerName, StatusWatcher *parent);
     ~WatcherStatusThread() override;
 
 protected:
