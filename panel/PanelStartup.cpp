@@ -60,7 +60,7 @@ QString loadFontFamilyFromFiles(const QString &fileName)
     return families.isEmpty() ? QString() : families.first();
 }
 
-int runPanel(int &argc, char **argv, const QUrl &mainQml)
+int runPanel(int &argc, char **argv, const QUrl &mainQml, const PanelLoop &loop)
 {
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     QApplication app(argc, argv);
@@ -95,5 +95,5 @@ int runPanel(int &argc, char **argv, const QUrl &mainQml)
         return -1;
     if (!vxInterface.getAppRuning())
         return 0;
-    return app.exec();
+    return loop ? loop(engine, vxInterface) : app.exec();
 }

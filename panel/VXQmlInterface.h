@@ -132,9 +132,12 @@ public:
     int configReads() const { return configUrl.reads(); }
 
 signals:
-    void cmdUpdate(int cmd, int result, int state, QString data = QString());
-    void cmdResult(int cmd, int result, QString data = QString());
-    void cmdResult_status(int cmd, int result, QString data = QString());
+    // No default for `data`: a default makes a second signal without it,
+    // and a screen's connect() in QML takes that one and never sees the
+    // result's text.
+    void cmdUpdate(int cmd, int result, int state, QString data);
+    void cmdResult(int cmd, int result, QString data);
+    void cmdResult_status(int cmd, int result, QString data);
     void cmdTonerConfirm();
     void cmdTonerReset();
     void signal_searchCanceled();

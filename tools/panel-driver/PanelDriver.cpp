@@ -1,0 +1,181 @@
+#include "PanelDriver.h"
+
+#include "UIStruct.h"
+#include "VXQmlInterface.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QJSValue>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QThread>
+#include <QtTest/QTest>
+
+namespace {
+
+bool isShown(QObject *object)
+{
+    auto *item = qobject_cast<QQuickItem *>(object);
+    return !item || (item->isVisible() && item->window() && item->window()->isVisible());
+}
+
+} // namespace
+
+PanelDriver::PanelDriver(QQmlApplicationEngine &engine, VXQmlInterface &bridge)
+    : m_engine(engine)
+    , m_bridge(bridge)
+{ }
+
+QQuickWindow *PanelDriver::window() const
+{
+    const QList<QObject *> roots = m_engine.rootObjects();
+    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+}
+
+QObject *PanelDriver::mainView() const
+{
+    QObject *data = uidata();
+    return data ? data->parent() : nullptr;
+}
+
+QObject *PanelDriver::uidata() const
+{
+    QQuickWindow *main = window();
+    return main ? main->findChild<QObject *>(QStringLiteral("uidata")) : nullptr;
+}
+
+QJsonObject PanelDriver::shared(const char *property) const
+{
+    QObject *data = uidata();
+    if (!data)
+        return QJsonObject();
+    QVariant value = data->property(property);
+    if (value.userType() == qMetaTypeId<QJSValue>())
+        value = value.value<QJSValue>().toVariant();
+    if (value.userType() == QMetaType::QJsonObject)
+        return value.toJsonObject();
+    return QJsonObject::fromVariantMap(value.toMap());
+}
+
+QObject *PanelDriver::find(const QString &name) const
+{
+    // Dialogs are windows of their own, made by the main view's scope.
+    QList<QObject *> scopes;
+    if (QQuickWindow *main = window())
+        scopes << main;
+    for (QWindow *top : QGuiApplication::topLevelWindows()) {
+        if (!scopes.contains(top))
+            scopes << top;
+    }
+    QObject *hidden = nullptr;
+    for (QObject *scope : scopes) {
+        if (scope->objectName() == name && isShown(scope))
+            return scope;
+        for (QObject *object : scope->findChildren<QObject *>(name)) {
+            if (isShown(object))
+                return object;
+            if (!hidden)
+                hidden = object;
+        }
+    }
+    return hidden;
+}
+
+QVariant PanelDriver::read(const QString &name, const char *property) const
+{
+    QObject *object = find(name);
+    return object ? object->property(property) : QVariant();
+}
+
+bool PanelDriver::write(const QString &name, const char *property, const QVariant &value) const
+{
+    QObject *object = find(name);
+    return object && object->setProperty(property, value);
+}
+
+bool PanelDriver::waitFor(const std::function<bool()> &done, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void PanelDriver::settle(int ms) const
+{
+    waitFor([] { return false; }, ms);
+}
+
+QQuickItem *PanelDriver::shownItem(const QString &name, int timeoutMs) const
+{
+    QQuickItem *item = nullptr;
+    waitFor(
+        [&] {
+            item = qobject_cast<QQuickItem *>(find(name));
+            return item && isShown(item) && item->isEnabled() && item->width() > 0;
+        },
+        timeoutMs);
+    return item && isShown(item) && item->isEnabled() ? item : nullptr;
+}
+
+bool PanelDriver::click(const QString &name, int timeoutMs) const
+{
+    QQuickItem *item = shownItem(name, timeoutMs);
+    if (!item)
+        return false;
+    const QPoint middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, middle);
+    return true;
+}
+
+bool PanelDriver::doubleClick(const QString &name, int timeoutMs) const
+{
+    QQuickItem *item = shownItem(name, timeoutMs);
+    if (!item)
+        return false;
+    const QPoint middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseDClick(item->window(), Qt::LeftButton, Qt::NoModifier, middle);
+    return true;
+}
+
+QString PanelDriver::statusText() const
+{
+    return read(QStringLiteral("statusText"), "text").toString();
+}
+
+bool PanelDriver::statusShown() const
+{
+    QObject *view = mainView();
+    if (!view)
+        return false;
+    if (view->property("noPrinter").toBool())
+        return true;
+    const QJsonObject status = shared("deviceStatus");
+    const bool offline
+        = status.value(QStringLiteral("simple_status")).toInt() == UIStruct::Status_Offline;
+    return (offline || view->property("combo_density_opacity").toBool())
+        && statusText() == status.value(QStringLiteral("simple_status_str")).toString();
+}
+
+QImage PanelDriver::grab(const QString &itemName) const
+{
+    QQuickWindow *shown = window();
+    if (!itemName.isEmpty()) {
+        auto *item = qobject_cast<QQuickItem *>(find(itemName));
+        if (item && item->window())
+            shown = item->window();
+    }
+    return shown ? shown->grabWindow() : QImage();
+}
+
+bool PanelDriver::shoot(const QString &path, const QString &itemName) const
+{
+    const QImage picture = grab(itemName);
+    return !picture.isNull() && picture.save(path, "PNG");
+}
