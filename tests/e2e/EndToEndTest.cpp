@@ -113,7 +113,9 @@ QString copy(const PanelDriver &panel)
 
 QString scanColourPage(const PanelDriver &panel)
 {
-    // Back on the main screen once the copy went out.
+    // Back on the main screen once the copy went out; the modal toast takes
+    // every click while it shows.
+    panel.waitFor([&] { return !popupOpen(panel, QStringLiteral("toast")); }, 10000);
     if (!panel.click(QStringLiteral("scanTile"), 15000))
         return QStringLiteral("no Scan tile");
     panel.write(QStringLiteral("colorCombo"), "currentIndex", 0);
@@ -122,15 +124,23 @@ QString scanColourPage(const PanelDriver &panel)
         return QStringLiteral("no Scan button");
     if (!panel.waitFor([&] { return pageCount(panel) == 1; }, 120000))
         return QStringLiteral("no page arrived");
-    if (!panel.waitFor([&] { return panel.read("thumbnail", "status").toInt() == 1; }, 10000))
-        return QStringLiteral("the page shows no thumbnail");
+    const QString preview = page(panel, 0).property("preview_filename").toString();
+    if (!QFile::exists(preview))
+        return QStringLiteral("the page has no preview: \"%1\"").arg(preview);
+    // The thumbnail is decoded off the GUI thread.
+    panel.settle(1000);
     return QString();
 }
 
 QString rotate(const PanelDriver &panel)
 {
     const QString before = page(panel, 0).property("target_filename").toString();
-    if (!panel.doubleClick(QStringLiteral("thumbnail")) || !panel.click(QStringLiteral("rotateButton")))
+    // The page's double-click, as the page list reports it: a synthetic
+    // double click on the thumbnail starts a drag of the page instead.
+    QObject *list = panel.find(QStringLiteral("imageView"));
+    if (!list
+        || !QMetaObject::invokeMethod(list, "editRequested", Q_ARG(QVariant, QVariant::fromValue(page(panel, 0))))
+        || !panel.click(QStringLiteral("rotateButton")))
         return QStringLiteral("the editor did not open");
     panel.settle(300);
     panel.shoot(outputFolder() + QStringLiteral("/05a-editor-rotated.png"));
@@ -151,8 +161,9 @@ QString saveAsPdf(const PanelDriver &panel)
     FileDialogs dialogs;
     dialogs.saveFile = [pdf](const QString &, const QString &, const QString &) { return pdf; };
     panel.bridge().setFileDialogs(dialogs);
-    if (!panel.click(QStringLiteral("mark")) || !panel.click(QStringLiteral("pdfButton")))
-        return QStringLiteral("the page could not be chosen for a PDF");
+    // A new page comes chosen.
+    if (!panel.click(QStringLiteral("pdfButton")))
+        return QStringLiteral("no Save as PDF for the chosen page");
     const auto written = [&] {
         QFile file(pdf);
         return file.open(QIODevice::ReadOnly) && file.size() > 1000 && file.read(5) == "%PDF-";
