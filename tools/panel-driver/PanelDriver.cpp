@@ -15,10 +15,15 @@
 
 namespace {
 
+// An item shown in a shown window; a popup that is open; any other object.
 bool isShown(QObject *object)
 {
     auto *item = qobject_cast<QQuickItem *>(object);
-    return !item || (item->isVisible() && item->window() && item->window()->isVisible());
+    if (!item) {
+        const QVariant visible = object->property("visible");
+        return !visible.isValid() || visible.toBool();
+    }
+    return item->isVisible() && item->window() && item->window()->isVisible();
 }
 
 } // namespace
@@ -124,11 +129,33 @@ QQuickItem *PanelDriver::shownItem(const QString &name, int timeoutMs) const
     return item && isShown(item) && item->isEnabled() ? item : nullptr;
 }
 
+void PanelDriver::scrollIntoView(QQuickItem *item) const
+{
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (!up->inherits("QQuickFlickable"))
+            continue;
+        // The flickable's content item holds the item: bring its bottom into
+        // the flickable's height.
+        auto *content = up->property("contentItem").value<QQuickItem *>();
+        if (!content)
+            return;
+        const QRectF inContent = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        const qreal top = up->property("contentY").toReal();
+        if (inContent.bottom() > top + up->height())
+            up->setProperty("contentY", inContent.bottom() - up->height());
+        else if (inContent.top() < top)
+            up->setProperty("contentY", inContent.top());
+        settle(100);
+        return;
+    }
+}
+
 bool PanelDriver::click(const QString &name, int timeoutMs) const
 {
     QQuickItem *item = shownItem(name, timeoutMs);
     if (!item)
         return false;
+    scrollIntoView(item);
     const QPoint middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, middle);
     return true;
@@ -139,6 +166,7 @@ bool PanelDriver::doubleClick(const QString &name, int timeoutMs) const
     QQuickItem *item = shownItem(name, timeoutMs);
     if (!item)
         return false;
+    scrollIntoView(item);
     const QPoint middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseDClick(item->window(), Qt::LeftButton, Qt::NoModifier, middle);
     return true;

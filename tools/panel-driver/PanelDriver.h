@@ -48,7 +48,7 @@ public:
     // Runs the event loop for `ms`.
     void settle(int ms) const;
     // A left click (or a double click) in the middle of the named item, once
-    // it is shown and enabled; false when it never was.
+    // it is shown and enabled, scrolled into view; false when it never was.
     bool click(const QString &name, int timeoutMs = 10000) const;
     bool doubleClick(const QString &name, int timeoutMs = 10000) const;
 
@@ -66,6 +66,8 @@ public:
 
 private:
     QQuickItem *shownItem(const QString &name, int timeoutMs) const;
+    // Scrolls the flickable that holds the item until the item shows.
+    void scrollIntoView(QQuickItem *item) const;
 
     QQmlApplicationEngine &m_engine;
     VXQmlInterface &m_bridge;
