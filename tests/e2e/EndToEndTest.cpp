@@ -281,6 +281,8 @@ int runSteps(const PanelDriver &panel)
 
 int main(int argc, char **argv)
 {
+    // The steps' lines in order with the panel's own diagnostics.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     PanelStage stage;
     if (!stage.fault().isEmpty()) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(stage.fault()));

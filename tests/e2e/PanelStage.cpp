@@ -2,6 +2,8 @@
 
 #include "printer-sim/PrinterStates.h"
 
+#include <QDir>
+
 const QString PanelStage::queue = QStringLiteral("Tessiro_M3");
 
 PanelStage::PanelStage(bool softwareRendering)
@@ -17,6 +19,8 @@ PanelStage::PanelStage(bool softwareRendering)
     qputenv("LANG", "en_US.UTF-8");
     qputenv("LC_ALL", "en_US.UTF-8");
     qputenv("HOME", m_home.path().toLocal8Bit());
+    // The user's scan folder, where the panel copies each page.
+    QDir(m_home.path()).mkpath(QStringLiteral("Pictures"));
 
     if (!m_cups.isRunning() || !m_cups.addQueue(queue, QStringLiteral("socket://127.0.0.5:9100"))) {
         m_fault = QStringLiteral("no private scheduler with the queue");

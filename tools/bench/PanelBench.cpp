@@ -174,6 +174,7 @@ void scrollList(const PanelDriver &panel)
 int main(int argc, char **argv)
 {
     sinceMain.start();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int pages = 100;
     int changes = 4;
     for (int i = 1; i + 1 < argc; ++i) {

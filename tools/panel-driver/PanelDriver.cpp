@@ -195,8 +195,11 @@ QImage PanelDriver::grab(const QString &itemName) const
 {
     QQuickWindow *shown = window();
     if (!itemName.isEmpty()) {
-        auto *item = qobject_cast<QQuickItem *>(find(itemName));
-        if (item && item->window())
+        QObject *named = find(itemName);
+        auto *item = qobject_cast<QQuickItem *>(named);
+        if (auto *own = qobject_cast<QQuickWindow *>(named); own && own->isVisible())
+            shown = own;
+        else if (item && item->window())
             shown = item->window();
     }
     return shown ? shown->grabWindow() : QImage();

@@ -58,8 +58,8 @@ public:
     // The status text of the main screen.
     QString statusText() const;
 
-    // The window that holds the named item (the main window by default) as
-    // a picture; null when nothing was drawn (no display).
+    // The named window, or the window that holds the named item, when it
+    // shows (else the main window) as a picture; null when nothing was drawn (no display).
     QImage grab(const QString &itemName = QString()) const;
     // Grabs and saves a PNG; false when there was nothing to save.
     bool shoot(const QString &path, const QString &itemName = QString()) const;
