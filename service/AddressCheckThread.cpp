@@ -9,38 +9,47 @@ AddressCheckThread::AddressCheckThread(QObject *parent)
 AddressCheckThread::~AddressCheckThread()
 {
     {
-        QMutexLocker guard(&mutex);
-        requestInterruption();
-        posted.wakeAll();
+        std::lock_guard<std::mutex> guard(mutex);
+        stop = true;
+        posted.notify_all();
     }
     wait();
+    ended.take();
 }
 
 void AddressCheckThread::post(const QList<Printer_struct> &printers)
 {
-    QMutexLocker guard(&mutex);
+    std::lock_guard<std::mutex> guard(mutex);
     waiting = printers;
-    posted.wakeAll();
+    posted.notify_all();
+}
+
+std::optional<QList<Printer_struct>> AddressCheckThread::take()
+{
+    std::unique_lock<std::mutex> guard(mutex);
+    posted.wait(guard, [this] { return stop || waiting.has_value(); });
+    if (stop)
+        return std::nullopt;
+    std::optional<QList<Printer_struct>> printers;
+    printers.swap(waiting);
+    return printers;
+}
+
+bool AddressCheckThread::stopping()
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    return stop;
 }
 
 void AddressCheckThread::run()
 {
     StatusManager store;
-    while (true) {
-        QList<Printer_struct> printers;
-        {
-            QMutexLocker guard(&mutex);
-            while (!waiting && !isInterruptionRequested())
-                posted.wait(&mutex);
-            if (isInterruptionRequested())
-                return;
-            printers = *waiting;
-            waiting.reset();
-        }
-        for (Printer_struct printer : printers) {
-            if (isInterruptionRequested())
-                return;
+    while (const std::optional<QList<Printer_struct>> printers = take()) {
+        for (Printer_struct printer : *printers) {
+            if (stopping())
+                break;
             store.checkPrinterIp(&printer, false, false);
         }
     }
+    ended.give();
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "PrinterGroups.h"
+#include "ipc/HandOff.h"
 
 #include <QList>
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 // The address watch of the refresh loop's printers, on a thread of its own:
@@ -29,7 +30,13 @@ protected:
     void run() override;
 
 private:
-    QMutex mutex;
-    QWaitCondition posted;
+    // The next list to check, or none; guarded by mutex.
+    std::optional<QList<Printer_struct>> take();
+    bool stopping();
+
+    std::mutex mutex;
+    std::condition_variable posted;
     std::optional<QList<Printer_struct>> waiting;
+    bool stop = false;
+    HandOff ended;
 };

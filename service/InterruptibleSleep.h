@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QMutex>
-#include <QWaitCondition>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 // The sleep of a status loop between its ticks, which the teardown cuts
 // short: after wake() every sleep returns at once, so a destructor never
@@ -11,21 +12,20 @@ class InterruptibleSleep
 public:
     void sleep(int ms)
     {
-        QMutexLocker guard(&mutex);
-        if (!woken)
-            condition.wait(&mutex, ulong(ms));
+        std::unique_lock<std::mutex> guard(mutex);
+        condition.wait_for(guard, std::chrono::milliseconds(ms), [this] { return woken; });
     }
 
     // For good: the loop is ending.
     void wake()
     {
-        QMutexLocker guard(&mutex);
+        std::lock_guard<std::mutex> guard(mutex);
         woken = true;
-        condition.wakeAll();
+        condition.notify_all();
     }
 
 private:
-    QMutex mutex;
-    QWaitCondition condition;
+    std::mutex mutex;
+    std::condition_variable condition;
     bool woken = false;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QString>
+
+#include <mutex>
 
 // The posts of the refresh loop to a worker, at most one waiting per key:
 // a newer post replaces the one not yet served, so a worker slower than the
@@ -16,7 +16,7 @@ public:
     // True when nothing was waiting under `key`.
     bool put(const QString &key, const T &value)
     {
-        QMutexLocker guard(&mutex);
+        std::lock_guard<std::mutex> guard(mutex);
         const bool first = !waiting.contains(key);
         if (!first)
             ++replaced;
@@ -27,19 +27,19 @@ public:
     // The newest value posted under `key`, or `fallback` when none waits.
     T take(const QString &key, const T &fallback)
     {
-        QMutexLocker guard(&mutex);
+        std::lock_guard<std::mutex> guard(mutex);
         return waiting.contains(key) ? waiting.take(key) : fallback;
     }
 
     // Posts that a newer one replaced before they were served.
     int replacedCount() const
     {
-        QMutexLocker guard(&mutex);
+        std::lock_guard<std::mutex> guard(mutex);
         return replaced;
     }
 
 private:
-    mutable QMutex mutex;
+    mutable std::mutex mutex;
     QHash<QString, T> waiting;
     int replaced = 0;
 };

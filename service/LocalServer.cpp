@@ -29,21 +29,22 @@ bool isNetworkPrinter(const QList<Printer_struct> &printers, const QByteArray &n
 
 } // namespace
 
-LocalServer::LocalServer(PrinterSource source, QObject *parent, const QString &name)
+LocalServer::LocalServer(PrinterSource printerSource, QObject *parent, const QString &name)
     : QObject(parent)
-    , printers(std::move(source))
+    , printers(std::move(printerSource))
 {
     // Every user's panel asks.
     server.setSocketOptions(QLocalServer::WorldAccessOption);
     QLocalServer::removeServer(name);
     if (server.listen(name))
-        connect(&server, &QLocalServer::newConnection, this,
-            &LocalServer::serverNewConnectionHandler);
+        connect(
+            &server, &QLocalServer::newConnection, this, &LocalServer::serverNewConnectionHandler);
 }
 
 LocalServer::~LocalServer()
 {
-    checks.waitForDone();
+    for (auto &check : checks)
+        check.second.join();
 }
 
 void LocalServer::serverNewConnectionHandler()
@@ -107,22 +108,37 @@ void LocalServer::serve(QLocalSocket *socket)
     waiting.insert(name, { socket });
     const QByteArray printerName = request.printerName;
     const bool last = request.last;
-    checks.start([this, name, printerName, last] {
+    checks[name] = std::thread([this, name, printerName, last] {
         PrinterInfo_struct info {};
         StatusManager store;
         store.getPrinterInfoFromFile(printerName.constData(), &info);
         const int result = store.checkPrinterIp(&info.printer, true, last);
-        QMetaObject::invokeMethod(
-            this, [this, name, result] { finishCheck(name, result); }, Qt::QueuedConnection);
+        {
+            std::lock_guard<std::mutex> guard(finishedMutex);
+            finished.emplace_back(name, result);
+        }
+        QMetaObject::invokeMethod(this, "collectFinished", Qt::QueuedConnection);
     });
 }
 
-void LocalServer::finishCheck(const QString &printer, int result)
+void LocalServer::collectFinished()
 {
-    const QList<QPointer<QLocalSocket>> clients = waiting.take(printer);
-    for (const QPointer<QLocalSocket> &socket : clients) {
-        if (socket)
-            answer(socket, result != 0);
+    std::vector<std::pair<QString, int>> done;
+    {
+        std::lock_guard<std::mutex> guard(finishedMutex);
+        done.swap(finished);
+    }
+    for (const auto &[printer, result] : done) {
+        const auto check = checks.find(printer);
+        if (check != checks.end()) {
+            check->second.join();
+            checks.erase(check);
+        }
+        const QList<QPointer<QLocalSocket>> clients = waiting.take(printer);
+        for (const QPointer<QLocalSocket> &socket : clients) {
+            if (socket)
+                answer(socket, result != 0);
+        }
     }
 }
 

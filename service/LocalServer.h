@@ -7,9 +7,13 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 class QLocalSocket;
 
@@ -29,7 +33,7 @@ public:
     // The printers of the last refresh (which ones are network printers).
     using PrinterSource = std::function<QList<Printer_struct>()>;
 
-    explicit LocalServer(PrinterSource source, QObject *parent = nullptr,
+    explicit LocalServer(PrinterSource printerSource, QObject *parent = nullptr,
         const QString &name = QString::fromLatin1(defaultName));
     // Waits for the checks under way.
     ~LocalServer() override;
@@ -46,12 +50,17 @@ public slots:
 
 private:
     void serve(QLocalSocket *socket);
-    void finishCheck(const QString &printer, int result);
+    // Answers the clients of every check that has finished (main thread).
+    Q_INVOKABLE void collectFinished();
     static void answer(QLocalSocket *socket, bool changed);
 
     PrinterSource printers;
     QLocalServer server;
-    QThreadPool checks;
+    // The thread of each check under way, joined when its answer is in.
+    std::map<QString, std::thread> checks;
+    // Printer and result of each finished check not yet answered.
+    std::mutex finishedMutex;
+    std::vector<std::pair<QString, int>> finished;
     // The clients waiting for the check of each printer under way.
     QHash<QString, QList<QPointer<QLocalSocket>>> waiting;
 };

@@ -19,6 +19,13 @@ QList<PrinterGroup> groupPrinters(const QList<Printer_struct> &printers)
     return groups;
 }
 
+int appendPrinter(void *printerList, Printer_struct *printer)
+{
+    if (printer && printerList)
+        static_cast<QList<Printer_struct> *>(printerList)->append(*printer);
+    return 1;
+}
+
 bool isUsbGroup(const PrinterGroup &group)
 {
     return !group.isEmpty() && std::strncmp(group.first().deviceUri, "usb://", 6) == 0;

@@ -16,3 +16,7 @@ QList<PrinterGroup> groupPrinters(const QList<Printer_struct> &printers);
 
 // A group whose first printer's device URI begins with "usb://".
 bool isUsbGroup(const PrinterGroup &group);
+
+// A PrinterCallback that appends every printer to the QList<Printer_struct>
+// its user pointer names, and goes on.
+int appendPrinter(void *printerList, Printer_struct *printer);

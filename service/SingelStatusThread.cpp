@@ -20,6 +20,13 @@ SingelStatusThread::~SingelStatusThread()
     // be destroyed under its own feet.
     quit();
     wait();
+    ended.take();
+}
+
+void SingelStatusThread::run()
+{
+    exec();
+    ended.give();
 }
 
 void SingelStatusThread::postStatus(const PrinterGroup &printers)
@@ -36,7 +43,7 @@ void SingelStatusThread::postNetStatus(const QList<PrinterGroup> &printers_list)
 
 bool SingelStatusThread::setPrinters(const QList<Printer_struct> &printers)
 {
-    QMutexLocker guard(&mutex);
+    std::lock_guard<std::mutex> guard(mutex);
     const char *given = printers.isEmpty() ? "" : printers.first().name;
     const char *mine = held.isEmpty() ? "" : held.first().name;
     if (std::strncmp(given, mine, sizeof(Printer_struct::name)) != 0)
@@ -49,7 +56,7 @@ void SingelStatusThread::repostPrinters()
 {
     QList<Printer_struct> copy;
     {
-        QMutexLocker guard(&mutex);
+        std::lock_guard<std::mutex> guard(mutex);
         copy = held;
     }
     if (!copy.isEmpty())

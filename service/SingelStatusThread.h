@@ -3,9 +3,11 @@
 #include "LatestPost.h"
 #include "PrinterGroups.h"
 #include "StatusObject.h"
+#include "ipc/HandOff.h"
 
-#include <QMutex>
 #include <QThread>
+
+#include <mutex>
 
 // One worker of the refresh loop (USB or network): a thread with an event
 // loop in which its StatusObject serves the posts. The owner starts it, and
@@ -34,14 +36,19 @@ public:
     // Posts replaced by newer ones before they were served.
     int replacedPosts() const;
 
+protected:
+    // The event loop, in which the status object serves the posts.
+    void run() override;
+
 signals:
     void update_status(QList<Printer_struct> printers);
     void update_net_status(QList<QList<Printer_struct>> printers_list);
 
 private:
-    QMutex mutex;
+    std::mutex mutex;
     StatusObject object;
     QList<Printer_struct> held;
     LatestPost<PrinterGroup> usbPosts;
     LatestPost<QList<PrinterGroup>> netPosts;
+    HandOff ended;
 };

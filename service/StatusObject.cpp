@@ -17,6 +17,12 @@
 
 namespace {
 
+// How long one round of the network status waits for replies. The query
+// ends as soon as every printer has answered; a silent one must not hold
+// the answers of all the others beyond the refresh period (the query's own
+// budget grows by a second per printer asked).
+constexpr int kNetReplyWaitMs = 5000;
+
 // One form per address, so that "::0001" in a URI and "::1" as the sender
 // of a reply are one printer.
 QString canonicalAddress(const QString &text, bool *isIpv6 = nullptr)
@@ -39,8 +45,8 @@ void netStatusCallback(const char *sender, const char *deviceId, int, void *user
     DeviceStatus_struct parsed {};
     const bool hasStatus = parseDeviceStatus(deviceId, &parsed) == 0;
     for (PrinterInfo_struct &record : *records) {
-        if (std::strncmp(record.printer.connectTo, fromText.constData(),
-                sizeof record.printer.connectTo)
+        if (std::strncmp(
+                record.printer.connectTo, fromText.constData(), sizeof record.printer.connectTo)
             != 0)
             continue;
         record.printer.isConnected = true;
@@ -128,8 +134,8 @@ void StatusObject::update_net_status(QList<QList<Printer_struct>> printers_list)
             record.printer = printer;
             record.printer.isConnected = false;
             record.printer.status = -1;
-            std::snprintf(record.printer.connectTo, sizeof record.printer.connectTo, "%s",
-                text.constData());
+            std::snprintf(
+                record.printer.connectTo, sizeof record.printer.connectTo, "%s", text.constData());
             records.append(record);
         }
     }
@@ -143,8 +149,14 @@ void StatusObject::update_net_status(QList<QList<Printer_struct>> printers_list)
         for (const QByteArray &host : hosts)
             texts.push_back(host.constData());
         char buffer[kSnmpMaxReply];
-        (ipv6 ? snmpQueryDeviceIdV6 : snmpQueryDeviceIdV4)(texts.data(), int(texts.size()),
-            buffer, int(sizeof buffer), netStatusCallback, &records);
+        SnmpQueryContext context;
+        context.buffer = buffer;
+        context.bufferSize = int(sizeof buffer);
+        context.callback = netStatusCallback;
+        context.userData = &records;
+        context.ipv6 = ipv6;
+        context.budgetMs = kNetReplyWaitMs;
+        snmpQueryHosts(&context, texts.data(), int(texts.size()));
     };
     query(v4Hosts, false);
     query(v6Hosts, true);

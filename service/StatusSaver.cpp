@@ -6,8 +6,6 @@
 #include "cups/CupsPrinters.h"
 #include "store/StatusManager.h"
 
-#include <QMutexLocker>
-
 #include <cstring>
 
 namespace {
@@ -56,23 +54,24 @@ void StatusSaver::stopLoop()
     requestInterruption();
     sleeper.wake();
     wait();
+    ended.take();
 }
 
 QList<Printer_struct> StatusSaver::currentPrinters() const
 {
-    QMutexLocker guard(&listMutex);
+    std::lock_guard<std::mutex> guard(listMutex);
     return printers;
 }
 
 int StatusSaver::refreshCount() const
 {
-    QMutexLocker guard(&statsMutex);
+    std::lock_guard<std::mutex> guard(statsMutex);
     return refreshes;
 }
 
 int StatusSaver::replacedPosts() const
 {
-    QMutexLocker guard(&statsMutex);
+    std::lock_guard<std::mutex> guard(statsMutex);
     int replaced = replacedByGoneWorkers;
     for (SingelStatusThread *worker : workers)
         replaced += worker->replacedPosts();
@@ -90,6 +89,7 @@ void StatusSaver::run()
         tick = tick == kLastTick ? 0 : tick + 1;
         sleeper.sleep(kTickMs);
     }
+    ended.give();
 }
 
 void StatusSaver::refresh()
@@ -98,7 +98,7 @@ void StatusSaver::refresh()
     Collecting collecting { this, &fresh };
     enumCupsPrinters(collectPrinter, &collecting);
     {
-        QMutexLocker guard(&listMutex);
+        std::lock_guard<std::mutex> guard(listMutex);
         printers = fresh;
     }
     StatusManager().replacePrintersInFile(fresh);
@@ -124,7 +124,7 @@ void StatusSaver::refresh()
             netWorker = startWorker();
         netWorker->postNetStatus(netGroups);
     }
-    QMutexLocker guard(&statsMutex);
+    std::lock_guard<std::mutex> guard(statsMutex);
     ++refreshes;
 }
 
@@ -132,7 +132,7 @@ SingelStatusThread *StatusSaver::startWorker()
 {
     auto *worker = new SingelStatusThread;
     {
-        QMutexLocker guard(&statsMutex);
+        std::lock_guard<std::mutex> guard(statsMutex);
         workers.append(worker);
     }
     worker->start();
@@ -144,7 +144,7 @@ void StatusSaver::stopWorker(SingelStatusThread *&worker)
     if (!worker)
         return;
     {
-        QMutexLocker guard(&statsMutex);
+        std::lock_guard<std::mutex> guard(statsMutex);
         workers.removeOne(worker);
         replacedByGoneWorkers += worker->replacedPosts();
     }

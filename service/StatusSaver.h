@@ -3,11 +3,13 @@
 #include "AddressCheckThread.h"
 #include "InterruptibleSleep.h"
 #include "PrinterGroups.h"
+#include "ipc/HandOff.h"
 
 #include <QList>
-#include <QMutex>
 #include <QString>
 #include <QThread>
+
+#include <mutex>
 
 class SingelStatusThread;
 
@@ -53,7 +55,7 @@ private:
     void stopWorker(SingelStatusThread *&worker);
     SingelStatusThread *startWorker();
 
-    mutable QMutex listMutex;
+    mutable std::mutex listMutex;
     int tick = 0;
     QList<Printer_struct> printers;
     // Touched by the status thread alone while it runs, and by the teardown
@@ -64,8 +66,9 @@ private:
 
     InterruptibleSleep sleeper;
     AddressCheckThread addressChecks;
+    HandOff ended;
     // Guards the worker list for the statistics below, and the counts.
-    mutable QMutex statsMutex;
+    mutable std::mutex statsMutex;
     int refreshes = 0;
     int replacedByGoneWorkers = 0;
 };

@@ -67,15 +67,7 @@ int StatusManager::savePrinterInfoToFile(const char *name, PrinterInfo_struct *i
 
 int StatusManager::savePrinterInfoListToFile(const QList<PrinterInfo_struct> &list)
 {
-    return locked([&] {
-        int result = 0;
-        for (PrinterInfo_struct info : list) {
-            char name[sizeof info.printer.name + 1] = {};
-            memcpy(name, info.printer.name, sizeof info.printer.name);
-            result = savePrinterinfo(name, &info);
-        }
-        return result;
-    });
+    return locked([&] { return savePrinterinfoList(list); });
 }
 
 int StatusManager::syncPrinterInfoList(const QList<PrinterInfo_struct> &)

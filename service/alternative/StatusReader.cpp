@@ -1,17 +1,11 @@
 #include "alternative/StatusReader.h"
 
+#include "PrinterGroups.h"
 #include "store/StatusManager.h"
 
 namespace {
 
 constexpr int kTickMs = 1000;
-
-int collect(void *userData, Printer_struct *printer)
-{
-    if (printer)
-        static_cast<QList<Printer_struct> *>(userData)->append(*printer);
-    return 1;
-}
 
 } // namespace
 
@@ -42,7 +36,7 @@ QList<Printer_struct> StatusReader::publishedPrinters()
 void StatusReader::refresh()
 {
     fresh.clear();
-    enumStoredPrinters(collect, &fresh);
+    enumStoredPrinters(appendPrinter, &fresh);
     QMutexLocker guard(&mutex);
     published = fresh;
 }

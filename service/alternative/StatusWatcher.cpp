@@ -2,6 +2,7 @@
 
 #include "DeviceManager.h"
 #include "DeviceStatus.h"
+#include "PrinterGroups.h"
 #include "alternative/CurrentStatusReader.h"
 #include "alternative/WatcherStatusThread.h"
 #include "cups/CupsPrinters.h"
@@ -15,13 +16,6 @@ std::atomic<bool> use_status_thread { true };
 namespace {
 
 constexpr int kTickMs = 1000;
-
-int collect(void *userData, Printer_struct *printer)
-{
-    if (printer)
-        static_cast<QList<Printer_struct> *>(userData)->append(*printer);
-    return 1;
-}
 
 bool samePrinter(const Printer_struct &a, const Printer_struct &b)
 {
@@ -83,23 +77,23 @@ QString StatusWatcher::currentPrinterName()
 void StatusWatcher::fillFromCups()
 {
     fresh.clear();
-    enumSupportedPrinters(collect, &fresh);
+    enumSupportedPrinters(appendPrinter, &fresh);
 }
 
 void StatusWatcher::fillFromStore()
 {
     fresh.clear();
     if (!companion)
-        enumStoredPrinters(collect, &fresh);
+        enumStoredPrinters(appendPrinter, &fresh);
 }
 
 void StatusWatcher::refresh()
 {
     fresh.clear();
     if (use_status_thread)
-        enumSupportedPrinters(collect, &fresh);
+        enumSupportedPrinters(appendPrinter, &fresh);
     else
-        enumStoredPrinters(collect, &fresh);
+        enumStoredPrinters(appendPrinter, &fresh);
     {
         QMutexLocker guard(&mutex);
         if (!printerListsDiffer(fresh, published))

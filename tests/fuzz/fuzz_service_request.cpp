@@ -14,10 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::memcpy(buffer, data, size < 1023 ? size : 1023);
     const ServiceRequest request = parseServiceRequest(buffer, int(sizeof buffer));
     if (request.command == ServiceRequest::Command::DeviceId) {
-        DeviceStatus_struct status {};
+        DeviceStatus_struct decoded {};
         PrinterStatus_struct converted {};
-        if (parseDeviceStatus(request.deviceId.constData(), &status) == 0)
-            convertDeviceStatus(&status, &converted);
+        if (parseDeviceStatus(request.deviceId.constData(), &decoded) == 0)
+            convertDeviceStatus(&decoded, &converted);
     }
     return 0;
 }

@@ -73,8 +73,8 @@ QByteArray ipInfoBytes(uint8_t last, const char *ip, const QByteArray &name)
     IpInfo info {};
     info.last = last;
     std::snprintf(info.ip, sizeof info.ip, "%s", ip);
-    std::memcpy(info.printerName, name.constData(),
-        std::min(sizeof info.printerName, size_t(name.size())));
+    std::memcpy(
+        info.printerName, name.constData(), std::min(sizeof info.printerName, size_t(name.size())));
     return QByteArray(reinterpret_cast<const char *>(&info), int(sizeof info));
 }
 
@@ -144,8 +144,7 @@ TEST(PrinterGroups, OneGroupPerDevice)
         printer("U2", "usb://NORVEL/Tessiro?serial=1"),
     };
     const QList<PrinterGroup> groups = groupPrinters(printers);
-    const QList<QList<QByteArray>> expected
-        = { { "A", "B", "C" }, { "U1", "U2" }, { "b-case" } };
+    const QList<QList<QByteArray>> expected = { { "A", "B", "C" }, { "U1", "U2" }, { "b-case" } };
     EXPECT_EQ(names(groups), expected);
     EXPECT_FALSE(isUsbGroup(groups[0]));
     EXPECT_TRUE(isUsbGroup(groups[1]));

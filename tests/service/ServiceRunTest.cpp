@@ -141,8 +141,8 @@ QByteArray ipInfo(const QByteArray &name, uint8_t last = 0)
     IpInfo info {};
     info.last = last;
     info.ip[0] = '1';
-    std::memcpy(info.printerName, name.constData(),
-        std::min(sizeof info.printerName, size_t(name.size())));
+    std::memcpy(
+        info.printerName, name.constData(), std::min(sizeof info.printerName, size_t(name.size())));
     return QByteArray(reinterpret_cast<const char *>(&info), int(sizeof info));
 }
 
@@ -215,8 +215,9 @@ TEST_F(ServiceRun, StatusFileShowsAnsweringAndSilentPrinters)
         return storedInfo("Answering", &answering) && answering.printer.isConnected
             && answering.printer.status == 0 && storedInfo("Silent", &silent)
             && silent.printer.status == -1;
-    })) << "Answering: connected " << answering.printer.isConnected << " status "
-        << answering.printer.status << "; Silent: status " << silent.printer.status;
+    })) << "Answering: connected "
+        << answering.printer.isConnected << " status " << answering.printer.status
+        << "; Silent: status " << silent.printer.status;
     EXPECT_EQ(answering.status.TonelStatusLevelK, 77);
     EXPECT_STREQ(answering.printer.connectTo, "127.0.0.2");
     EXPECT_FALSE(silent.printer.isConnected);
@@ -247,8 +248,8 @@ TEST_F(ServiceRun, RequestSocketCommands)
         { "unknown command", "hello://there", "hello://there" },
         { "report for a watched queue", "dvid://Silent?uri=x&deviceid=" + deviceIdWithToner(42),
             "didok" },
-        { "report for a queue we do not watch",
-            "dvid://Nobody?deviceid=" + deviceIdWithToner(42), "didok" },
+        { "report for a queue we do not watch", "dvid://Nobody?deviceid=" + deviceIdWithToner(42),
+            "didok" },
         { "report without a status field", "dvid://Answering?deviceid=MFG:NORVEL;", "didok" },
     };
     for (const Case &c : cases) {

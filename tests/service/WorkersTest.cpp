@@ -82,7 +82,8 @@ TEST(UsbWorker, GroupReadOnceStoredForEveryQueue)
             marker.printer.status = 77;
             StatusManager().savePrinterInfoToFile(p.name, &marker);
         }
-        rules.queueBusy = c.printing ? queuePrinting : FakeUsbDeviceManager::arbitration(0).queueBusy;
+        rules.queueBusy
+            = c.printing ? queuePrinting : FakeUsbDeviceManager::arbitration(0).queueBusy;
         std::unique_ptr<UsbHolder> scanner;
         if (c.scanning) {
             scanner = std::make_unique<UsbHolder>(QStringList { QStringLiteral("scan"),
