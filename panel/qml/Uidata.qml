@@ -19,26 +19,34 @@ QtObject {
         "status_str": "", "error_str": "", "error_detail": "", "error_url": ""
     })
     property string scanpath: ""
-    // Stored under the application's organisation and name as the JSON
-    // text {"scanpath": folder}.
+
+    // The scan folder across runs, as {"scanpath": folder}. It is written
+    // whenever the folder changes, so a panel that ends without closing its
+    // window still starts in the folder chosen last.
     property Settings storageSettings: Settings {
         property string settings: ""
     }
 
-    Component.onCompleted: {
-        if (storageSettings.settings === "") {
-            scanpath = vxInterface.defaultscanpath();
-            return;
-        }
-        try {
-            var stored = JSON.parse(storageSettings.settings);
-            if (stored && typeof stored.scanpath === "string" && stored.scanpath !== "")
-                scanpath = stored.scanpath;
-        } catch (e) {
-            console.log("stored settings unreadable:", storageSettings.settings);
-        }
-        scanpath = vxInterface.validscanpath(scanpath);
+    function store() {
+        storageSettings.settings = JSON.stringify({ "scanpath": scanpath });
     }
 
-    Component.onDestruction: storageSettings.settings = JSON.stringify({ "scanpath": scanpath })
+    Component.onCompleted: {
+        var folder = "";
+        if (storageSettings.settings !== "") {
+            try {
+                var stored = JSON.parse(storageSettings.settings);
+                if (stored && typeof stored.scanpath === "string")
+                    folder = stored.scanpath;
+            } catch (e) {
+                console.log("stored scan folder unreadable:", e);
+            }
+            scanpath = vxInterface.validscanpath(folder);
+        } else {
+            scanpath = vxInterface.defaultscanpath();
+        }
+        // Only now: the loaded folder itself needs no writing back.
+        root.scanpathChanged.connect(root.store);
+    }
+    Component.onDestruction: store()
 }

@@ -26,7 +26,7 @@ Window {
         "toner-abroad", "toner-zh",
         "guide-1", "guide-2", "guide-3", "guide-4",
         "login", "busy", "toast", "toner-hint", "controls", "pictures", "testpage"
-    ]
+    ].concat(settingsScenes.names)
     property var dialog: null
 
     function popup(name) {
@@ -92,6 +92,8 @@ Window {
     function show(scene) {
         // The view was made once; the screens it opens ask for themselves.
         view.is_ar = vxInterface.rightToLeft;
+        if (settingsScenes.has(scene))
+            return settingsScenes.show(scene);
         if (scene === "toner-hint") {
             hint.show();
             return host;
@@ -184,6 +186,7 @@ Window {
 
     // Closes what show() opened.
     function reset() {
+        settingsScenes.reset();
         if (dialog) {
             dialog.hide();
             dialog.destroy();
@@ -201,6 +204,12 @@ Window {
         id: view
         anchors.fill: parent
         window: host
+    }
+
+    SettingsScenes {
+        id: settingsScenes
+        view: view
+        host: host
     }
 
     Loader {
