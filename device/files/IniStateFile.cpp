@@ -1,6 +1,7 @@
 #include "files/IniStateFile.h"
 
 #include "files/HardenedOpen.h"
+#include "files/WriteAll.h"
 
 #include <QList>
 
@@ -122,8 +123,8 @@ QString unescapedValue(const QByteArray &text)
 
 } // namespace
 
-IniStateFile::IniStateFile(const char *path)
-    : path(path)
+IniStateFile::IniStateFile(const char *filePath)
+    : path(filePath)
 { }
 
 QByteArray IniStateFile::format(const Values &values)

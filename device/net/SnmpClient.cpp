@@ -1,5 +1,6 @@
 #include "net/SnmpClient.h"
 
+#include "net/Ipv4Literal.h"
 #include "net/SnmpBer.h"
 
 #include <arpa/inet.h>
@@ -54,9 +55,9 @@ struct Address
     const sockaddr *get() const { return reinterpret_cast<const sockaddr *>(&storage); }
 };
 
-// Port 161 of the literal address `host` of `family`. inet_pton refuses the
-// empty text and anything else that is not an address, so a bad entry can
-// never turn into INADDR_NONE, which is the broadcast address.
+// Port 161 of the literal address `host` of `family`. Both readers refuse
+// the empty text and anything else that is not an address, so a bad entry
+// can never turn into INADDR_NONE, which is the broadcast address.
 bool parseHost(int family, const char *host, Address *address)
 {
     if (!host)
@@ -64,8 +65,10 @@ bool parseHost(int family, const char *host, Address *address)
     *address = Address();
     if (family == AF_INET) {
         auto *in = reinterpret_cast<sockaddr_in *>(&address->storage);
-        if (inet_pton(AF_INET, host, &in->sin_addr) != 1)
+        quint32 ipv4 = 0;
+        if (!parseIpv4Literal(QString::fromLatin1(host), &ipv4))
             return false;
+        in->sin_addr.s_addr = htonl(ipv4);
         in->sin_family = AF_INET;
         in->sin_port = htons(kSnmpPort);
         address->size = sizeof(sockaddr_in);

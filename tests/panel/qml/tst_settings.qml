@@ -84,6 +84,9 @@ Item {
             verify(settings !== null);
             gate.target = dialog;
             gate.clear();
+            // What the main view asked of the printer it was handed is not the
+            // settings' business.
+            vxInterface.clearCommands();
         }
 
         function closeAll(objectName) {

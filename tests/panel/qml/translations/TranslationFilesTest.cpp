@@ -122,7 +122,7 @@ const std::map<QString, int> messagesPerContext = {
     { "MainViewForm.ui", 17 },
     { "MessageBox", 4 },
     { "MessageBoxNoClose", 4 },
-    { "QObject", 6 },
+    { "QObject", 7 },
     { "Scan", 3 },
     { "ScanForm.ui", 12 },
     { "ScanProgressForm.ui", 1 },
@@ -147,8 +147,8 @@ TEST_F(TranslationFiles, KeyTableHoldsThePanelsMessages)
         ++perContext[message.context];
         keys.insert(message.key);
     }
-    EXPECT_EQ(table.messages().size(), 320);
-    EXPECT_EQ(keys.size(), 239);
+    EXPECT_EQ(table.messages().size(), 321);
+    EXPECT_EQ(keys.size(), 240);
     EXPECT_EQ(perContext, messagesPerContext);
 
     int save = 0;
@@ -226,14 +226,14 @@ TEST_F(TranslationFiles, EveryKeyTheCodeUsesHasAText)
 }
 
 // qsTr takes its context from the file only where it is a property's whole
-// value (also of a property the file declares); made at run time (an entry
-// of a list, a text upper-cased) it takes the context of the screen that
-// derives from the layout. So a layout file uses qsTr only as a whole value
-// and names its context with qsTranslate everywhere else.
+// value; made at run time (an entry of a list, a text upper-cased) it takes
+// the context of the screen that derives from the layout. So a layout file
+// uses qsTr only as a whole value and names its context with qsTranslate
+// everywhere else.
 TEST_F(TranslationFiles, LayoutFilesUseQsTrOnlyAsAWholeValue)
 {
-    const QRegularExpression wholeValue(QStringLiteral(
-        R"(^\s*(?:(?:readonly\s+)?property\s+\w+\s+)?[A-Za-z_][\w.]*\s*:\s*qsTr\("[^"]*"\)\s*$)"));
+    const QRegularExpression wholeValue(
+        QStringLiteral(R"(^\s*(?:(?:readonly\s+)?property\s+\w+\s+)?[A-Za-z_][\w.]*\s*:\s*qsTr\("[^"]*"\)\s*$)"));
     QDirIterator files(sourceDir() + QStringLiteral("/panel/qml"),
         { QStringLiteral("*Form.ui.qml") }, QDir::Files, QDirIterator::Subdirectories);
     int layouts = 0;
