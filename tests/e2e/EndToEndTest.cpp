@@ -78,7 +78,8 @@ QString pickPrinter(const PanelDriver &panel)
     if (index < 0)
         return QStringLiteral("no queue %1 among %2").arg(queue, names.join(QLatin1Char(',')));
     QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, index));
-    if (!panel.waitFor([&] { return panel.shared("currentDevice").value("name").toString() == queue; }, 10000))
+    if (!panel.waitFor(
+            [&] { return panel.shared("currentDevice").value("name").toString() == queue; }, 10000))
         return QStringLiteral("the printer was not chosen: %1")
             .arg(QString::fromUtf8(QJsonDocument(panel.shared("currentDevice")).toJson()));
     return QString();
@@ -88,7 +89,8 @@ QString seeReady(const PanelDriver &panel)
 {
     if (!panel.waitFor([&] { return panel.statusShown(); }, 30000))
         return QStringLiteral("no status shown: \"%1\", the bridge has %2")
-            .arg(panel.statusText(), QString::fromUtf8(QJsonDocument(panel.shared("deviceStatus")).toJson()));
+            .arg(panel.statusText(),
+                QString::fromUtf8(QJsonDocument(panel.shared("deviceStatus")).toJson()));
     const QJsonObject status = panel.shared("deviceStatus");
     if (status.value("simple_status").toInt() != UIStruct::Status_Ready)
         return QStringLiteral("not ready: \"%1\"").arg(panel.statusText());
@@ -97,7 +99,8 @@ QString seeReady(const PanelDriver &panel)
     std::printf("  status \"%s\", toner %d%% shown as \"%s\"\n", qUtf8Printable(panel.statusText()),
         status.value("toner").toInt(), qUtf8Printable(panel.read("tonerLevel", "text").toString()));
     // The status service runs beside the panel and keeps its own record.
-    if (!panel.waitFor([] { return QFile::exists(QString::fromLatin1(UIConfig::status_file)); }, 20000))
+    if (!panel.waitFor(
+            [] { return QFile::exists(QString::fromLatin1(UIConfig::status_file)); }, 20000))
         return QStringLiteral("the status service wrote no status file");
     return QString();
 }
@@ -139,7 +142,8 @@ QString rotate(const PanelDriver &panel)
     // double click on the thumbnail starts a drag of the page instead.
     QObject *list = panel.find(QStringLiteral("imageView"));
     if (!list
-        || !QMetaObject::invokeMethod(list, "editRequested", Q_ARG(QVariant, QVariant::fromValue(page(panel, 0))))
+        || !QMetaObject::invokeMethod(
+            list, "editRequested", Q_ARG(QVariant, QVariant::fromValue(page(panel, 0))))
         || !panel.click(QStringLiteral("rotateButton")))
         return QStringLiteral("the editor did not open");
     panel.settle(300);
@@ -196,7 +200,8 @@ QString printTestPage(const PanelDriver &panel)
     if (!row)
         return QStringLiteral("no test page row");
     QMetaObject::invokeMethod(row, "clicked");
-    const QStringList all { QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue };
+    const QStringList all { QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"),
+        queue };
     if (!panel.waitFor([&] { return !lpstat(all).isEmpty(); }, 30000))
         return QStringLiteral("no job reached the scheduler");
     std::printf("  job: %s", qUtf8Printable(lpstat(all)));
@@ -205,7 +210,8 @@ QString printTestPage(const PanelDriver &panel)
 
 QString changeSettingAndReadBack(const PanelDriver &panel)
 {
-    const int before = panel.read(QStringLiteral("sleepValue"), "text").toString().split(' ').value(0).toInt();
+    const int before
+        = panel.read(QStringLiteral("sleepValue"), "text").toString().split(' ').value(0).toInt();
     const int minutes = before == 7 ? 12 : 7;
     panel.write(QStringLiteral("sleepSlider"), "value", (minutes - 1) / 29.0);
     if (!panel.click(QStringLiteral("saveButton")))
@@ -244,9 +250,11 @@ const std::vector<Step> steps = {
 int runSteps(const PanelDriver &panel)
 {
     // The commands' outcomes in the log, for a step that fails.
-    QObject::connect(&panel.bridge(), &VXQmlInterface::cmdResult, [](int cmd, int result, const QString &data) {
-        std::printf("  result of command %d: %d %s\n", cmd, result, qUtf8Printable(data.left(200)));
-    });
+    QObject::connect(
+        &panel.bridge(), &VXQmlInterface::cmdResult, [](int cmd, int result, const QString &data) {
+            std::printf(
+                "  result of command %d: %d %s\n", cmd, result, qUtf8Printable(data.left(200)));
+        });
     int failed = 0;
     int number = 0;
     for (const Step &step : steps) {

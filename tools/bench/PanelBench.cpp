@@ -116,8 +116,10 @@ void statusChanges(const PanelDriver &panel, sim::SimPrinter &printer, int chang
         std::printf("status change to %-10s shown after %6.0f ms (\"%s\")\n", next.name, ms.back(),
             qUtf8Printable(panel.statusText()));
     }
-    std::printf("status change: mean %.0f ms, worst %.0f ms; target: one poll cycle (6000 ms) + 100 ms\n",
-        std::accumulate(ms.begin(), ms.end(), 0.0) / ms.size(), *std::max_element(ms.begin(), ms.end()));
+    std::printf(
+        "status change: mean %.0f ms, worst %.0f ms; target: one poll cycle (6000 ms) + 100 ms\n",
+        std::accumulate(ms.begin(), ms.end(), 0.0) / ms.size(),
+        *std::max_element(ms.begin(), ms.end()));
 }
 
 bool scanPages(const PanelDriver &panel, int pages, long *oneKiB)
@@ -140,14 +142,16 @@ bool scanPages(const PanelDriver &panel, int pages, long *oneKiB)
             *oneKiB = residentKiB();
         }
     }
-    std::printf("scanned %d colour pages (low quality) in %.1f s\n", pages, clock.elapsed() / 1000.0);
+    std::printf(
+        "scanned %d colour pages (low quality) in %.1f s\n", pages, clock.elapsed() / 1000.0);
     return true;
 }
 
 void scrollList(const PanelDriver &panel)
 {
     QObject *grid = panel.find(QStringLiteral("imageView"));
-    const double end = grid->property("contentHeight").toDouble() - grid->property("height").toDouble();
+    const double end
+        = grid->property("contentHeight").toDouble() - grid->property("height").toDouble();
     std::vector<double> ms;
     auto scrollTo = [&](double y) {
         grid->setProperty("contentY", y);
@@ -165,7 +169,8 @@ void scrollList(const PanelDriver &panel)
         std::printf("scrolling: no frames\n");
         return;
     }
-    std::printf("scrolling %.0f px of pages, %zu frames: median %.1f ms, 95th %.1f ms, worst %.1f ms\n",
+    std::printf(
+        "scrolling %.0f px of pages, %zu frames: median %.1f ms, 95th %.1f ms, worst %.1f ms\n",
         end, ms.size(), ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back());
 }
 
@@ -211,7 +216,8 @@ int main(int argc, char **argv)
             }
             panel.settle(1000);
             const long manyKiB = residentKiB();
-            std::printf("resident memory: %ld KiB with 1 page, %ld KiB with %d pages (%+.0f KiB a page)\n",
+            std::printf(
+                "resident memory: %ld KiB with 1 page, %ld KiB with %d pages (%+.0f KiB a page)\n",
                 oneKiB, manyKiB, pages, double(manyKiB - oneKiB) / std::max(1, pages - 1));
             scrollList(panel);
             std::fflush(stdout);

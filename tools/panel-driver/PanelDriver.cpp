@@ -139,7 +139,8 @@ void PanelDriver::scrollIntoView(QQuickItem *item) const
         auto *content = up->property("contentItem").value<QQuickItem *>();
         if (!content)
             return;
-        const QRectF inContent = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        const QRectF inContent
+            = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
         const qreal top = up->property("contentY").toReal();
         if (inContent.bottom() > top + up->height())
             up->setProperty("contentY", inContent.bottom() - up->height());
@@ -156,7 +157,8 @@ bool PanelDriver::click(const QString &name, int timeoutMs) const
     if (!item)
         return false;
     scrollIntoView(item);
-    const QPoint middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    const QPoint middle
+        = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, middle);
     return true;
 }
@@ -167,7 +169,8 @@ bool PanelDriver::doubleClick(const QString &name, int timeoutMs) const
     if (!item)
         return false;
     scrollIntoView(item);
-    const QPoint middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    const QPoint middle
+        = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseDClick(item->window(), Qt::LeftButton, Qt::NoModifier, middle);
     return true;
 }

@@ -38,7 +38,8 @@ int main(int argc, char **argv)
     return runPanel(qtArgc, qtArguments.data(), QUrl(QStringLiteral("qrc:/main.qml")),
         [&](QQmlApplicationEngine &engine, VXQmlInterface &bridge) {
             const PanelDriver panel(engine, bridge);
-            const bool shown = panel.waitFor([&] { return panel.statusShown(); }, timeoutSeconds * 1000);
+            const bool shown
+                = panel.waitFor([&] { return panel.statusShown(); }, timeoutSeconds * 1000);
             // One more frame or two, so the picture holds what the text says.
             panel.settle(300);
             const QString file = QFileInfo(QString::fromStdString(path)).absoluteFilePath();
