@@ -163,18 +163,6 @@ bool PanelDriver::click(const QString &name, int timeoutMs) const
     return true;
 }
 
-bool PanelDriver::doubleClick(const QString &name, int timeoutMs) const
-{
-    QQuickItem *item = shownItem(name, timeoutMs);
-    if (!item)
-        return false;
-    scrollIntoView(item);
-    const QPoint middle
-        = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    QTest::mouseDClick(item->window(), Qt::LeftButton, Qt::NoModifier, middle);
-    return true;
-}
-
 QString PanelDriver::statusText() const
 {
     return read(QStringLiteral("statusText"), "text").toString();

@@ -47,10 +47,9 @@ public:
     bool waitFor(const std::function<bool()> &done, int timeoutMs) const;
     // Runs the event loop for `ms`.
     void settle(int ms) const;
-    // A left click (or a double click) in the middle of the named item, once
-    // it is shown and enabled, scrolled into view; false when it never was.
+    // A left click in the middle of the named item, once it is shown and
+    // enabled, scrolled into view; false when it never was.
     bool click(const QString &name, int timeoutMs = 10000) const;
-    bool doubleClick(const QString &name, int timeoutMs = 10000) const;
 
     // The main screen shows the chosen printer's own status (or that no
     // printer was found), no longer "checking".
