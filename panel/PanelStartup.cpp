@@ -1,6 +1,7 @@
 #include "PanelStartup.h"
 
 #include "AppConfig.h"
+#include "JBrightnessContrast.h"
 #include "LoadTranslation.h"
 #include "VXQmlInterface.h"
 #include "ipc/QuitOnSignal.h"
@@ -59,7 +60,7 @@ QString loadFontFamilyFromFiles(const QString &fileName)
     return families.isEmpty() ? QString() : families.first();
 }
 
-int runPanel(int &argc, char **argv, const QUrl &mainQml)
+int runPanel(int &argc, char **argv, const QUrl &mainQml, const PanelLoop &loop)
 {
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     QApplication app(argc, argv);
@@ -85,6 +86,7 @@ int runPanel(int &argc, char **argv, const QUrl &mainQml)
     applicationDirPath = app.applicationDirPath();
 
     qmlRegisterType<VXQmlInterface>("com.pelvane.VXInterface", 1, 0, "VXInterface");
+    qmlRegisterType<JBrightnessContrast>("com.pelvane.VXInterface", 1, 0, "JBrightnessContrast");
     VXQmlInterface vxInterface;
     QQmlApplicationEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("vxInterface"), &vxInterface);
@@ -93,5 +95,5 @@ int runPanel(int &argc, char **argv, const QUrl &mainQml)
         return -1;
     if (!vxInterface.getAppRuning())
         return 0;
-    return app.exec();
+    return loop ? loop(engine, vxInterface) : app.exec();
 }

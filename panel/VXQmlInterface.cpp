@@ -2,14 +2,27 @@
 
 #include "AppConfig.h"
 #include "DeviceStatus.h"
+#include "HelpPages.h"
+#include "LocaleRules.h"
+#include "PrinterAddressFile.h"
 #include "RecordJson.h"
+#include "ScreenFiles.h"
+#include "TestPagePrinter.h"
 #include "TonerPageState.h"
 #include "TonerPageStep.h"
 #include "UIDeviceManager.h"
 #include "UInterface.h"
+#include "files/UIConfig.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QDialog>
+#include <QFile>
 #include <QJsonObject>
+#include <QLocale>
+#include <QThread>
+
+#include <cstdio>
 
 namespace {
 
@@ -77,16 +90,6 @@ void VXQmlInterface::setIsMainView(bool shown)
 {
     qDebug() << "gbIsMainView" << (shown ? "true" : "false");
     gbIsMainView = shown;
-}
-
-QString VXQmlInterface::spliceErrorUrl(int)
-{
-    return QString();
-}
-
-int VXQmlInterface::printTestPage()
-{
-    return 0;
 }
 
 void VXQmlInterface::setCmd(int cmd, QString data, int mode)
@@ -300,4 +303,284 @@ void VXQmlInterface::slot_cmdUpdate(int cmd, int result, int state, QVariant dat
     if (cmd == UIStruct::CMD_Scan && data.userType() == qMetaTypeId<UIStruct_ScanPara>())
         text = RecordJson::scanProgressToJson(data.value<UIStruct_ScanPara>());
     emit cmdUpdate(cmd, result, state, text);
+}
+
+// ---- printer search and choice
+
+QStringList VXQmlInterface::searchDeviceList()
+{
+    printerNames.clear();
+    if (!uinterface) {
+        qDebug() << "[VXQmlInterface][searchDeviceList] interface was nullpointer";
+        return QStringList();
+    }
+    // The list result refills the names while the search waits.
+    if (uinterface->searchDeviceList() != 0)
+        printerNames.clear();
+    return printerNames;
+}
+
+void VXQmlInterface::cancelSearch()
+{
+    emit signal_searchCanceled();
+}
+
+void VXQmlInterface::connectDevice(int index)
+{
+    if (!uinterface) {
+        qDebug() << "[VXQmlInterface][connectDevice] interface was nullpointer";
+        return;
+    }
+    if (index >= 0 && index < printerNames.size())
+        uinterface->connectDevice(printerNames.at(index));
+}
+
+// ---- scan and image files
+
+void VXQmlInterface::cancelScan()
+{
+    if (!uinterface) {
+        qDebug() << "[VXQmlInterface][cancelScan] interface was nullpointer";
+        return;
+    }
+    uinterface->cancel_work();
+}
+
+void VXQmlInterface::openFilePath(QString filepath)
+{
+    desktopOpener.open(DesktopOpener::urlFor(filepath));
+    const QByteArray libraryPath = qgetenv("LD_LIBRARY_PATH");
+    if (!libraryPath.isNull())
+        std::printf("%s\n", libraryPath.constData());
+}
+
+QString VXQmlInterface::getTempFilename(QString origin_file_name, QString str)
+{
+    return ScreenFiles::tempFilename(origin_file_name, str);
+}
+
+QString VXQmlInterface::getImageFilename(QString filename, int angle, int brightness, int contrast)
+{
+    return ScreenFiles::imageFilename(filename, angle, brightness, contrast);
+}
+
+int VXQmlInterface::saveImage(QString data)
+{
+    qDebug("save image:%s", qUtf8Printable(data));
+    UIStruct_image image;
+    if (RecordJson::parseImage(data, &image) != 0)
+        return -1;
+    if (!uinterface) {
+        qDebug() << "[VXQmlInterface][saveImage] interface was nullpointer";
+        return -1;
+    }
+    QVariant payload = QVariant::fromValue(image);
+    return uinterface->setCmdSync(UIStruct::CMD_SaveImage, payload);
+}
+
+int VXQmlInterface::deleteImage(QString data)
+{
+    qDebug("delete image:%s", qUtf8Printable(data));
+    UIStruct_image image;
+    if (RecordJson::parseImage(data, &image) != 0)
+        return -1;
+    // Files already gone are no failure.
+    for (const QString &file : ScreenFiles::pageFiles(image))
+        QFile::remove(file);
+    return 0;
+}
+
+QString VXQmlInterface::validscanpath(QString path)
+{
+    return ScreenFiles::validScanPath(path);
+}
+
+QString VXQmlInterface::defaultscanpath()
+{
+    return ScreenFiles::defaultScanPath();
+}
+
+QString VXQmlInterface::get_scanfilename()
+{
+    return tr("ResStr_Norvel_scan") + QLatin1Char('_')
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+}
+
+QString VXQmlInterface::get_savefile(QString title, QString path, QString filter)
+{
+    const QString start = (path.isEmpty() ? defaultscanpath() : path) + QLatin1Char('/')
+        + get_scanfilename() + QStringLiteral(".pdf");
+    qDebug() << "filepath : " << start;
+    const QString chosen
+        = fileDialogs.saveFile ? fileDialogs.saveFile(title, start, filter) : QString();
+    qDebug() << "filepath2 : " << chosen;
+    return chosen;
+}
+
+QString VXQmlInterface::get_scanpath(QString title, QString path)
+{
+    return fileDialogs.directory ? fileDialogs.directory(title, path) : QString();
+}
+
+QString VXQmlInterface::get_txt(QString filename)
+{
+    return ScreenFiles::readText(filename);
+}
+
+// ---- toner counters
+
+int VXQmlInterface::get_times_sn(QString filename)
+{
+    return tonerCounters.times(filename);
+}
+
+void VXQmlInterface::set_times_sn(QString serial, int times)
+{
+    tonerCounters.setTimes(serial, times);
+}
+
+int VXQmlInterface::get_tonerPage_sn(QString filename)
+{
+    const int page = tonerCounters.pageNumber(filename);
+    qDebug() << "get_tonerPage_sn   ver:  " << page;
+    return page;
+}
+
+void VXQmlInterface::set_tonerPage_sn(QString serial, int pageNumber)
+{
+    tonerCounters.setPageNumber(serial, pageNumber);
+}
+
+void VXQmlInterface::delete_tonerPage_sn(QString serial)
+{
+    tonerCounters.remove(serial);
+}
+
+// ---- locale and fonts
+
+int VXQmlInterface::get_language()
+{
+    return QLocale().language();
+}
+
+int VXQmlInterface::get_country()
+{
+    return QLocale().country();
+}
+
+bool VXQmlInterface::getCntr()
+{
+    return LocaleRules::rightToLeft(QLocale());
+}
+
+bool VXQmlInterface::getCountry()
+{
+    return LocaleRules::inChina(QLocale());
+}
+
+int VXQmlInterface::setFtForCopy()
+{
+    return LocaleRules::copyFontSize(QLocale());
+}
+
+int VXQmlInterface::setFtForAdvanced()
+{
+    return LocaleRules::advancedFontSize(QLocale());
+}
+
+// ---- other services
+
+bool VXQmlInterface::changIpByPrinterName(QString ip)
+{
+    if (ip.isEmpty())
+        return false;
+    if (!uinterface) {
+        qDebug() << "[VXQmlInterface][changIpByPrinterName] interface was nullpointer";
+        return false;
+    }
+    return uinterface->changIpByPrinterName(ip);
+}
+
+int VXQmlInterface::getScalingValue(int outputSize, int inputSize)
+{
+    return UInterface::getScalingValue(outputSize, inputSize);
+}
+
+int VXQmlInterface::get_twolinestext(UIStruct_status)
+{
+    return 1;
+}
+
+int VXQmlInterface::sloveUiFlicker()
+{
+    auto *dialog = new QDialog;
+    dialog->setVisible(false);
+    delete dialog;
+    return 0;
+}
+
+int VXQmlInterface::uiDelayTime(int delayTimes)
+{
+    if (delayTimes > 0)
+        QThread::usleep(static_cast<unsigned long>(delayTimes));
+    return 0;
+}
+
+int VXQmlInterface::myDebug(char *)
+{
+    return 0;
+}
+
+char *VXQmlInterface::getResourceString(char *str, char *val1, char *val2)
+{
+    static char empty[1] = { 0 };
+    if (!str || !val1 || !val2) {
+        qDebug() << "[VXQmlInterface][getResourceString] str, val1 or val2 was nullpointer";
+        return empty;
+    }
+    return nullptr;
+}
+
+bool VXQmlInterface::isMainView(bool isMainView)
+{
+    return isMainView;
+}
+
+QString VXQmlInterface::getUrl()
+{
+    return constUrl;
+}
+
+QString VXQmlInterface::getKeyFromConfig(QString filePath, QString key)
+{
+    return ConfigUrl::keyFromConfig(filePath, key);
+}
+
+bool VXQmlInterface::getOpenFilePathMethod()
+{
+    return true;
+}
+
+// ---- help pages and test page
+
+QString VXQmlInterface::spliceErrorUrl(int errorCode)
+{
+    constUrl = configUrl.read(applicationDirPath + QStringLiteral("/config/config.ini"));
+    return HelpPages::url(applicationDirPath, QLocale().name(), errorCode, printerModleName.get());
+}
+
+int VXQmlInterface::printTestPage()
+{
+    if (!uinterface) {
+        qDebug() << "[VXQmlInterface][printTestPage] interface was nullpointer";
+        return 0;
+    }
+    const QString printer = uinterface->currentPrinter();
+    gbprintTestPageStatus = true;
+    return TestPagePrinter(g_tmp_scan_dir).print(printer, printerModleName.get());
+}
+
+QString VXQmlInterface::getIpStrByPrinterName(QString printerName)
+{
+    return PrinterAddressFile(QString::fromUtf8(UIConfig::print_ipinfo_file)).ipOf(printerName);
 }

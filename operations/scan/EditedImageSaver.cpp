@@ -51,10 +51,6 @@ int EditedImageSaver::editInto(
 int EditedImageSaver::save(const UIStruct_image &image) const
 {
     const QString &target = image.target_filename;
-    if (!image.old_target_filename.isEmpty() && image.old_target_filename != image.filename) {
-        removeScanFile(previewOf(image.old_target_filename));
-        removeScanFile(image.old_target_filename);
-    }
     int rc = editInto(previewOf(image.filename), previewOf(target), image);
     if (rc != 0)
         return rc;
@@ -63,5 +59,12 @@ int EditedImageSaver::save(const UIStruct_image &image) const
         return rc;
     if (!image.save_filename.isEmpty() && !FileReplacement::copy(target, image.save_filename))
         return -1;
+    // The earlier edit goes only now: until the save has succeeded, the page
+    // list still names the earlier one (a PDF made then needs it).
+    const QString &old = image.old_target_filename;
+    if (!old.isEmpty() && old != image.filename && old != target) {
+        removeScanFile(previewOf(old));
+        removeScanFile(old);
+    }
     return 0;
 }

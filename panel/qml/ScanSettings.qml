@@ -1,5 +1,32 @@
 import QtQuick 2.9
 
-// Placeholder: this screen is built later; it keeps the file set whole.
+// The scan settings and the payload of the scan command they make. Every
+// choice starts from the defaults each time the scan screen opens.
 ScanSettingsForm {
+    id: root
+
+    // The scan command's settings; the caller adds the folder the pages go to.
+    function getScanSettings() {
+        return {
+            "quality": 0,
+            "originalSize": sizeCombo.currentIndex,
+            "color": colorCombo.currentIndex,
+            "brightness": Math.round(brightnessSlider.value * 100),
+            "contrast": Math.round(contrastSlider.value * 100),
+            // The quality entries name the scanner's resolutions 2 to 4.
+            "dpi": qualityCombo.currentIndex + 2,
+            "document_type": documentCombo.currentIndex
+        };
+    }
+
+    function valueText(slider) {
+        return String(Math.round(slider.value * 100));
+    }
+
+    qualityCombo.model: [qsTr("ResStr_Scan_Quality_Draft"), qsTr("ResStr_Normal_600_300"),
+        qsTr("ResStr_Fine_600_600")]
+    resolutionLabel.text: qsTr("ResStr_Scan_DPI")
+    resolutionCombo.model: qualityCombo.model
+    brightnessValue.text: valueText(brightnessSlider)
+    contrastValue.text: valueText(contrastSlider)
 }

@@ -1,6 +1,6 @@
 #include "QmlStage.h"
 
-#include "StandInBrightnessContrast.h"
+#include "JBrightnessContrast.h"
 
 #include <QCoreApplication>
 #include <QQmlContext>
@@ -9,8 +9,7 @@
 void QmlStage::registerTypes()
 {
     qmlRegisterType<StandInInterface>("com.pelvane.VXInterface", 1, 0, "VXInterface");
-    qmlRegisterType<StandInBrightnessContrast>(
-        "com.pelvane.VXInterface", 1, 0, "JBrightnessContrast");
+    qmlRegisterType<JBrightnessContrast>("com.pelvane.VXInterface", 1, 0, "JBrightnessContrast");
 }
 
 void QmlStage::attach(QQmlEngine &engine)
@@ -20,4 +19,5 @@ void QmlStage::attach(QQmlEngine &engine)
     QCoreApplication::setOrganizationName(QStringLiteral("NORVEL-print"));
     engine.rootContext()->setContextProperty(QStringLiteral("vxInterface"), &m_bridge);
     engine.rootContext()->setContextProperty(QStringLiteral("openedUrls"), &m_openedUrls);
+    engine.rootContext()->setContextProperty(QStringLiteral("samplePages"), &m_samplePages);
 }

@@ -1,12 +1,11 @@
 #include "StandInInterface.h"
 
+#include "LocaleRules.h"
+#include "ScreenFiles.h"
+
 #include <QDesktopServices>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
@@ -29,6 +28,15 @@ void StandInInterface::setRightToLeft(bool rightToLeft)
         return;
     m_rightToLeft = rightToLeft;
     emit rightToLeftChanged();
+}
+
+void StandInInterface::clearCommands()
+{
+    m_commands.clear();
+    m_connected.clear();
+    m_savedImages.clear();
+    m_deletedImages.clear();
+    m_saveFileRequests.clear();
 }
 
 void StandInInterface::deliverResult(int cmd, int result, const QString &data)
@@ -103,36 +111,46 @@ void StandInInterface::openFilePath(const QString &filepath)
 
 QString StandInInterface::getTempFilename(const QString &origin_file_name, const QString &str) const
 {
-    const QFileInfo info(origin_file_name);
-    return info.absolutePath() + QLatin1Char('/') + str + info.fileName();
+    return ScreenFiles::tempFilename(origin_file_name, str);
 }
 
 QString StandInInterface::getImageFilename(
     const QString &filename, int angle, int brightness, int contrast) const
 {
-    return getTempFilename(filename, QString("%1_%2_%3_").arg(angle).arg(brightness).arg(contrast));
+    return ScreenFiles::imageFilename(filename, angle, brightness, contrast);
+}
+
+QString StandInInterface::get_savefile(
+    const QString &title, const QString &path, const QString &filter)
+{
+    m_saveFileRequests.append(
+        QVariantMap { { "title", title }, { "path", path }, { "filter", filter } });
+    return m_saveFileAnswer;
 }
 
 QString StandInInterface::validscanpath(const QString &path) const
 {
-    if (!path.isEmpty() && QFileInfo(path).isDir())
-        return path;
-    return defaultscanpath();
+    return ScreenFiles::validScanPath(path);
 }
 
 QString StandInInterface::defaultscanpath() const
 {
-    const QStringList pictures
-        = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
-    return pictures.isEmpty() ? QString() : pictures.first();
+    return ScreenFiles::defaultScanPath();
 }
 
 QString StandInInterface::get_txt(const QString &filename) const
 {
-    QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    return ScreenFiles::readText(filename);
+}
+
+int StandInInterface::setFtForAdvanced() const
+{
+    return LocaleRules::advancedFontSize(QLocale());
+}
+
+int StandInInterface::setFtForCopy() const
+{
+    return LocaleRules::copyFontSize(QLocale());
 }
 
 int StandInInterface::get_language() const

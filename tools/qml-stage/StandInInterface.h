@@ -34,6 +34,11 @@ class StandInInterface : public QObject
     Q_PROPERTY(QVariantMap scalingValues MEMBER m_scalingValues)
     // The address the address file holds for every printer.
     Q_PROPERTY(QString savedAddress MEMBER m_savedAddress)
+    // What saveImage answers, and the path the save dialog returns ("" as
+    // when the user cancels it).
+    Q_PROPERTY(int saveImageResult MEMBER m_saveImageResult)
+    Q_PROPERTY(QString saveFileAnswer MEMBER m_saveFileAnswer)
+    Q_PROPERTY(int scanCancels READ scanCancels)
 
 public:
     explicit StandInInterface(QObject *parent = nullptr);
@@ -45,18 +50,20 @@ public:
     void setIsMainView(bool mainView) { m_isMainView = mainView; }
     int flickerCalls() const { return m_flickerCalls; }
     int testPagesPrinted() const { return m_testPagesPrinted; }
+    int scanCancels() const { return m_scanCancels; }
     void setRightToLeft(bool rightToLeft);
 
     // The commands the screens sent, oldest first: {"cmd": int, "data": string}.
     Q_INVOKABLE QVariantList commands() const { return m_commands; }
     // The indexes the screens selected printers by, oldest first.
     Q_INVOKABLE QVariantList connectedDevices() const { return m_connected; }
-    // Forgets the commands and the selections.
-    Q_INVOKABLE void clearCommands()
-    {
-        m_commands.clear();
-        m_connected.clear();
-    }
+    // The image records given to saveImage and deleteImage, oldest first.
+    Q_INVOKABLE QStringList savedImages() const { return m_savedImages; }
+    Q_INVOKABLE QStringList deletedImages() const { return m_deletedImages; }
+    // The save dialogs asked for, oldest first: {"title", "path", "filter"}.
+    Q_INVOKABLE QVariantList saveFileRequests() const { return m_saveFileRequests; }
+    // Forgets the commands, the selections, the image records and the dialogs.
+    Q_INVOKABLE void clearCommands();
     Q_INVOKABLE void deliverResult(int cmd, int result, const QString &data = QString());
     Q_INVOKABLE void deliverStatus(int result, const QString &data);
     Q_INVOKABLE void deliverUpdate(int cmd, int result, int state, const QString &data);
@@ -74,28 +81,26 @@ public:
     Q_INVOKABLE void setCmd(int cmd, const QString &data, int mode);
     Q_INVOKABLE void setCmd(int cmd, const QString &data) { setCmd(cmd, data, 0); }
     Q_INVOKABLE void setCmd(int cmd) { setCmd(cmd, QString(), 0); }
-    Q_INVOKABLE void cancelScan() { }
+    Q_INVOKABLE void cancelScan() { ++m_scanCancels; }
     Q_INVOKABLE void openFilePath(const QString &filepath);
     Q_INVOKABLE QString getTempFilename(const QString &origin_file_name, const QString &str) const;
     Q_INVOKABLE QString getImageFilename(
         const QString &filename, int angle, int brightness, int contrast) const;
     Q_INVOKABLE int saveImage(const QString &data)
     {
-        Q_UNUSED(data)
-        return 0;
+        m_savedImages.append(data);
+        return m_saveImageResult;
     }
     Q_INVOKABLE int deleteImage(const QString &data)
     {
-        Q_UNUSED(data)
+        m_deletedImages.append(data);
         return 0;
     }
     Q_INVOKABLE QString validscanpath(const QString &path) const;
     Q_INVOKABLE QString defaultscanpath() const;
     Q_INVOKABLE QString get_scanfilename() const { return QStringLiteral("scan"); }
-    Q_INVOKABLE QString get_savefile(const QString &, const QString &, const QString &)
-    {
-        return {};
-    }
+    Q_INVOKABLE QString get_savefile(
+        const QString &title, const QString &path, const QString &filter);
     Q_INVOKABLE QString get_scanpath(const QString &, const QString &) { return {}; }
     Q_INVOKABLE QString get_txt(const QString &filename) const;
     Q_INVOKABLE int get_times_sn(const QString &) const { return -1; }
@@ -110,8 +115,8 @@ public:
     Q_INVOKABLE int sloveUiFlicker() { return ++m_flickerCalls, 0; }
     Q_INVOKABLE int uiDelayTime(int) { return 0; }
     Q_INVOKABLE int printTestPage() { return ++m_testPagesPrinted, 0; }
-    Q_INVOKABLE int setFtForAdvanced() const { return 15; }
-    Q_INVOKABLE int setFtForCopy() const { return 10; }
+    Q_INVOKABLE int setFtForAdvanced() const;
+    Q_INVOKABLE int setFtForCopy() const;
     Q_INVOKABLE QString getUrl() const { return m_shopUrl; }
     Q_INVOKABLE bool getCntr() const { return m_rightToLeft; }
     Q_INVOKABLE bool getCountry() const { return false; }
@@ -137,10 +142,16 @@ private:
     QVariantList m_deviceList;
     QVariantMap m_scalingValues;
     QString m_savedAddress;
+    QStringList m_savedImages;
+    QStringList m_deletedImages;
+    QVariantList m_saveFileRequests;
+    QString m_saveFileAnswer;
     QPointer<QObject> m_scanData;
     QString m_shopUrl;
     int m_flickerCalls = 0;
     int m_testPagesPrinted = 0;
+    int m_saveImageResult = 0;
+    int m_scanCancels = 0;
     int m_firstDevice = 0;
     bool m_appRuning = true;
     bool m_isMainView = true;

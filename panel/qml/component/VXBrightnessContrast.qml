@@ -9,8 +9,10 @@ Item {
     property alias contrast: editor.contrast
     property alias angle: editor.angle
 
+    // Through the item's source, so what it shows can be read back.
     function open(filepath) {
-        return editor.open(filepath);
+        editor.source = filepath;
+        return filepath !== "";
     }
 
     function beginUpdate() {
@@ -23,6 +25,7 @@ Item {
 
     JBrightnessContrast {
         id: editor
+        objectName: "editItem"
         anchors.fill: parent
     }
 }

@@ -116,6 +116,46 @@ TEST_F(SaveImage, FailedEditKeepsEveryFileAsItWas)
     }
 }
 
+TEST_F(SaveImage, EarlierEditGoesOnlyOnceTheNewOneIsSaved)
+{
+    const QString earlier = scan + "/earlier_edit.jpg";
+    const QString earlierPreview = scan + "/prvw_earlier_edit.jpg";
+    image.old_target_filename = earlier;
+    const QString userCopy = image.save_filename;
+    struct Case
+    {
+        const char *name;
+        const char *failOn;
+        bool userCopyFails;
+        bool earlierKept;
+    };
+    for (const Case &c : { Case { "preview edit fails", "prvw_page.jpg", false, true },
+             Case { "page edit fails", "/page.jpg", false, true },
+             Case { "user's copy fails", "", true, true }, Case { "saved", "", false, false } }) {
+        SCOPED_TRACE(c.name);
+        write(earlier, "earlier edit");
+        write(earlierPreview, "earlier preview");
+        failOn = QString::fromLatin1(c.failOn);
+        image.save_filename = c.userCopyFails ? user + "/gone/page.jpg" : userCopy;
+        auto worker = makeWorker();
+        worker->cmdFromUi(UIStruct::CMD_SaveImage, QString(), QVariant::fromValue(image));
+        ASSERT_FALSE(results.empty());
+        EXPECT_EQ(results.back().first == 0, !c.earlierKept);
+        EXPECT_EQ(QFile::exists(earlier), c.earlierKept);
+        EXPECT_EQ(QFile::exists(earlierPreview), c.earlierKept);
+    }
+}
+
+TEST_F(SaveImage, EditSavedAgainUnderItsOwnNameStays)
+{
+    image.old_target_filename = image.target_filename;
+    auto worker = makeWorker();
+    worker->cmdFromUi(UIStruct::CMD_SaveImage, QString(), QVariant::fromValue(image));
+    worker->cmdFromUi(UIStruct::CMD_SaveImage, QString(), QVariant::fromValue(image));
+    EXPECT_EQ(contents(scan + "/page_edit.jpg"), QByteArray("edited 10 page"));
+    EXPECT_EQ(contents(scan + "/prvw_page_edit.jpg"), QByteArray("edited 10 preview"));
+}
+
 TEST_F(SaveImage, DeletesTheOldEditOnlyInsideTheScanFolder)
 {
     auto worker = makeWorker();

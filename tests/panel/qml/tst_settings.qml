@@ -75,6 +75,8 @@ Item {
             uidata().deviceStatus = { "status": status, "simple_status": 0, "toner": 80, "enableScan": true,
                                       "enableCopy": true, "enableSetting": true, "nextpage": false,
                                       "simple_status_str": "", "error_str": "", "error_detail": "", "error_url": "" };
+            // What the main view asks of a newly chosen printer is not the window's.
+            vxInterface.clearCommands();
             dialog = view.openDialog("SettingsDialog.qml", view.window, {}, null);
             verify(dialog !== null);
             tryCompare(dialog, "visible", true);

@@ -7,7 +7,7 @@ import "qrc:/component"
 // The main window's stand-in for screenshots: the main view (with the
 // dialog factory and shared popups) and room for the galleries. show()
 // sets up one named scene and returns the window to photograph; the main
-// view and copy scenes show a sample printer in a sample state.
+// view, copy and scan scenes show a sample printer in a sample state.
 Window {
     id: host
     width: 800
@@ -26,7 +26,7 @@ Window {
         "toner-abroad", "toner-zh",
         "guide-1", "guide-2", "guide-3", "guide-4",
         "login", "busy", "toast", "toner-hint", "controls", "pictures", "testpage"
-    ].concat(settingsScenes.names)
+    ].concat(settingsScenes.names).concat(scanScenes.names)
     property var dialog: null
 
     function popup(name) {
@@ -94,6 +94,8 @@ Window {
         view.is_ar = vxInterface.rightToLeft;
         if (settingsScenes.has(scene))
             return settingsScenes.show(scene);
+        if (scanScenes.has(scene))
+            return scanScenes.show(scene);
         if (scene === "toner-hint") {
             hint.show();
             return host;
@@ -208,6 +210,12 @@ Window {
 
     SettingsScenes {
         id: settingsScenes
+        view: view
+        host: host
+    }
+
+    ScanScenes {
+        id: scanScenes
         view: view
         host: host
     }

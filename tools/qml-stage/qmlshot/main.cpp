@@ -1,6 +1,6 @@
-// qnzel-qmlshot: renders the panel's dialogs, popups, controls and settings
-// pages to PNG files, left-to-right and right-to-left, with a stand-in bridge. Needs a
-// real window (the offscreen platform grabs nothing):
+// qnzel-qmlshot: renders the panel's screens, dialogs, popups, controls and
+// settings pages to PNG files, left-to-right and right-to-left, with a
+// stand-in bridge. Needs a real window (the offscreen platform grabs nothing):
 //
 //   xvfb-run -a qnzel-qmlshot [--lang LANG] [--scene NAME] [--rtl] OUTDIR
 //

@@ -226,10 +226,10 @@ TEST_F(TranslationFiles, EveryKeyTheCodeUsesHasAText)
 }
 
 // qsTr takes its context from the file only where it is a property's whole
-// value; made at run time (an entry of a list, a text upper-cased) it takes
-// the context of the screen that derives from the layout. So a layout file
-// uses qsTr only as a whole value and names its context with qsTranslate
-// everywhere else.
+// value (also of a property the file declares); made at run time (an entry
+// of a list, a text upper-cased) it takes the context of the screen that
+// derives from the layout. So a layout file uses qsTr only as a whole value
+// and names its context with qsTranslate everywhere else.
 TEST_F(TranslationFiles, LayoutFilesUseQsTrOnlyAsAWholeValue)
 {
     const QRegularExpression wholeValue(QStringLiteral(

@@ -1,0 +1,304 @@
+// The whole panel against a printer, as a user works it: the real program's
+// screens and bridge, the real status service beside it, a simulated MFP on
+// 127.0.0.5 and a private CUPS scheduler with one queue for it, in a window
+// on a virtual X server. Each step leaves a picture of the window in the
+// output folder (QNZEL_E2E_OUT, else e2e-shots in the build tree).
+#include "PanelDriver.h"
+#include "PanelStage.h"
+#include "PanelStartup.h"
+#include "VXQmlInterface.h"
+#include "files/UIConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJSValue>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString &queue = PanelStage::queue;
+
+struct Step
+{
+    const char *name;
+    // Why the step cannot run yet; null when it runs.
+    const char *skipped;
+    // "" when the step did what a user expects, else what went wrong.
+    std::function<QString(const PanelDriver &)> run;
+};
+
+QString outputFolder()
+{
+    const QByteArray chosen = qgetenv("QNZEL_E2E_OUT");
+    if (!chosen.isEmpty())
+        return QString::fromLocal8Bit(chosen);
+    return QString::fromLocal8Bit(qgetenv("QNZEL_BINARY_DIR")) + QStringLiteral("/e2e-shots");
+}
+
+// One entry of the scan screen's page list.
+QJSValue page(const PanelDriver &panel, int index)
+{
+    QJSValue entry;
+    if (QObject *pages = panel.find(QStringLiteral("pages")))
+        QMetaObject::invokeMethod(pages, "get", Q_RETURN_ARG(QJSValue, entry), Q_ARG(int, index));
+    return entry;
+}
+
+int pageCount(const PanelDriver &panel)
+{
+    return panel.read(QStringLiteral("pages"), "count").toInt();
+}
+
+bool popupOpen(const PanelDriver &panel, const QString &name)
+{
+    return panel.read(name, "opened").toBool();
+}
+
+QString lpstat(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("lpstat"), arguments);
+    tool.waitForFinished(10000);
+    return QString::fromLocal8Bit(tool.readAllStandardOutput());
+}
+
+QString pickPrinter(const PanelDriver &panel)
+{
+    QObject *combo = panel.find(QStringLiteral("printerCombo"));
+    if (!combo || !panel.waitFor([&] { return combo->property("count").toInt() > 0; }, 10000))
+        return QStringLiteral("the printer search found nothing");
+    const QStringList names = panel.bridge().deviceNames();
+    const int index = static_cast<int>(names.indexOf(queue));
+    if (index < 0)
+        return QStringLiteral("no queue %1 among %2").arg(queue, names.join(QLatin1Char(',')));
+    QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, index));
+    if (!panel.waitFor(
+            [&] { return panel.shared("currentDevice").value("name").toString() == queue; }, 10000))
+        return QStringLiteral("the printer was not chosen: %1")
+            .arg(QString::fromUtf8(QJsonDocument(panel.shared("currentDevice")).toJson()));
+    return QString();
+}
+
+QString seeReady(const PanelDriver &panel)
+{
+    if (!panel.waitFor([&] { return panel.statusShown(); }, 30000))
+        return QStringLiteral("no status shown: \"%1\", the bridge has %2")
+            .arg(panel.statusText(),
+                QString::fromUtf8(QJsonDocument(panel.shared("deviceStatus")).toJson()));
+    const QJsonObject status = panel.shared("deviceStatus");
+    if (status.value("simple_status").toInt() != UIStruct::Status_Ready)
+        return QStringLiteral("not ready: \"%1\"").arg(panel.statusText());
+    if (!panel.read(QStringLiteral("tonerLevel"), "visible").toBool())
+        return QStringLiteral("no toner level shown");
+    std::printf("  status \"%s\", toner %d%% shown as \"%s\"\n", qUtf8Printable(panel.statusText()),
+        status.value("toner").toInt(), qUtf8Printable(panel.read("tonerLevel", "text").toString()));
+    // The status service runs beside the panel and keeps its own record.
+    if (!panel.waitFor(
+            [] { return QFile::exists(QString::fromLatin1(UIConfig::status_file)); }, 20000))
+        return QStringLiteral("the status service wrote no status file");
+    return QString();
+}
+
+QString copy(const PanelDriver &panel)
+{
+    if (!panel.click(QStringLiteral("copyTile")) || !panel.click(QStringLiteral("copyButton")))
+        return QStringLiteral("the copy screen did not offer Copy");
+    if (!panel.waitFor([&] { return popupOpen(panel, QStringLiteral("toast")); }, 30000))
+        return QStringLiteral("no \"copy task delivered\"");
+    return QString();
+}
+
+QString scanColourPage(const PanelDriver &panel)
+{
+    // Back on the main screen once the copy went out; the modal toast takes
+    // every click while it shows.
+    panel.waitFor([&] { return !popupOpen(panel, QStringLiteral("toast")); }, 10000);
+    if (!panel.click(QStringLiteral("scanTile"), 15000))
+        return QStringLiteral("no Scan tile");
+    panel.write(QStringLiteral("colorCombo"), "currentIndex", 0);
+    panel.write(QStringLiteral("qualityCombo"), "currentIndex", 0);
+    if (!panel.click(QStringLiteral("scanButton")))
+        return QStringLiteral("no Scan button");
+    if (!panel.waitFor([&] { return pageCount(panel) == 1; }, 120000))
+        return QStringLiteral("no page arrived");
+    const QString preview = page(panel, 0).property("preview_filename").toString();
+    if (!QFile::exists(preview))
+        return QStringLiteral("the page has no preview: \"%1\"").arg(preview);
+    // The thumbnail is decoded off the GUI thread.
+    panel.settle(1000);
+    return QString();
+}
+
+QString rotate(const PanelDriver &panel)
+{
+    const QString before = page(panel, 0).property("target_filename").toString();
+    // The page's double-click, as the page list reports it: a synthetic
+    // double click on the thumbnail starts a drag of the page instead.
+    QObject *list = panel.find(QStringLiteral("imageView"));
+    if (!list
+        || !QMetaObject::invokeMethod(
+            list, "editRequested", Q_ARG(QVariant, QVariant::fromValue(page(panel, 0))))
+        || !panel.click(QStringLiteral("rotateButton")))
+        return QStringLiteral("the editor did not open");
+    panel.settle(300);
+    panel.shoot(outputFolder() + QStringLiteral("/05a-editor-rotated.png"));
+    if (!panel.click(QStringLiteral("okButton")))
+        return QStringLiteral("the editor offers no OK");
+    if (!panel.waitFor([&] { return page(panel, 0).property("angle").toInt() != 0; }, 20000))
+        return QStringLiteral("the page was not turned");
+    const QString after = page(panel, 0).property("target_filename").toString();
+    if (after == before || !QFile::exists(after))
+        return QStringLiteral("no turned page file: %1").arg(after);
+    return QString();
+}
+
+QString saveAsPdf(const PanelDriver &panel)
+{
+    const QString pdf = outputFolder() + QStringLiteral("/scan.pdf");
+    QFile::remove(pdf);
+    FileDialogs dialogs;
+    dialogs.saveFile = [pdf](const QString &, const QString &, const QString &) { return pdf; };
+    panel.bridge().setFileDialogs(dialogs);
+    // A new page comes chosen.
+    if (!panel.click(QStringLiteral("pdfButton")))
+        return QStringLiteral("no Save as PDF for the chosen page");
+    const auto written = [&] {
+        QFile file(pdf);
+        return file.open(QIODevice::ReadOnly) && file.size() > 1000 && file.read(5) == "%PDF-";
+    };
+    if (!panel.waitFor(written, 30000))
+        return QStringLiteral("no PDF at %1").arg(pdf);
+    return QString();
+}
+
+QString openDeviceSettings(const PanelDriver &panel)
+{
+    panel.click(QStringLiteral("finishButton"));
+    QObject *entry = panel.find(QStringLiteral("settingsEntry"));
+    if (!entry || !panel.waitFor([&] { return panel.statusShown(); }, 15000))
+        return QStringLiteral("not back on the main screen");
+    QMetaObject::invokeMethod(entry, "triggered");
+    if (!panel.click(QStringLiteral("button2")))
+        return QStringLiteral("no settings window");
+    if (!panel.waitFor([&] { return panel.read("rightArea", "enabled").toBool(); }, 30000))
+        return QStringLiteral("the device settings were not read");
+    return QString();
+}
+
+QString printTestPage(const PanelDriver &panel)
+{
+    const QString opened = openDeviceSettings(panel);
+    if (!opened.isEmpty())
+        return opened;
+    QObject *row = panel.find(QStringLiteral("testPageRow"));
+    if (!row)
+        return QStringLiteral("no test page row");
+    QMetaObject::invokeMethod(row, "clicked");
+    const QStringList all { QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"),
+        queue };
+    if (!panel.waitFor([&] { return !lpstat(all).isEmpty(); }, 30000))
+        return QStringLiteral("no job reached the scheduler");
+    std::printf("  job: %s", qUtf8Printable(lpstat(all)));
+    return QString();
+}
+
+QString changeSettingAndReadBack(const PanelDriver &panel)
+{
+    const int before
+        = panel.read(QStringLiteral("sleepValue"), "text").toString().split(' ').value(0).toInt();
+    const int minutes = before == 7 ? 12 : 7;
+    panel.write(QStringLiteral("sleepSlider"), "value", (minutes - 1) / 29.0);
+    if (!panel.click(QStringLiteral("saveButton")))
+        return QStringLiteral("Save not offered");
+    if (!panel.waitFor([&] { return popupOpen(panel, QStringLiteral("toast_dialog")); }, 30000))
+        return QStringLiteral("no \"set up successfully\"");
+    // Another page and back: the page reads the printer afresh.
+    if (!panel.click(QStringLiteral("button6")) || !panel.click(QStringLiteral("button2")))
+        return QStringLiteral("the settings menu did not answer");
+    const QString expected = QString::number(minutes);
+    const auto readBack = [&] {
+        return panel.read("rightArea", "enabled").toBool()
+            && panel.read("sleepValue", "text").toString().split(' ').value(0) == expected;
+    };
+    if (!panel.waitFor(readBack, 30000))
+        return QStringLiteral("read back \"%1\", set %2 min")
+            .arg(panel.read("sleepValue", "text").toString())
+            .arg(minutes);
+    std::printf("  sleep time %d -> %d min, read back\n", before, minutes);
+    return QString();
+}
+
+// clang-format off
+const std::vector<Step> steps = {
+    { "pick-printer",  nullptr, pickPrinter },
+    { "ready-toner",   nullptr, seeReady },
+    { "copy",          nullptr, copy },
+    { "scan-colour",   nullptr, scanColourPage },
+    { "rotate",        nullptr, rotate },
+    { "save-pdf",      nullptr, saveAsPdf },
+    { "test-page",     nullptr, printTestPage },
+    { "sleep-setting", nullptr, changeSettingAndReadBack },
+};
+// clang-format on
+
+int runSteps(const PanelDriver &panel)
+{
+    // The commands' outcomes in the log, for a step that fails.
+    QObject::connect(
+        &panel.bridge(), &VXQmlInterface::cmdResult, [](int cmd, int result, const QString &data) {
+            std::printf(
+                "  result of command %d: %d %s\n", cmd, result, qUtf8Printable(data.left(200)));
+        });
+    int failed = 0;
+    int number = 0;
+    for (const Step &step : steps) {
+        ++number;
+        if (step.skipped) {
+            std::printf("[ SKIP ] %s: %s\n", step.name, step.skipped);
+            continue;
+        }
+        const QString fault = step.run(panel);
+        // The picture after the step, whatever its outcome.
+        panel.settle(300);
+        const QString shot = QStringLiteral("%1/%2-%3.png")
+                                 .arg(outputFolder())
+                                 .arg(number, 2, 10, QLatin1Char('0'))
+                                 .arg(QLatin1String(step.name));
+        const bool shotSaved = panel.shoot(shot, QStringLiteral("settingsDialog"));
+        if (fault.isEmpty() && shotSaved) {
+            std::printf("[   OK ] %s\n", step.name);
+            continue;
+        }
+        std::printf("[ FAIL ] %s: %s\n", step.name,
+            qUtf8Printable(fault.isEmpty() ? QStringLiteral("no picture") : fault));
+        ++failed;
+        // The later steps build on this one.
+        break;
+    }
+    std::fflush(stdout);
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The steps' lines in order with the panel's own diagnostics.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    PanelStage stage;
+    if (!stage.fault().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(stage.fault()));
+        return 1;
+    }
+    QDir().mkpath(outputFolder());
+    return runPanel(argc, argv, QUrl(QStringLiteral("qrc:/main.qml")),
+        [](QQmlApplicationEngine &engine, VXQmlInterface &bridge) {
+            return runSteps(PanelDriver(engine, bridge));
+        });
+}
