@@ -410,8 +410,7 @@ QString VXQmlInterface::get_savefile(QString title, QString path, QString filter
     const QString start = (path.isEmpty() ? defaultscanpath() : path) + QLatin1Char('/')
         + get_scanfilename() + QStringLiteral(".pdf");
     qDebug() << "filepath : " << start;
-    const QString chosen
-        = fileDialogs.saveFile ? fileDialogs.saveFile(title, start, filter) : QString();
+    QString chosen = fileDialogs.saveFile ? fileDialogs.saveFile(title, start, filter) : QString();
     qDebug() << "filepath2 : " << chosen;
     return chosen;
 }
