@@ -3,8 +3,8 @@
 #include "AppConfig.h"
 #include "JBrightnessContrast.h"
 #include "LoadTranslation.h"
-#include "QuitOnSignal.h"
 #include "VXQmlInterface.h"
+#include "ipc/QuitOnSignal.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -42,6 +42,7 @@ void AppServer::client_connect(int fd)
         ::close(fd);
         return;
     }
+    thread->takeConnection();
     thread->transport().serve(fd, handler, this);
 }
 

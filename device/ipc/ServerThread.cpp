@@ -19,6 +19,7 @@ ServerThread::~ServerThread()
     stop = true;
     trans.shutdownListening();
     wait();
+    ended.take();
     // The transport removes its own socket file (and no other) as it closes.
 }
 
@@ -27,6 +28,7 @@ void ServerThread::run()
     while (!stop) {
         const int fd = trans.acceptClient();
         if (fd >= 0) {
+            handedOver.give();
             emit client_connect(fd);
             continue;
         }
@@ -37,4 +39,5 @@ void ServerThread::run()
         QThread::msleep(100);
     }
     stop = false;
+    ended.give();
 }

@@ -50,6 +50,9 @@ public:
     // result (0 for an empty list); -1, writing nothing, when the lock
     // cannot be taken.
     int savePrintersToFile(const QList<Printer_struct> &printers);
+    // The same without the address watch, for a caller that runs the checks
+    // elsewhere (the status service, whose refresh must not wait for them).
+    int replacePrintersInFile(const QList<Printer_struct> &printers);
 
     // The printer-address file. None of these takes the status lock.
     //
