@@ -19,7 +19,7 @@ QUrl DesktopOpener::urlFor(const QString &text)
         if (path.startsWith(QLatin1Char('/')) && QFileInfo::exists(path))
             return QUrl::fromLocalFile(path);
     }
-    const QUrl url(text, QUrl::TolerantMode);
+    QUrl url(text, QUrl::TolerantMode);
     if (url.scheme().isEmpty())
         return QUrl::fromLocalFile(text);
     return url;
