@@ -104,10 +104,10 @@ void CurrentPrinter::select(const UIStruct_device &device)
     }
 }
 
-void CurrentPrinter::setRecordStatus(int code)
+void CurrentPrinter::setRecordStatus(int recordStatus)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_record.status = code;
+    m_record.status = recordStatus;
 }
 
 void CurrentPrinter::refresh()

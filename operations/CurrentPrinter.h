@@ -39,9 +39,9 @@ public:
     bool record(Printer_struct *out) const;
     // A copy of the status.
     UIStruct_status status() const;
-    // Sets the record's status: 106 while this panel scans, so that the poll
-    // leaves the printer alone.
-    void setRecordStatus(int code);
+    // Sets the record's status: 106 while this panel scans, so that the
+    // poll leaves the printer alone, 0 once the scan ended.
+    void setRecordStatus(int recordStatus);
     // One status read of the poll: "unknown" without a printer, "scanning"
     // while this panel scans, else what the printer reports.
     void refresh();

@@ -91,9 +91,9 @@ void UIDeviceManager::set_cancel(bool cancel)
     m_scanner->setCancel(cancel);
 }
 
-void UIDeviceManager::setCurrentPrinterStatus(int code)
+void UIDeviceManager::setCurrentPrinterStatus(int recordStatus)
 {
-    m_current.setRecordStatus(code);
+    m_current.setRecordStatus(recordStatus);
 }
 
 int UIDeviceManager::getScanResolution()
@@ -131,7 +131,7 @@ int UIDeviceManager::scan(UIStruct_scanSettings *settings, ScanCallback callback
             if (callback)
                 callback(user, para);
         },
-        [this](int code) { setCurrentPrinterStatus(code); });
+        [this](int recordStatus) { setCurrentPrinterStatus(recordStatus); });
     ScanParameters block = ScanParameters::fromSettings(
         *settings, m_scanFolder, [&reporter](ScanParameters &b) { reporter.report(b); });
     return m_scanner->scan(&printer, block);

@@ -123,9 +123,9 @@ public:
     void setTemporaryScanFolder(const QString &folder) { m_scanFolder = folder; }
     // The scanner's resolution value (nothing sets it: 0); -1 without a scanner.
     int getScanResolution();
-    // Sets the current printer record's status: 106 while this panel scans,
-    // so that the poll leaves the printer alone.
-    void setCurrentPrinterStatus(int code);
+    // Sets the current printer record's status under the cache lock: 106
+    // while this panel scans, so that the poll leaves the printer alone.
+    void setCurrentPrinterStatus(int recordStatus);
 
     // Link state of the current printer's transport: 0, 1 or 101 on the
     // network, 0 or 100 on USB; 0 without a printer. Opens nothing.

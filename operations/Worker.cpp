@@ -71,7 +71,6 @@ struct Worker::CommandRow
 };
 
 // Every command the dispatcher serves; one that is not here answers 261.
-// The test page is printed by the screens' bridge itself.
 const Worker::CommandRow *Worker::commandRow(int cmd)
 {
     using U = UIStruct;
@@ -87,7 +86,7 @@ const Worker::CommandRow *Worker::commandRow(int cmd)
     static const CommandRow table[] = {
         { U::CMD_GetPrinters, Own, nullptr, Once, nullptr, &Worker::serveGetPrinters },
         { U::CMD_GetStatus, Own, nullptr, Once, nullptr, &Worker::serveStatus },
-        { U::CMD_Scan, Own, qMetaTypeId<UIStruct_scanSettings>, Once, nullptr, &Worker::serveScan },
+        { U::CMD_Scan, Own, nullptr, Once, nullptr, &Worker::serveScan },
         { U::CMD_SetCurrentPrinter, Own, nullptr, Once, nullptr, &Worker::serveSetCurrentPrinter },
         { U::CMD_COPY, Set, qMetaTypeId<UIStruct_copySettings>, Once,
             onRecord<UIStruct_copySettings, &D::copy>, nullptr },
@@ -131,8 +130,7 @@ const Worker::CommandRow *Worker::commandRow(int cmd)
         { U::CMD_ClearOPC, Action, nullptr, Retried, plain<&D::clear_opc>, nullptr },
         { U::CMD_ClearMemory, Action, nullptr, Retried, plain<&D::clear_print_memory>, nullptr },
         { U::CMD_FactoryReset, Action, nullptr, Retried, plain<&D::factory_reset>, nullptr },
-        { U::CMD_SavePDF, Own, qMetaTypeId<UIStruct_pdf>, Once, nullptr,
-            &Worker::serveSavePdf },
+        { U::CMD_SavePDF, Own, qMetaTypeId<UIStruct_pdf>, Once, nullptr, &Worker::serveSavePdf },
         { U::CMD_SaveImage, Own, qMetaTypeId<UIStruct_image>, Once, nullptr,
             &Worker::serveSaveImage },
         { U::CMD_SetNet, Set, qMetaTypeId<UIStruct_net>, Retried,
@@ -439,12 +437,6 @@ void Worker::serveSaveImage(int cmd, const QString &, const QVariant &data)
     emit cmdResult(cmd, rc, rc == 0 ? QString() : QStringLiteral("image save failed"));
 }
 
-void Worker::serveScan(int cmd, const QString &, const QVariant &data)
-{
-    const int rc = scan(data);
-    emit cmdResult(cmd, rc, m_deviceManager->getScanResultString(rc));
-}
-
 void Worker::serveSavePdf(int cmd, const QString &, const QVariant &data)
 {
     if (!data.canConvert<UIStruct_pdf>()) {
@@ -457,6 +449,12 @@ void Worker::serveSavePdf(int cmd, const QString &, const QVariant &data)
     setImgResolution(300);
     const int rc = PdfWriter().savePdfFile(pdf.filename, pdf.filelist);
     emit cmdResult(cmd, rc, UIDeviceManager::getResultString(rc));
+}
+
+void Worker::serveScan(int cmd, const QString &, const QVariant &data)
+{
+    const int rc = scan(data);
+    emit cmdResult(cmd, rc, m_deviceManager->getScanResultString(rc));
 }
 
 int Worker::scan(const QVariant &payload)

@@ -177,9 +177,9 @@ private:
     int m_scanDpi = 0;
 };
 
-// The search's callback: hands the record to the worker's addDevice.
-void addDevice(UIStruct_device *pDi, void *worker);
-
 // The scan's progress callback: a finished page is saved first, then every
 // update goes to the screens as cmdUpdate. 0.
 int ui_callback_scan(void *worker, UIStruct_ScanPara *uippara);
+
+// The search's callback: hands the record to the worker's addDevice.
+void addDevice(UIStruct_device *pDi, void *worker);

@@ -4,7 +4,6 @@
 #include "DeviceStatus.h"
 #include "HelpPages.h"
 #include "LocaleRules.h"
-#include "PrinterAddressFile.h"
 #include "RecordJson.h"
 #include "ScreenFiles.h"
 #include "TestPagePrinter.h"
@@ -12,7 +11,7 @@
 #include "TonerPageStep.h"
 #include "UIDeviceManager.h"
 #include "UInterface.h"
-#include "files/UIConfig.h"
+#include "store/PrinterIpFile.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -582,5 +581,6 @@ int VXQmlInterface::printTestPage()
 
 QString VXQmlInterface::getIpStrByPrinterName(QString printerName)
 {
-    return PrinterAddressFile(QString::fromUtf8(UIConfig::print_ipinfo_file)).ipOf(printerName);
+    // Only a file the status service could have written is believed.
+    return PrinterIpFile::storedAddress(printerName);
 }

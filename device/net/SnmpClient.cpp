@@ -2,7 +2,9 @@
 
 #include "net/Ipv4Literal.h"
 #include "net/SnmpBer.h"
+#include "net/UdpSocket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -26,26 +28,6 @@ constexpr int kSendPauseUs = 30;
 constexpr int kDeviceIdSendsV4 = 4;
 constexpr int kDeviceIdSendsV6 = 5;
 constexpr int kSerialSends = 3;
-
-class Socket
-{
-public:
-    explicit Socket(int family)
-        : m_fd(::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0))
-    { }
-    ~Socket()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Socket(const Socket &) = delete;
-    Socket &operator=(const Socket &) = delete;
-
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 struct Address
 {
@@ -169,9 +151,50 @@ Clock::time_point deadlineIn(int64_t ms)
 
 // Connected socket to port 161 of `host`: the kernel then delivers only
 // datagrams from that host and port.
-bool connectTo(const Socket &socket, const Address &address)
+bool connectTo(const UdpSocket &socket, const Address &address)
 {
     return socket.fd() >= 0 && ::connect(socket.fd(), address.get(), address.size) == 0;
+}
+
+// The receive phase of a multi-host query. Replies count only from the
+// addresses in `asked`, unless the query is in broadcast mode.
+void receiveReplies(
+    SnmpQueryContext *context, int fd, const std::vector<Address> &asked, int64_t budgetMs)
+{
+    const auto deadline = deadlineIn(budgetMs);
+    std::vector<bool> answered(asked.size(), false);
+    size_t answers = 0;
+    while (context->running) {
+        const auto until
+            = context->quietMs >= 0 ? std::min(deadline, deadlineIn(context->quietMs)) : deadline;
+        if (!waitReadable(fd, until)) {
+            context->running = false;
+            break;
+        }
+        sockaddr_storage from {};
+        socklen_t fromSize = sizeof from;
+        const ssize_t received = ::recvfrom(fd, context->buffer, size_t(context->bufferSize),
+            MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&from), &fromSize);
+        if (received < 0)
+            continue;
+        size_t index = 0;
+        while (index < asked.size() && !sameAddress(asked[index].storage, from))
+            ++index;
+        const bool wasAsked = index < asked.size();
+        if (!wasAsked && !context->acceptAnySender)
+            continue;
+        addressText(from, context->sender, int(sizeof context->sender));
+        if (context->acceptAnySender && context->replyHandler) {
+            context->replyHandler(context, int(received));
+            continue;
+        }
+        const bool isAnswer = snmpHandleReply(context, int(received));
+        if (isAnswer && wasAsked && !context->acceptAnySender && !answered[index]) {
+            answered[index] = true;
+            if (++answers == asked.size())
+                context->running = false;
+        }
+    }
 }
 
 } // namespace
@@ -200,7 +223,7 @@ int snmpGetDeviceId(int family, const char *host, char *out, int outSize, int wa
     const int length = snmpBuildDeviceIdRequest(nullptr, request, int(sizeof request));
     if (length < 0)
         return -1;
-    Socket socket(family);
+    UdpSocket socket(family);
     if (!connectTo(socket, address))
         return -1;
     const bool sent = family == AF_INET
@@ -254,7 +277,7 @@ bool snmpGetSerial(int family, const char *host, const char *community, const ch
     const int length = snmpBuildGetRequest(1, oid, community, request);
     if (length < 0)
         return false;
-    Socket socket(family);
+    UdpSocket socket(family);
     if (!connectTo(socket, address)) {
         if (v6)
             fputs("[net] [V6]  socket error ", stdout);
@@ -371,7 +394,7 @@ int snmpQueryHosts(SnmpQueryContext *context, const char **hosts, int count)
     const int length = snmpBuildDeviceIdRequest(nullptr, request, int(sizeof request));
     if (length < 0)
         return -1;
-    Socket socket(family);
+    UdpSocket socket(family);
     if (socket.fd() < 0)
         return -1;
     if (context->acceptAnySender) {
@@ -391,35 +414,16 @@ int snmpQueryHosts(SnmpQueryContext *context, const char **hosts, int count)
     // Listen until every host has answered or the budget is spent.
     const int64_t budgetMs
         = context->budgetMs >= 0 ? context->budgetMs : (int64_t(count) + 4) * 1000;
-    const auto deadline = deadlineIn(budgetMs);
-    std::vector<bool> answered(asked.size(), false);
-    size_t answers = 0;
-    while (context->running) {
-        if (!waitReadable(socket.fd(), deadline)) {
-            context->running = false;
-            break;
-        }
-        sockaddr_storage from {};
-        socklen_t fromSize = sizeof from;
-        const ssize_t received
-            = ::recvfrom(socket.fd(), context->buffer, size_t(context->bufferSize), MSG_DONTWAIT,
-                reinterpret_cast<sockaddr *>(&from), &fromSize);
-        if (received < 0)
-            continue;
-        size_t index = 0;
-        while (index < asked.size() && !sameAddress(asked[index].storage, from))
-            ++index;
-        const bool wasAsked = index < asked.size();
-        if (!wasAsked && !context->acceptAnySender)
-            continue;
-        addressText(from, context->sender, int(sizeof context->sender));
-        const bool isAnswer = snmpHandleReply(context, int(received));
-        if (isAnswer && wasAsked && !context->acceptAnySender && !answered[index]) {
-            answered[index] = true;
-            if (++answers == asked.size())
-                context->running = false;
-        }
-    }
+    receiveReplies(context, socket.fd(), asked, budgetMs);
+    return 0;
+}
+
+int snmpReceiveReplies(SnmpQueryContext *context, int fd)
+{
+    if (!context || !context->buffer || context->bufferSize < 1 || fd < 0)
+        return -1;
+    context->acceptAnySender = true;
+    receiveReplies(context, fd, {}, context->budgetMs >= 0 ? context->budgetMs : 0);
     return 0;
 }
 

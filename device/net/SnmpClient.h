@@ -80,10 +80,24 @@ struct SnmpQueryContext
     bool acceptAnySender = false;
     // Length of the receive phase; below 0 the usual (count + 4) s.
     int budgetMs = -1;
+    // Listening also ends after this long without a datagram; below 0 it
+    // goes on for the whole budget.
+    int quietMs = -1;
+    // Broadcast mode: called with every datagram (its bytes in `buffer`, its
+    // sender's address text in `sender`) in place of the device-id parse,
+    // for a query that sent another request than the device id's.
+    void (*replyHandler)(SnmpQueryContext *context, int length) = nullptr;
 };
 
 // The multi-host query of snmpQueryDeviceIdV4 / V6 on `context`.
 int snmpQueryHosts(SnmpQueryContext *context, const char **hosts, int count);
+
+// The receive phase of the broadcast mode on a socket that the caller made
+// and sent its requests from (discovery sends from each interface's own
+// address). Listens for context->budgetMs (at least 0), or less as
+// context->quietMs and context->running say. 0, or -1 for a missing
+// context, buffer or socket.
+int snmpReceiveReplies(SnmpQueryContext *context, int fd);
 
 // Handles one reply of `length` bytes that lies in context->buffer; true when
 // it was an SNMP GetResponse (with or without a device id).

@@ -64,11 +64,11 @@ UIStruct_savetime sleepTime(int minutes)
     return savetime;
 }
 
-// A resolution outside the tables: refused before any scanner traffic.
-UIStruct_scanSettings offTheTables()
+// A resolution index outside the table: refused before any scanner traffic.
+UIStruct_scanSettings unknownResolution()
 {
     UIStruct_scanSettings settings;
-    settings.dpi = 12345;
+    settings.dpi = 5;
     return settings;
 }
 
@@ -88,7 +88,7 @@ std::vector<Row> rows()
         // No scheduler in this test: the search finds nothing.
         { U::CMD_GetPrinters, {}, {}, 0, "QList<UIStruct_device>", {} },
         { U::CMD_GetStatus, {}, {}, 0, "UIStruct_status", {} },
-        { U::CMD_Scan, payload(offTheTables()), {}, -1, text, {} },
+        { U::CMD_Scan, payload(unknownResolution()), {}, -1, text, {} },
         { U::CMD_ScanUpdate, {}, {}, notServed, nullptr, {} },
         { U::CMD_SetCurrentPrinter, {}, {}, 0, "UIStruct_device",
             { U::CMD_GetStatus, U::CMD_SetCurrentPrinter } },
@@ -121,8 +121,9 @@ std::vector<Row> rows()
         { U::CMD_ClearOPC, {}, { "107/59" }, 0, text, {} },
         { U::CMD_ClearMemory, {}, { "107/60" }, 0, text, {} },
         { U::CMD_FactoryReset, {}, { "107/44" }, 0, text, {} },
-        // No pages to write, no page to edit: both fail.
+        // No file name and no pages: nothing to write.
         { U::CMD_SavePDF, payload<UIStruct_pdf>(), {}, -1, text, {} },
+        // No image editor in this dispatcher: every save fails.
         { U::CMD_SaveImage, payload<UIStruct_image>(), {}, -1, text, {} },
         { U::CMD_deleteImages, {}, {}, notServed, nullptr, {} },
         { U::CMD_SetNet, payload(allParts()), { "105/1", "106/1", "106/33" }, 0, text, {} },

@@ -4,11 +4,11 @@
 // opener and the file dialogs.
 #include "AppConfig.h"
 #include "PanelTestSupport.h"
-#include "PrinterAddressFile.h"
 #include "UInterface.h"
 #include "VXQmlInterface.h"
 #include "Worker.h"
 #include "files/UIConfig.h"
+#include "store/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,14 +17,12 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
 
@@ -307,71 +305,25 @@ TEST_F(Services, OpenFolderThroughTheDesktopsOpener)
     ::unsetenv("LD_LIBRARY_PATH");
 }
 
-// The address window shows what the status service last saw for a queue;
-// the file is the service's, in its settings form.
+// The address window shows what the status service last saw for a queue,
+// from the service's own file (which only the isolation wrapper's private
+// /tmp lets a test write).
 TEST_F(Services, AddressOfAPrinterFromTheServicesFile)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("addresses"));
-    {
-        QSettings service(path, QSettings::IniFormat);
-        service.setIniCodec("UTF8");
-        const auto entry = [&](const QString &queue, const char *ip, bool named) {
-            const QString group = QStringLiteral("printer/ipv4/") + queue;
-            if (named)
-                service.setValue(group + QStringLiteral("/name"), queue);
-            service.setValue(group + QStringLiteral("/ip"), QString::fromLatin1(ip));
-            service.setValue(group + QStringLiteral("/flag"), false);
-        };
-        entry(QStringLiteral("office"), "127.0.0.7", true);
-        entry(QStringLiteral("Büro 2 (#1)"), "127.0.0.8", true);
-        entry(QStringLiteral("half"), "127.0.0.9", false);
-        service.sync();
-        ASSERT_EQ(service.status(), QSettings::NoError);
-    }
-    const QString link = dir.filePath(QStringLiteral("link"));
-    ASSERT_TRUE(QFile::link(path, link));
-    const QString fifo = dir.filePath(QStringLiteral("fifo"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString large = dir.filePath(QStringLiteral("large"));
-    QFile::copy(path, large);
-    {
-        QFile file(large);
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write(QByteArray(PrinterAddressFile::maxSize, ';'));
-    }
-
-    struct Case
-    {
-        const char *name;
-        QString file;
-        QString queue;
-        const char *ip;
-    } cases[] = {
-        { "an entry", path, QStringLiteral("office"), "127.0.0.7" },
-        { "a name a key must escape", path, QStringLiteral("Büro 2 (#1)"), "127.0.0.8" },
-        { "an address without a name is no entry", path, QStringLiteral("half"), "" },
-        { "a queue never seen", path, QStringLiteral("lab"), "" },
-        { "no file", dir.filePath(QStringLiteral("gone")), QStringLiteral("office"), "" },
-        { "a link is not followed", link, QStringLiteral("office"), "" },
-        { "a planted pipe does not block", fifo, QStringLiteral("office"), "" },
-        { "larger than any address list", large, QStringLiteral("office"), "" },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(PrinterAddressFile(c.file).ipOf(c.queue), QString::fromLatin1(c.ip));
-    }
-
-    // The bridge reads the service's own path, which only the isolation
-    // wrapper's private /tmp lets a test write.
     if (!qEnvironmentVariableIsSet("QNZEL_ISOLATE_INSIDE"))
-        return;
-    const QString shared = QString::fromUtf8(UIConfig::print_ipinfo_file);
-    QFile::remove(shared);
-    EXPECT_EQ(bridge->getIpStrByPrinterName(QStringLiteral("office")), QString());
-    ASSERT_TRUE(QFile::copy(path, shared));
-    EXPECT_EQ(bridge->getIpStrByPrinterName(QStringLiteral("office")), QStringLiteral("127.0.0.7"));
-    QFile::remove(shared);
+        GTEST_SKIP() << "needs the isolation wrapper's private /tmp";
+    QFile::remove(QString::fromUtf8(UIConfig::print_ipinfo_file));
+    EXPECT_EQ(bridge->getIpStrByPrinterName(QStringLiteral("office")), QString()) << "no file";
+
+    const QString queue = QStringLiteral("Büro 2 (#1)");
+    ASSERT_TRUE(
+        SettingsFile(UIConfig::print_ipinfo_file, IniText::Codec::Utf8)
+            .write({ { QStringLiteral("printer/ipv4/") + queue + QStringLiteral("/name"), queue },
+                { QStringLiteral("printer/ipv4/") + queue + QStringLiteral("/ip"),
+                    QStringLiteral("127.0.0.8") } }));
+    EXPECT_EQ(bridge->getIpStrByPrinterName(queue), QStringLiteral("127.0.0.8"));
+    EXPECT_EQ(bridge->getIpStrByPrinterName(QStringLiteral("office")), QString()) << "no entry";
+    QFile::remove(QString::fromUtf8(UIConfig::print_ipinfo_file));
 }
 
 TEST_F(Services, FileDialogsAnsweredThroughTheirSeam)

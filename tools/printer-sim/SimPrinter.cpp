@@ -24,8 +24,10 @@ SimPrinter::~SimPrinter()
 
 bool SimPrinter::start()
 {
-    if (!SocketAddress::isLoopback(m_address)) {
-        std::fprintf(stderr, "printer-sim: %s is not a loopback address (127.0.0.0/8 or ::1)\n",
+    if (!SocketAddress::isLoopback(m_address) && !SocketAddress::inPrivateNetworkNamespace()) {
+        std::fprintf(stderr,
+            "printer-sim: %s is not a loopback address (127.0.0.0/8 or ::1), and this is the "
+            "machine's own network\n",
             m_address.c_str());
         return false;
     }

@@ -31,7 +31,8 @@ public:
     SimPrinter &operator=(const SimPrinter &) = delete;
 
     // False, with the reason on stderr, for an address outside 127.0.0.0/8
-    // and ::1 or when a socket cannot be bound.
+    // and ::1 (unless it runs inside tests/isolate) or when a socket cannot
+    // be bound.
     bool start();
     void stop();
     bool isRunning() const { return m_server.isRunning(); }

@@ -20,9 +20,8 @@ namespace {
 
 const char usage[]
     = "usage: printer-sim --addr ADDRESS [--vendor-port N] [--snmp-port N] [--scanner-port N]\n"
-      "                   [--community TEXT]\n"
-      "                   [--serial TEXT] [--state NAME] [--toner N] [--printer-status N]\n"
-      "                   [--device-id TEXT] [--journal FILE]\n"
+      "                   [--community TEXT] [--serial TEXT] [--state NAME] [--toner N]\n"
+      "                   [--printer-status N] [--device-id TEXT] [--journal FILE]\n"
       "ADDRESS must lie in 127.0.0.0/8 or be ::1. --toner and --printer-status change\n"
       "the state's bytes. States:\n";
 

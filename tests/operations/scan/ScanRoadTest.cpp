@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Scanner, ScanFailures, ::testing::Values(
     Failure { "BlockLongerThanTheBuffer", [](sim::ScannerFault &f) { f.oversizedBlock = 70000; }, 102, "li" },
     Failure { "LineDropsMidBlock", [](sim::ScannerFault &f) { f.closeAfterBytes = 100000; }, 103, "li" },
     Failure { "JpegWiderThanTheScanLine", [](sim::ScannerFault &f) { f.jpegExtraWidth = 64; }, 103, "liu" }),
-    [](const ::testing::TestParamInfo<Failure> &failure) { return std::string(failure.param.name); });
+    [](const ::testing::TestParamInfo<Failure> &row) { return std::string(row.param.name); });
 // clang-format on
 
 TEST_F(ScanAgainstSimulator, CancelDuringTheDataAbortsThenUnlocks)

@@ -232,8 +232,8 @@ TEST_F(TranslationFiles, EveryKeyTheCodeUsesHasAText)
 // everywhere else.
 TEST_F(TranslationFiles, LayoutFilesUseQsTrOnlyAsAWholeValue)
 {
-    const QRegularExpression wholeValue(
-        QStringLiteral(R"(^\s*(?:(?:readonly\s+)?property\s+\w+\s+)?[A-Za-z_][\w.]*\s*:\s*qsTr\("[^"]*"\)\s*$)"));
+    const QRegularExpression wholeValue(QStringLiteral(
+        R"(^\s*(?:(?:readonly\s+)?property\s+\w+\s+)?[A-Za-z_][\w.]*\s*:\s*qsTr\("[^"]*"\)\s*$)"));
     QDirIterator files(sourceDir() + QStringLiteral("/panel/qml"),
         { QStringLiteral("*Form.ui.qml") }, QDir::Files, QDirIterator::Subdirectories);
     int layouts = 0;
