@@ -10,7 +10,7 @@ AppServer::AppServer(const char *socketPath, RequestHandler requestHandler, QObj
     int socketMode, int ioTimeout)
     : QObject(parent)
     , path(QString::fromLocal8Bit(socketPath ? socketPath : ""))
-    , handler(std::move(requestHandler))
+    , handler(requestHandler)
     , mode(socketMode)
     , ioTimeoutMs(ioTimeout)
 {

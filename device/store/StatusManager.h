@@ -38,8 +38,8 @@ public:
     // Waits until no other party holds the status lock; 0.
     int syncPrinterInfoList(const QList<PrinterInfo_struct> &list);
     int getPrinterInfoFromFile(const char *name, PrinterInfo_struct *info);
-    int saveStatusToFile(const char *name, DeviceStatus_struct *status);
-    int getStatusFromFile(const char *name, DeviceStatus_struct *status);
+    int saveStatusToFile(const char *name, DeviceStatus_struct *record);
+    int getStatusFromFile(const char *name, DeviceStatus_struct *record);
     int clearStatusFile();
     int removePrintersFromFile();
     int getPrintersFromFile(PrinterCallback callback, void *userData);

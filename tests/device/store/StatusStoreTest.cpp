@@ -131,6 +131,8 @@ TEST_F(StatusStore, PrinterInfoRoundTrip)
     memset(&untouched, 0x5a, sizeof untouched);
     PrinterInfo_struct read = untouched;
     EXPECT_EQ(store.getPrinterInfoFromFile("Never Saved", &read), -1);
+    // Not one byte written, padding included.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     EXPECT_EQ(memcmp(&read, &untouched, sizeof read), 0);
     EXPECT_EQ(store.getPrinterInfoFromFile("Office", nullptr), -1);
     EXPECT_EQ(store.getPrinterInfoFromFile(nullptr, &read), -1);
