@@ -26,6 +26,8 @@ public:
     int acceptClient() override;
 
     bool isListening() const { return sock >= 0; }
+    // The listening descriptor (for a wait on it), or -1.
+    int listeningSocket() const { return sock; }
     // Wakes a thread blocked in acceptClient; it then returns -1.
     void shutdownListening();
 
