@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -189,12 +190,26 @@ int IniStateFile::intValue(const QString &key) const
 
 bool IniStateFile::write(const Values &values) const
 {
-    const int fd = openSharedFile(path, O_WRONLY, 0666);
+    struct stat info
+    {
+    };
+    const int fd = openSharedFile(path, O_WRONLY, 0666, &info);
     if (fd < 0)
         return false;
-    // Truncated only now that it is known to be our regular file.
-    const QByteArray text = format(values);
-    const bool ok = ::ftruncate(fd, 0) == 0 && writeAll(fd, text.constData(), size_t(text.size()));
+    QByteArray text = format(values);
+    bool ok = true;
+    if (info.st_uid == ::geteuid()) {
+        // Cut only now that it is known to be our own regular file.
+        ok = ::ftruncate(fd, 0) == 0;
+    } else if (info.st_size > maxSize) {
+        ok = false; // not a state file: nothing of ours would be read from it
+    } else if (text.size() < info.st_size) {
+        // The other program's file, shared with us: we write into it but
+        // never cut it. What is left of a longer old text becomes empty
+        // lines, which every reader of the form skips.
+        text.append(QByteArray(int(info.st_size) - text.size(), '\n'));
+    }
+    ok = ok && writeAll(fd, text.constData(), size_t(text.size()));
     ::close(fd);
     return ok;
 }
