@@ -18,8 +18,9 @@ class Journal;
 class SnmpAgent;
 
 // The sockets of one simulated printer: TCP for the vendor commands, UDP for
-// SNMP, served by one thread with poll. Replies that a fault delays wait in
-// a queue, so one slow answer never holds up another connection.
+// SNMP, served by one thread with poll. Replies that a fault delays or
+// trickles wait in a queue, so one slow answer never holds up another
+// connection.
 class SimServer
 {
 public:
@@ -52,6 +53,9 @@ private:
         bool waiting = false; // a delayed outcome is due at `due`
         Clock::time_point due;
         VendorOutcome delayed;
+        Bytes trickle; // reply bytes still to go out one at a time
+        std::chrono::milliseconds trickleGap { 0 };
+        Clock::time_point nextByte;
     };
 
     struct Datagram
@@ -69,6 +73,7 @@ private:
     void serveConnection(Connection &connection);
     void execute(Connection &connection, const VendorOutcome &outcome);
     void flush(Connection &connection);
+    void trickle(Connection &connection, Clock::time_point now);
     void sendDueDatagrams(Clock::time_point now);
     int pollTimeoutMs() const;
 
