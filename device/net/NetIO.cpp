@@ -4,6 +4,7 @@
 #include "cups/ProcessRunner.h"
 #include "net/SnmpClient.h"
 
+#include <QDebug>
 #include <QHostInfo>
 #include <QTcpSocket>
 #include <QUrl>
@@ -183,14 +184,47 @@ int NetIO::write(const char *buf, int len)
     return int(written);
 }
 
+void NetIO::beginExchange()
+{
+    inExchange = true;
+    replyDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    if (!opened || !socket)
+        return;
+    // Whatever has arrived by now answers no request of ours. A printer that
+    // keeps sending is not drained for ever: a megabyte, then the request.
+    qint64 dropped = socket->bytesAvailable();
+    socket->readAll();
+    while (dropped < (1 << 20) && socket->waitForReadyRead(0)) {
+        dropped += socket->bytesAvailable();
+        socket->readAll();
+    }
+    if (dropped > 0)
+        qDebug() << "[NetIO][beginExchange] dropped" << dropped << "bytes nobody asked for";
+}
+
+void NetIO::endExchange()
+{
+    inExchange = false;
+}
+
 int NetIO::read(char *buf, int len)
 {
     if (!opened || !socket || !buf || len < 0)
         return -1;
+    // One wait for the whole block (and, in an exchange, for the whole
+    // reply), not one per arriving byte: a printer that trickles its bytes
+    // must not hold the caller longer than a silent one.
+    QDeadlineTimer deadline(timeouts.readMs);
+    if (inExchange) {
+        if (replyDeadline.isForever())
+            replyDeadline = deadline;
+        deadline = replyDeadline;
+    }
     int total = 0;
     while (total < len) {
         lastError = 0;
-        if (socket->bytesAvailable() <= 0 && !socket->waitForReadyRead(timeouts.readMs)) {
+        if (socket->bytesAvailable() <= 0
+            && !socket->waitForReadyRead(int(deadline.remainingTime()))) {
             // A time-out or a connection the printer closed: no data in time.
             lastError = 101;
             break;
