@@ -9,9 +9,12 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <atomic>
 #include <cstring>
 
 namespace {
+
+std::atomic<DnssdResolver> dnssdResolver { resolveDnssdUri };
 
 // The host part of a resolved dnssd URI: what follows "scheme://" up to the
 // next ':' (so a port ends it; without a port the path stays attached).
@@ -43,7 +46,7 @@ QString addressFromPingOutput(const QByteArray &output)
 QHostAddress resolveDnssd(const char *uri, int pingMs)
 {
     char resolved[256] = {};
-    resolveDnssdUri(uri, resolved, sizeof resolved);
+    dnssdResolver.load()(uri, resolved, sizeof resolved);
     const QString host = hostOfResolvedUri(resolved);
     if (host.isEmpty())
         return QHostAddress();
@@ -94,6 +97,11 @@ QHostAddress resolveHostAddress(const QString &host)
             return candidate;
     }
     return found.isEmpty() ? QHostAddress() : found.first();
+}
+
+DnssdResolver setDnssdResolver(DnssdResolver resolver)
+{
+    return dnssdResolver.exchange(resolver ? resolver : resolveDnssdUri);
 }
 
 QString getDeviceUriAddress(const char *uri)

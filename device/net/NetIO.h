@@ -67,3 +67,9 @@ QHostAddress resolveHostAddress(const QString &host);
 
 // The address text that NetIO::resolve would find for a device URI.
 QString getDeviceUriAddress(const char *uri);
+
+// Turns a "dnssd://" URI into the URI of the service it names, as CUPS's
+// resolver (resolveDnssdUri) does by default. setDnssdResolver puts another
+// in place (tests, which have no mDNS) and returns the one it replaces.
+using DnssdResolver = int (*)(const char *uri, char *resolved, int size);
+DnssdResolver setDnssdResolver(DnssdResolver resolver);
