@@ -21,7 +21,6 @@ bool readIpInfoRequest(const char *bytes, int count, IpInfoRequest *request)
     std::memcpy(&info, bytes, count < int(sizeof info) ? size_t(count) : sizeof info);
     request->last = info.last != 0;
     request->ip = fieldText(info.ip, sizeof info.ip);
-    request->printerName
-        = QString::fromUtf8(fieldText(info.printerName, sizeof info.printerName));
+    request->printerName = QString::fromUtf8(fieldText(info.printerName, sizeof info.printerName));
     return true;
 }

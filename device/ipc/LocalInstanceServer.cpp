@@ -36,6 +36,13 @@ bool ownerOf(const QString &file, uid_t *owner)
     return true;
 }
 
+void sayTaken(const QString &file, uid_t owner)
+{
+    const QString text = QStringLiteral(
+        "[startLocalInstanceServer] %1 is taken by another user (uid %2): cannot listen there");
+    qWarning().noquote() << text.arg(file).arg(owner);
+}
+
 uid_t peerOf(const QLocalSocket &socket)
 {
     ucred peer {};
@@ -56,10 +63,7 @@ LocalInstance checkLocalInstance(const QString &name, int connectTimeoutMs)
     // neither remove their file nor listen in its place.
     uid_t owner = self;
     if (ownerOf(file, &owner) && owner != self) {
-        qWarning().noquote() << QStringLiteral(
-            "[startLocalInstanceServer] %1 is taken by another user (uid %2); not listening")
-                                    .arg(file)
-                                    .arg(owner);
+        sayTaken(file, owner);
         return LocalInstance::TakenByOtherUser;
     }
     {
@@ -69,10 +73,7 @@ LocalInstance checkLocalInstance(const QString &name, int connectTimeoutMs)
             const uid_t peer = peerOf(probe);
             if (peer == self)
                 return LocalInstance::Running;
-            qWarning().noquote()
-                << QStringLiteral("[startLocalInstanceServer] %1 is answered by another user (uid %2)")
-                       .arg(file)
-                       .arg(peer);
+            sayTaken(file, peer);
             return LocalInstance::TakenByOtherUser;
         }
     }

@@ -215,8 +215,8 @@ int snmpGetDeviceId(int family, const char *host, char *out, int outSize, int wa
         const ssize_t received = ::recv(socket.fd(), reply.data(), reply.size(), MSG_DONTWAIT);
         if (received < 0)
             continue;
-        switch (snmpReadDeviceId(
-            reply.data(), int(received), out, outSize, kSnmpDeviceIdRequestId)) {
+        switch (
+            snmpReadDeviceId(reply.data(), int(received), out, outSize, kSnmpDeviceIdRequestId)) {
         case SnmpReply::Value:
             return 0;
         case SnmpReply::NoValue:

@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int version = 0;
     char community[16];
     char requestId = 0, errorStatus = 0, errorIndex = 0;
-    snmpParseResponse(msg, length, &version, community, sizeof community, &requestId,
-        &errorStatus, &errorIndex, seeBinding, nullptr);
+    snmpParseResponse(msg, length, &version, community, sizeof community, &requestId, &errorStatus,
+        &errorIndex, seeBinding, nullptr);
 
     char value[64];
     int valueLength = 0;

@@ -96,9 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     StreamDevice device(data[0] & 1 ? 1 : 2, data + 1, size - 1);
     OneDevice devices(&device);
-    LShell shell(&devices, [](int) { });
+    LShell shell(&devices, [](int) {});
     Printer_struct printer {};
-    std::strcpy(printer.deviceUri, data[0] & 1 ? "usb://NORVEL/Tessiro%20M3" : "socket://127.0.0.5");
+    std::strcpy(
+        printer.deviceUri, data[0] & 1 ? "usb://NORVEL/Tessiro%20M3" : "socket://127.0.0.5");
     if (shell.open(&printer) != 0)
         return 0;
 
@@ -124,16 +125,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SettingsBlocks::decodeAdvanced(
         get(SettingsBlocks::advancedSize, [&](char *b) { return shell.advanced_get(b); }).data(),
         &advanced);
-    const std::vector<char> machine = get(
-        SettingsBlocks::machineInfoSize, [&](char *b) { return shell.machine_info_get(b); });
+    const std::vector<char> machine
+        = get(SettingsBlocks::machineInfoSize, [&](char *b) { return shell.machine_info_get(b); });
     SettingsBlocks::serialNumber(machine.data());
     SettingsBlocks::firmwareVersion(machine.data());
     SettingsBlocks::tonerStirSupport(machine.data());
     QString first, second;
     int page = 0;
     SettingsBlocks::decodeTonerInfo(
-        get(SettingsBlocks::tonerInfoSize, [&](char *b) { return shell.toner_info_get(b); })
-            .data(),
+        get(SettingsBlocks::tonerInfoSize, [&](char *b) { return shell.toner_info_get(b); }).data(),
         &first, &page, &second);
     get(1, [&](char *b) { return shell.job_auto_cancel_get(b); });
     get(12, [&](char *b) { return shell.copy_get(b); });

@@ -1,10 +1,10 @@
 // Status interpretation: the code table over every code the printer can
 // send (and some it cannot), the texts users read, and reading a real
 // (simulated) printer.
+#include "EnglishStatusTexts.h"
 #include "support/FakeDeviceIO.h"
 #include "support/FakeUsbDeviceManager.h"
 #include "support/FakeUsbLibrary.h"
-#include "EnglishStatusTexts.h"
 
 #include "DeviceManager.h"
 #include "printer-sim/SimPrinter.h"

@@ -104,8 +104,8 @@ TEST(SharedPaths, AnotherOwnersFileIsWrittenButNeverCutNorChmodded)
     ASSERT_TRUE(file.write({ { QStringLiteral("Device_Uri"), QStringLiteral("usb://x") } }));
     EXPECT_EQ(statusOf(path).st_size, size) << "never cut";
     EXPECT_EQ(statusOf(path).st_mode & 07777, 0646u);
-    EXPECT_EQ(file.read(), (IniStateFile::Values { { QStringLiteral("Device_Uri"),
-                                QStringLiteral("usb://x") } }));
+    EXPECT_EQ(file.read(),
+        (IniStateFile::Values { { QStringLiteral("Device_Uri"), QStringLiteral("usb://x") } }));
     ASSERT_TRUE(file.clear());
     EXPECT_TRUE(file.read().isEmpty());
     EXPECT_EQ(statusOf(path).st_size, size);

@@ -1,10 +1,10 @@
 // What the transports make of the system's ping: the reachability check
 // and the address of a printer named by a Bonjour service, with a stand-in
 // ping on PATH and a stand-in for CUPS's resolver (no mDNS here).
+#include "StandInPing.h"
 #include "net/NetIO.h"
 #include "net/Ping.h"
 #include "printer-sim/SimPrinter.h"
-#include "StandInPing.h"
 
 #include <gtest/gtest.h>
 

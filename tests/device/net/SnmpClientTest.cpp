@@ -163,8 +163,8 @@ TEST(SnmpSingleHost, NoDeviceIdIsAFailureAndKeepsTheBuffer)
     deviceIdAnswer.oid = snmptest::serialOid;
     deviceIdAnswer.value = "NOT-MY-ANSWER";
     printer->faults().setSnmpRawReply(toBytes(deviceIdAnswer.build()));
-    EXPECT_FALSE(snmpGetSerial(AF_INET, "127.0.0.22", nullptr, kSnmpSerialOid, serial,
-        int(sizeof serial), kShortWaitMs));
+    EXPECT_FALSE(snmpGetSerial(
+        AF_INET, "127.0.0.22", nullptr, kSnmpSerialOid, serial, int(sizeof serial), kShortWaitMs));
     EXPECT_STREQ(serial, "previous");
     printer->faults().clear();
     // Asked with a community the printer does not share.
@@ -228,8 +228,8 @@ TEST(SnmpSingleHost, LongDeviceIdIsReadWholeAndCutOnlyToTheCallersBuffer)
 
     const char *hosts[] = { "127.0.0.25" };
     Delivered delivered;
-    EXPECT_EQ(snmpQueryDeviceIdV4(hosts, 1, whole.data(), int(whole.size()), collect, &delivered),
-        0);
+    EXPECT_EQ(
+        snmpQueryDeviceIdV4(hosts, 1, whole.data(), int(whole.size()), collect, &delivered), 0);
     EXPECT_EQ(delivered.idBySender["127.0.0.25"], longId);
 
     // Our request id, written with a leading zero byte, is still ours.

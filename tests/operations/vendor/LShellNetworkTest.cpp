@@ -49,7 +49,7 @@ sim::Bytes setReplyOf(uint16_t commandClass, uint8_t result)
 struct Channel
 {
     Channel()
-        : shell(&devices, [](int) { })
+        : shell(&devices, [](int) {})
     {
         printer.vendorStore().setGetData(0x107, 0, { 5 }); // sleep time
         printer.vendorStore().setGetData(0x107, 57, { 9 }); // job auto-cancel
