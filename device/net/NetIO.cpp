@@ -219,20 +219,17 @@ int NetIO::read(char *buf, int len)
 {
     if (!opened || !socket || !buf || len < 0)
         return -1;
-    // One wait for the whole block (and, in an exchange, for the whole
-    // reply), not one per arriving byte: a printer that trickles its bytes
-    // must not hold the caller longer than a silent one.
-    QDeadlineTimer deadline(timeouts.readMs);
-    if (inExchange) {
-        if (replyDeadline.isForever())
-            replyDeadline = deadline;
-        deadline = replyDeadline;
-    }
+    // In an exchange one read wait covers the whole reply, however its bytes
+    // trickle in: a printer must not hold the command thread longer than a
+    // silent one. Other reads (the scanner's page data, which may take a
+    // while to come whole) wait afresh whenever bytes arrive.
+    if (inExchange && replyDeadline.isForever())
+        replyDeadline = QDeadlineTimer(timeouts.readMs);
     int total = 0;
     while (total < len) {
         lastError = 0;
-        if (socket->bytesAvailable() <= 0
-            && !socket->waitForReadyRead(int(deadline.remainingTime()))) {
+        const int waitMs = inExchange ? int(replyDeadline.remainingTime()) : timeouts.readMs;
+        if (socket->bytesAvailable() <= 0 && !socket->waitForReadyRead(waitMs)) {
             // A time-out or a connection the printer closed: no data in time.
             lastError = 101;
             break;

@@ -100,18 +100,25 @@ TEST_F(NetIOTest, SilenceAndShortRepliesTimeOutWith101)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
 }
 
-// One read wait for the whole block: a printer that trickles its reply
-// cannot stretch the wait byte by byte.
-TEST_F(NetIOTest, TrickledReplyGetsOneReadWait)
+// In an exchange one read wait covers the whole reply: a printer that
+// trickles it cannot stretch the wait byte by byte. Outside one (the
+// scanner's page data) the wait starts afresh whenever bytes arrive.
+TEST_F(NetIOTest, TrickledReplyGetsOneReadWaitInAnExchange)
 {
     NetIO io(shortTimeouts());
     ASSERT_EQ(io.resolve("socket://127.0.0.5"), 0);
     printer.faults().setTrickle(0x105, 0, 10); // 139 bytes in 1.4 s
     ASSERT_EQ(io.open(9100), 0);
+    io.beginExchange();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(exchange(io), -1);
     EXPECT_EQ(io.getDeviceLinkStatus(), 101);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    io.endExchange();
+    io.close();
+
+    ASSERT_EQ(io.open(9100), 0);
+    EXPECT_EQ(exchange(io), getWiredIpv4ReplySize);
 }
 
 // A printer that takes nothing in: the write is not confirmed within the
