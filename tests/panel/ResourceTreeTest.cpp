@@ -200,6 +200,9 @@ TEST(ResourceTree, HoldsTheEighteenTranslations)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv); // image plugins
+#ifdef QNZEL_HAVE_TRANSLATIONS
+    Q_INIT_RESOURCE(qnzeltranslations);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
