@@ -152,8 +152,13 @@ IniStateFile::Values IniStateFile::parse(const QByteArray &text)
         const int equals = line.indexOf('=');
         if (!general || equals <= 0)
             continue;
-        values.insert(
-            QString::fromLatin1(line.left(equals).trimmed()), unescapedValue(line.mid(equals + 1)));
+        // A name with a zero byte in it would read as another (shorter) name
+        // than the one in the file, and could not be written back as it was.
+        const QByteArray key = line.left(equals).trimmed();
+        if (key.isEmpty() || key.contains('\0'))
+            continue;
+        values.insert(QString::fromLatin1(key.constData(), key.size()),
+            unescapedValue(line.mid(equals + 1)));
     }
     return values;
 }
