@@ -28,7 +28,8 @@ public:
     bool isListening() const { return sock >= 0; }
     // The listening descriptor (for a wait on it), or -1.
     int listeningSocket() const { return sock; }
-    // Wakes a thread blocked in acceptClient; it then returns -1.
+    // Wakes a thread blocked in acceptClient (it then returns -1) or waiting
+    // on the listening descriptor.
     void shutdownListening();
 
 private:
