@@ -21,15 +21,34 @@ endfunction()
 
 set(QNZEL_ISOLATE ${CMAKE_SOURCE_DIR}/tests/isolate CACHE INTERNAL "test isolation wrapper")
 
-# qnzel_add_test(NAME name COMMAND cmd [args...] [TIMEOUT s])
+# qnzel_add_test(NAME name [HOST_COMMAND] COMMAND program [args...] [TIMEOUT s])
 # Every test runs in its own network namespace (loopback only) with a private /tmp.
+# In a cross build (cmake/toolchain-aarch64-linux-gnu.cmake) the program runs
+# under the toolchain's emulator, and QNZEL_EMULATOR tells the test so: it
+# starts the tree's own programs through it and skips, with the reason, what
+# user-mode emulation cannot do. Timeouts stretch for the slower emulated run.
+# HOST_COMMAND: the program is the build machine's own (a script), run as it is.
 function(qnzel_add_test)
-    cmake_parse_arguments(T "" "NAME;TIMEOUT" "COMMAND" ${ARGN})
-    add_test(NAME ${T_NAME}
-        COMMAND ${QNZEL_ISOLATE} --keep ${CMAKE_SOURCE_DIR} --keep ${CMAKE_BINARY_DIR} -- ${T_COMMAND})
+    cmake_parse_arguments(T "HOST_COMMAND" "NAME;TIMEOUT" "COMMAND" ${ARGN})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
-    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QNZEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QNZEL_BINARY_DIR=${CMAKE_BINARY_DIR};QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+    set(environment "QNZEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QNZEL_BINARY_DIR=${CMAKE_BINARY_DIR};QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+    set(emulator)
+    set(isolation)
+    if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+        if(NOT T_HOST_COMMAND)
+            set(emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+        endif()
+        # Under emulation a process id can go wrong (see EmulatorFixes.c): a
+        # PID namespace keeps any signal the test sends inside it.
+        set(isolation --pid)
+        list(APPEND environment "QNZEL_EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+            "QEMU_SET_ENV=LD_PRELOAD=$<TARGET_FILE:qnzelemulatorfixes>")
+        math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
+    endif()
+    add_test(NAME ${T_NAME}
+        COMMAND ${QNZEL_ISOLATE} --keep ${CMAKE_SOURCE_DIR} --keep ${CMAKE_BINARY_DIR} ${isolation}
+            -- ${emulator} ${T_COMMAND})
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()

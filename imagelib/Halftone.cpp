@@ -158,7 +158,8 @@ int StartHalftone(int job)
         return -1300;
     record->halftoneContext = halftone;
     const int channels = ChannelNumber(record->colorO);
-    halftone->halftoneWidth = ClampToInt(int64_t(record->width) * record->scaleX / 10000);
+    halftone->halftoneWidth
+        = ClampToInt(int64_t(record->width) * record->scaleX / QNZEL_SCALE_UNIT);
     halftone->outChannels = static_cast<uint8_t>(channels);
     halftone->planeCounts = static_cast<uint8_t *>(calloc(channels, 1));
     halftone->firstPlanes = static_cast<uint8_t *>(calloc(channels, 1));

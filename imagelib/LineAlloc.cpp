@@ -105,13 +105,13 @@ void TakeTags(SourceInfRecord *record, unsigned char **tags, int job)
 void BringLineIn(SourceInfRecord *record, const unsigned char *line)
 {
     switch (InputLineUse(record)) {
-    case 0:
+    case QNZEL_LINE_COPY:
         memcpy(record->workLine, line, static_cast<size_t>(record->workLineBytes));
         break;
-    case 2:
+    case QNZEL_LINE_READ_IN_PLACE:
         record->lineInPlace = line;
         break;
-    default:
+    case QNZEL_LINE_UNREAD:
         break;
     }
 }
@@ -220,7 +220,7 @@ int StartLineAlloc(int start)
 
     // Every per-line buffer holds the widest line any stage reads or writes:
     // the input width, the scaler's width and the halftone/output width.
-    const int64_t scaled = int64_t(record->width) * record->scaleX / 10000;
+    const int64_t scaled = int64_t(record->width) * record->scaleX / QNZEL_SCALE_UNIT;
     const int64_t capacity = std::max<int64_t>(
         { record->width, scaled, ScaledWidth(record->width, record->scaleX, record->method) });
     record->lineCapacity = static_cast<int32_t>(capacity);
@@ -280,6 +280,7 @@ void LineAllocFunction(unsigned char **lines, unsigned char **tags, int job)
     record->stageIndex = 0;
     record->resumeIndex = record->stageCount;
     record->lineInPlace = nullptr;
+    record->reductionDeferred = 0;
     LineAlloc(lines, tags, job);
     *lines += LineInAlign[job].lineBytes;
 }
@@ -292,6 +293,7 @@ void WhiteAllocFunction(unsigned char **, unsigned char **, int job)
     record->stageIndex = 0;
     record->resumeIndex = record->stageCount;
     record->lineInPlace = nullptr;
+    record->reductionDeferred = 0;
     memset(record->tagLine, 0, static_cast<size_t>(record->width));
     record->tagLineIsImage = 0;
     memset(record->workLine, record->whiteValue, static_cast<size_t>(record->workLineBytes));

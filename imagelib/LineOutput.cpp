@@ -25,7 +25,7 @@ HalftoneContext *Halftone(const SourceInfRecord *record)
 
 int32_t ScaledPixel(int64_t pixel, int32_t scale)
 {
-    return static_cast<int32_t>(std::min<int64_t>(pixel * scale / 10000, INT_MAX));
+    return static_cast<int32_t>(std::min<int64_t>(pixel * scale / QNZEL_SCALE_UNIT, INT_MAX));
 }
 
 // Bits per code the expansions read: 8 with byte codes.
@@ -147,8 +147,10 @@ void ByteToDevice(int job)
     const LineOutputContext *output = Output(record);
     unsigned char *buffer = record->GetLineBuffer ? record->GetLineBuffer() : nullptr;
     const unsigned char *line = TakeDeferredLine(record, record->outBuffer);
+    const bool reduced = ReduceIntoOutput(record, output ? buffer : nullptr) != 0;
     if (buffer && output) {
-        memcpy(buffer, line, static_cast<size_t>(output->outputBytes));
+        if (!reduced)
+            memcpy(buffer, line, static_cast<size_t>(output->outputBytes));
         ReportLine(record, output);
     }
     record->stageIndex = record->resumeIndex;

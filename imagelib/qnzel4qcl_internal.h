@@ -26,6 +26,14 @@ extern "C" {
 #define QNZEL_X86_KERNELS 0
 #endif
 
+/* Scales are fixed point: HTScaleX and HTScaleY count in units of 1/10000,
+ * so this is 1:1. */
+#define QNZEL_SCALE_UNIT 10000
+/* The horizontal reducer walks the source line in sub-pixels of 1/32 pixel:
+ * its step is 32 * QNZEL_SCALE_UNIT / HTScaleX. */
+#define QNZEL_SUBPIXEL_SHIFT 5
+#define QNZEL_SUBPIXELS_PER_PIXEL (1 << QNZEL_SUBPIXEL_SHIFT)
+
 #define QNZEL_STAGE_SLOTS 20
 #define QNZEL_STAGE_NAME_BYTES 20
 #define QNZEL_TIMING_SLOTS 5
@@ -108,6 +116,10 @@ typedef struct SourceInfRecord
      * instead of from the working line (workLineBytes of it are readable);
      * else null. Set by the line allocator for each line. */
     const unsigned char *lineInPlace;
+    /* 1 while the horizontal reducer has left the kept line to the byte
+     * output, which reduces it straight into the caller's buffer: see
+     * ReduceIntoOutput. Cleared for each line by the line allocator. */
+    int32_t reductionDeferred;
 } SourceInfRecord;
 
 /* The line a stage reads: the working line while the plain copy in front of
@@ -153,10 +165,8 @@ typedef struct ScaleContext
      * output line; a 16-bit job moves two bytes per sample. */
     int32_t planeSampleBytes;
     int32_t pixelBytes;
-    /* Horizontal reduction: the reduced line is built here, then copied
-     * back; and, where the processor has byte shuffles, the shuffle pattern. */
-    unsigned char *scratchLine;
-    void *shuffleProgram;
+    /* The horizontal reducer's kernel, chosen for the job's step. */
+    struct LineReducer *reducer;
 } ScaleContext;
 
 typedef struct HalftoneContext
@@ -362,11 +372,22 @@ QNZEL4QCL_EXPORT void UpScaleYQuickRepeatLoop(int job);
 QNZEL4QCL_EXPORT void UpScaleInYQuickRepeatLoop(int job);
 QNZEL4QCL_EXPORT void DownScaleYQuickLoop(int job);
 QNZEL4QCL_EXPORT void DownScaleInYQuickLoop(int job);
-/* What the coming input line needs from the line allocator: 0 a copy into
- * the working line; 1 nothing, as the vertical reducer drops it and no stage
- * reads its pixels on the way; 2 nothing, as the only stage that reads it,
- * the horizontal reducer, may read it where the caller keeps it. */
-QNZEL4QCL_EXPORT int InputLineUse(const SourceInfRecord *record);
+/* What the coming input line needs from the line allocator. */
+typedef enum LineUse {
+    /* A copy into the working line. */
+    QNZEL_LINE_COPY = 0,
+    /* Nothing: the vertical reducer drops it and no stage reads its pixels
+     * on the way. */
+    QNZEL_LINE_UNREAD = 1,
+    /* Nothing: the only stage that reads it, the horizontal reducer, may
+     * read it where the caller keeps it. */
+    QNZEL_LINE_READ_IN_PLACE = 2
+} LineUse;
+QNZEL4QCL_EXPORT LineUse InputLineUse(const SourceInfRecord *record);
+/* The byte output's half of a deferred reduction: reduces the line into
+ * the caller's buffer (buffer may be NULL to drop it) and returns 1, or 0
+ * when no reduction was deferred. */
+QNZEL4QCL_EXPORT int ReduceIntoOutput(SourceInfRecord *record, unsigned char *buffer);
 /* Pixels of a line after horizontal scaling, the same rule for every stage. */
 QNZEL4QCL_EXPORT int32_t ScaledWidth(int32_t width, int32_t scaleX, int32_t method);
 

@@ -7,6 +7,7 @@
 #include "vendor/FixedText.h"
 #include "vendor/SettingsBlocks.h"
 #include "StatusPaser.h"
+#include "TonerPageState.h"
 #include "files/UIConfig.h"
 #include "Worker.h"
 
@@ -656,6 +657,41 @@ int UIDeviceManager::getTonerInfo(TonerInfo_struct *info)
         SettingsBlocks::decodeTonerInfo(block, &info->first, &info->pageNumber, &info->second);
         return rc;
     });
+}
+
+int UIDeviceManager::tonerPageBookkeeping()
+{
+    if (!m_worker) {
+        logMissing("watchjob", "worker");
+        return -1;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_currentPrinter || m_currentPrinterRecord.status != 0 || !gbIsMainView)
+            return -1;
+        if (m_cache.toner < 0 || m_cache.toner > 10)
+            return -1;
+        switch (m_cache.simple_status) {
+        case UIStruct::Status_Offline:
+        case UIStruct::Status_Busy:
+        case UIStruct::Status_Copying:
+        case UIStruct::Status_Scanning:
+        case UIStruct::Status_Printing:
+            return -1;
+        default:
+            break;
+        }
+    }
+    TonerInfo_struct info;
+    const int rc = getTonerInfo(&info);
+    if (rc == 0) {
+        gbNewTonerPageNumber = info.pageNumber;
+        _2ndDeriaINO.set(info.first);
+        tonerNewFlag = true;
+        qDebug() << "gbNewTonerPageNumber: " << info.pageNumber;
+        qDebug() << "_2ndDeriaINO: " << info.first;
+    }
+    return rc;
 }
 
 int UIDeviceManager::GetUSBNetStatus()

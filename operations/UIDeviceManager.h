@@ -107,6 +107,10 @@ public:
     int set_job_auto_cancel(int *value);
     int get_toner_msg(int what);
     int getTonerInfo(TonerInfo_struct *info);
+    // Reads the toner information into the toner-page state when the toner
+    // runs low on a ready printer while the main view is shown; the read's
+    // result, or -1 when the moment is not right.
+    int tonerPageBookkeeping();
 
     // Link state of the current printer's transport: 0, 1 or 101 on the
     // network, 0 or 100 on USB; 0 without a printer. Opens nothing.

@@ -15,17 +15,17 @@ FileLocker::FileLocker()
     std::memset(path, 0, sizeof path);
 }
 
-int FileLocker::lock(const char *lockPath)
+int FileLocker::lock(const char *lockPath, int mode)
 {
-    return acquire(lockPath, true);
+    return acquire(lockPath, true, mode);
 }
 
-int FileLocker::tryLock(const char *lockPath)
+int FileLocker::tryLock(const char *lockPath, int mode)
 {
-    return acquire(lockPath, false);
+    return acquire(lockPath, false, mode);
 }
 
-int FileLocker::acquire(const char *lockPath, bool wait)
+int FileLocker::acquire(const char *lockPath, bool wait, int mode)
 {
     // A second lock would lose the first file and its lock.
     if (!lockPath || file)
@@ -41,7 +41,7 @@ int FileLocker::acquire(const char *lockPath, bool wait)
     // nobody else will open: so after each flock the path must still name the
     // file we locked, or we start again on the file that is there now.
     for (;;) {
-        const int fd = openSharedFile(path, O_RDWR | O_APPEND, 0666);
+        const int fd = openSharedFile(path, O_RDWR | O_APPEND, mode);
         if (fd < 0)
             return -1;
         int rc;

@@ -15,18 +15,19 @@ class FileLocker
 public:
     FileLocker();
 
-    // Waits for the exclusive lock on `path`, creating the file (mode 0666,
-    // shared by both programs). 0 on success, -1 on failure.
-    int lock(const char *path);
+    // Waits for the exclusive lock on `path`, creating the file with `mode`
+    // (0666: shared by both programs; a per-user lock is 0600). 0 on success,
+    // -1 on failure.
+    int lock(const char *path, int mode = 0666);
     // As lock, but fails at once with -1 when another holder has the lock.
-    int tryLock(const char *path);
+    int tryLock(const char *path, int mode = 0666);
     // Releases the lock and removes the lock file; 0, also when nothing was held.
     int unlock();
 
     bool isLocked() const { return file != nullptr; }
 
 private:
-    int acquire(const char *path, bool wait);
+    int acquire(const char *path, bool wait, int mode);
 
     FILE *file;
     char path[256];

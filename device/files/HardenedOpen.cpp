@@ -10,8 +10,8 @@ namespace {
 // Opens without following symlinks and keeps the descriptor only for a
 // regular file of one link: a hard link planted at our path would make us
 // read, write or lock someone else's file under our name. `info` receives
-// its status.
-int openRegular(const char *path, int flags, struct stat *info)
+// its status. A file it creates starts with `createMode` (less the umask).
+int openRegular(const char *path, int flags, struct stat *info, mode_t createMode = 0666)
 {
     if (!path) {
         errno = EINVAL;
@@ -19,7 +19,7 @@ int openRegular(const char *path, int flags, struct stat *info)
     }
     int fd;
     do {
-        fd = ::open(path, flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+        fd = ::open(path, flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, createMode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return -1;
@@ -47,7 +47,9 @@ int openSharedFile(const char *path, int flags, int mode, struct stat *opened)
     struct stat info
     {
     };
-    const int fd = openRegular(path, flags | O_CREAT, &info);
+    // A private file is private from its first moment, not after a chmod.
+    const mode_t createMode = mode >= 0 ? static_cast<mode_t>(mode) : 0666;
+    const int fd = openRegular(path, flags | O_CREAT, &info, createMode);
     if (fd < 0)
         return -1;
     if (opened)

@@ -6,9 +6,11 @@
 
 #include <unistd.h>
 
-AppServer::AppServer(const char *socketPath, QObject *parent, int mode, int ioTimeoutMs)
+AppServer::AppServer(
+    const char *socketPath, RequestHandler handler, QObject *parent, int mode, int ioTimeoutMs)
     : QObject(parent)
     , path(QString::fromLocal8Bit(socketPath ? socketPath : ""))
+    , handler(handler)
     , mode(mode)
     , ioTimeoutMs(ioTimeoutMs)
 {
@@ -36,7 +38,11 @@ void AppServer::client_connect(int fd)
         qDebug() << "[AppServer][client_connect] thread_server was nullpointer";
         return;
     }
-    thread->transport().serve(fd, callback_Server, this);
+    if (!handler) {
+        ::close(fd);
+        return;
+    }
+    thread->transport().serve(fd, handler, this);
 }
 
 void AppServer::restart_server()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ipc/Trans_Virtual_Server.h"
+
 #include <QObject>
 #include <QString>
 
@@ -7,12 +9,14 @@
 
 class ServerThread;
 
-// The program's request handler (one per program: the panel's answers
-// "startexe", the service defines its own).
+// The program's request handler, one per program (the panel's answers
+// "startexe", the service's its own commands); each program passes its own
+// to its AppServer, so the device library names none.
 int callback_Server(void *user, char *buffer, int size, uid_t peerUid);
 
 // The Unix-socket server of a program: ServerThread accepts, and each request
-// is served here, in the thread that owns the AppServer, one at a time.
+// is served here by `handler` (with the AppServer as its user pointer), in
+// the thread that owns the AppServer, one at a time.
 class AppServer : public QObject
 {
     Q_OBJECT
@@ -22,8 +26,8 @@ public:
     // takes requests from every user's print path.
     enum SocketMode { OwnerOnly = 0600, AllUsers = 0666 };
 
-    AppServer(
-        const char *path, QObject *parent = nullptr, int mode = OwnerOnly, int ioTimeoutMs = 2000);
+    AppServer(const char *path, RequestHandler handler, QObject *parent = nullptr,
+        int mode = OwnerOnly, int ioTimeoutMs = 2000);
     ~AppServer() override;
 
 signals:
@@ -40,6 +44,7 @@ private:
 
     ServerThread *thread = nullptr;
     QString path;
+    RequestHandler handler;
     int mode;
     int ioTimeoutMs;
 };

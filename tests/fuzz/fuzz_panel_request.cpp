@@ -17,7 +17,7 @@ namespace {
 AppServer &panelServer()
 {
     // The fuzz runs in a private /tmp (tests/isolate).
-    static AppServer *server = new AppServer("/tmp/qnzel_fuzz.domain");
+    static AppServer *server = new AppServer("/tmp/qnzel_fuzz.domain", callback_Server);
     return *server;
 }
 

@@ -3,6 +3,7 @@
 // wrapper's), where it covers /usr/lib with an empty tmpfs so that the file
 // is the test's own; the libraries it needs are loaded by then.
 
+#include "support/Emulator.h"
 #include "JobFixture.h"
 #include "LogReader.h"
 
@@ -152,6 +153,8 @@ TEST(JobSetUp, FailedAllocationReleasesTheEntry)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
 #else
+    if (targetEmulator())
+        GTEST_SKIP() << "qemu-user does not apply an address-space limit to the emulated program";
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -279,6 +279,56 @@ TEST(Stages, ScreenRowsFollowTheLineCounter)
     EXPECT_EQ(job.lines[33].bytes, expected);
 }
 
+TEST(Stages, FlatGreysScreenEvenlyInEveryRowAndColumn)
+{
+    // Two matrices each way, so the seams between repetitions are crossed.
+    // A row or column may stray from the page's mean by at most one pixel in
+    // a cell's period: more is a streak every period.
+    struct Case
+    {
+        int q;
+        const char *screen;
+        int size, period;
+    } cases[] = {
+        { 0, "600 gradation", 32, 8 },
+        { 2, "600 fineness", 32, 8 },
+        { 4, "1200 gradation", 45, 15 },
+        { 5, "1200 fineness", 45, 15 },
+    };
+    for (const Case &c : cases) {
+        for (const int grey : { 64, 128, 191 }) {
+            SCOPED_TRACE(testing::Message() << c.screen << ", grey " << grey);
+            const int side = 2 * c.size;
+            DEVICESET set = ScreenSet(0x40, c.q, 1);
+            set.HTWidth = side;
+            TestJob job(set);
+            ASSERT_EQ(job.Create(), 0);
+            job.FeedNext(std::vector<uint8_t>(static_cast<size_t>(side * side), grey), side);
+            ASSERT_EQ(job.lines.size(), static_cast<size_t>(side));
+            std::vector<int> rows(static_cast<size_t>(side)), columns(static_cast<size_t>(side));
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                    if (job.lines[static_cast<size_t>(y)].bytes[static_cast<size_t>(x / 8)]
+                        & HALFTONEBITMASK[x % 8]) {
+                        ++rows[static_cast<size_t>(y)];
+                        ++columns[static_cast<size_t>(x)];
+                    }
+            double mean = 0;
+            for (int count : rows)
+                mean += count;
+            mean /= double(side) * side;
+            EXPECT_GT(mean, 0.1);
+            EXPECT_LT(mean, 0.9);
+            const double band = 1.0 / c.period;
+            for (int i = 0; i < side; ++i) {
+                EXPECT_NEAR(rows[static_cast<size_t>(i)] / double(side), mean, band) << "row " << i;
+                EXPECT_NEAR(columns[static_cast<size_t>(i)] / double(side), mean, band)
+                    << "column " << i;
+            }
+        }
+    }
+}
+
 TEST(Stages, HalftoneRefusalsAndConflicts)
 {
     TestJob twoBit(ScreenSet(0x40, 0, 2));

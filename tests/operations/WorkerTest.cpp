@@ -2,6 +2,7 @@
 // (payloads, retries, the gate), the retry mode and the status poll.
 #include "WorkerFixture.h"
 
+#include "TonerPageState.h"
 #include "net/NetIO.h"
 
 #include <QThread>
@@ -377,6 +378,47 @@ TEST_F(WorkerTest, GateAnswersACommandThatArrivesWhileAnotherRuns)
     EXPECT_EQ(got[0].result, 0);
     worker->cmdFromUi(UIStruct::CMD_ResetDrum);
     EXPECT_EQ(answers.take().at(0).result, 0);
+}
+
+// The toner information is read only for a low toner on a ready printer
+// while the main view is shown; a read fills the toner-page state.
+TEST_F(WorkerTest, TonerPageBookkeepingReadsOnlyAtTheRightMoment)
+{
+    struct Case
+    {
+        const char *situation;
+        bool mainView;
+        int toner;
+        int printerStatus;
+        int expected;
+    } cases[] = {
+        { "another page on show", false, 5, 0, -1 },
+        { "toner not low", true, 11, 0, -1 },
+        { "printing", true, 5, 1, -1 },
+        { "toner low, ready, main view", true, 10, 0, 0 },
+        { "toner empty, asleep, main view", true, 0, 2, 0 },
+    };
+    printer.vendorStore().setCounter(sim::VendorStore::Counter::TonerPages, 4321);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.situation);
+        gbIsMainView = c.mainView;
+        gbNewTonerPageNumber = 0;
+        tonerNewFlag = false;
+        _2ndDeriaINO.set(QString());
+        printer.status().setTonerK(uint8_t(c.toner));
+        printer.status().setPrinterStatus(uint8_t(c.printerStatus));
+        selectSimulatedPrinter();
+        printer.journal().clear();
+        EXPECT_EQ(worker->deviceManager()->tonerPageBookkeeping(), c.expected);
+        EXPECT_EQ(vendorRequests(), c.expected == 0 ? 1u : 0u);
+        EXPECT_EQ(tonerNewFlag, c.expected == 0);
+        EXPECT_EQ(gbNewTonerPageNumber, c.expected == 0 ? 4321 : 0);
+        EXPECT_EQ(_2ndDeriaINO.get(), c.expected == 0 ? QStringLiteral("SIMTONER") : QString());
+    }
+    gbIsMainView = false;
+
+    UIDeviceManager alone;
+    EXPECT_EQ(alone.tonerPageBookkeeping(), -1) << "no worker, no bookkeeping";
 }
 
 namespace {

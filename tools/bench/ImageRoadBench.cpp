@@ -5,12 +5,16 @@
 // process, and a summary prints MB/s and the ratio for every setting (best
 // of the repetitions, which run in random order).
 //
-// Targets: grey and colour at 1:1 within 2.5 x memcpy, black-and-white
-// thresholding within 5 x memcpy, every downscale no slower than 1:1.
-// Grey and colour pages also run at 1:1 with the descreen filter (no target;
-// the figure shows what the five-by-five filter costs). The colour and
-// adjustment stages, which the scan path does not use, are measured in 1:1
-// jobs of their own and printed against memcpy.
+// Both builds of the library run in the same process, each loaded the way
+// the panel loads it: the normal one and, where the processor has its own
+// kernels (x86), the portable one that the product's 64-bit ARM runs.
+//
+// Targets, for each build: grey and colour at 1:1 within 2.5 x memcpy,
+// black-and-white thresholding within 5 x memcpy, every downscale no slower
+// than 1:1 of the same mode. Grey and colour pages also run at 1:1 with the
+// descreen filter (no target; the figure shows what the five-by-five filter
+// costs). The colour and adjustment stages, which the scan path does not
+// use, are measured in 1:1 jobs of their own and printed against memcpy.
 
 #include "ColourStages.h"
 
@@ -19,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <iterator>
 #include <map>
 #include <string>
@@ -39,9 +44,42 @@ struct Setting
 // The resolution indexes' scales as the scan path computes them.
 constexpr Setting kSettings[] = { { 0, 3333, 3333 }, { 1, 6666, 6666 }, { 2, 10000, 10000 },
     { 3, 10000, 10000 }, { 4, 10000, 20000 } };
+constexpr int kOneToOne = 2;
 
 enum Mode { BlackAndWhite, Grey, Colour };
 const char *const kModeNames[] = { "bw", "grey", "colour" };
+
+// One build of the library, loaded by path with its own copy of every
+// global, and the job functions the scan path calls.
+struct Library
+{
+    const char *name;
+    const char *path;
+    decltype(&InitDeviceCMS) init = nullptr;
+    decltype(&CreateNTDCMS) create = nullptr;
+    decltype(&NTDCMS) run = nullptr;
+    decltype(&EndNTDCMS) end = nullptr;
+    decltype(&GetOutputLineBytes) lineBytes = nullptr;
+    decltype(&StartColorAdjust) adjust = nullptr;
+
+    bool Load()
+    {
+        void *handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            fprintf(stderr, "%s\n", dlerror());
+            return false;
+        }
+        init = reinterpret_cast<decltype(init)>(dlsym(handle, "InitDeviceCMS"));
+        create = reinterpret_cast<decltype(create)>(dlsym(handle, "CreateNTDCMS"));
+        run = reinterpret_cast<decltype(run)>(dlsym(handle, "NTDCMS"));
+        end = reinterpret_cast<decltype(end)>(dlsym(handle, "EndNTDCMS"));
+        lineBytes = reinterpret_cast<decltype(lineBytes)>(dlsym(handle, "GetOutputLineBytes"));
+        adjust = reinterpret_cast<decltype(adjust)>(dlsym(handle, "StartColorAdjust"));
+        return init && create && run && end && lineBytes && adjust;
+    }
+};
+
+std::vector<Library> g_libraries;
 
 int Bits(int mode)
 {
@@ -85,13 +123,13 @@ struct Result
 };
 std::map<std::string, Result> g_results;
 
-std::string Key(int mode, int index)
+std::string Key(const Library &library, int mode, int index)
 {
-    return std::string(kModeNames[mode]) + "/" + std::to_string(index);
+    return std::string(library.name) + "/" + kModeNames[mode] + "/" + std::to_string(index);
 }
-std::string DescreenKey(int mode)
+std::string DescreenKey(const Library &library, int mode)
 {
-    return std::string(kModeNames[mode]) + "/descreen";
+    return std::string(library.name) + "/" + kModeNames[mode] + "/descreen";
 }
 std::string MemcpyKey(int mode)
 {
@@ -100,7 +138,7 @@ std::string MemcpyKey(int mode)
 
 // Keeps the best run of each setting: on a shared machine the fastest of
 // several repetitions is the one least disturbed by others.
-void Record(benchmark::State &state, const std::string &key, double seconds, size_t bytes)
+void Record(benchmark::State &state, const std::string &key, int mode, double seconds, size_t bytes)
 {
     const double perPage = seconds / static_cast<double>(state.iterations());
     Result &best = g_results[key];
@@ -108,7 +146,7 @@ void Record(benchmark::State &state, const std::string &key, double seconds, siz
         best = { perPage, static_cast<double>(bytes) / perPage / 1e6 };
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.counters["MB/s"] = static_cast<double>(bytes) / perPage / 1e6;
-    const auto baseline = g_results.find(MemcpyKey(static_cast<int>(state.range(0))));
+    const auto baseline = g_results.find(MemcpyKey(mode));
     if (baseline != g_results.end() && key != baseline->first)
         state.counters["x_memcpy"] = perPage / baseline->second.seconds;
 }
@@ -124,27 +162,28 @@ void BM_Memcpy(benchmark::State &state)
         benchmark::ClobberMemory();
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    Record(state, MemcpyKey(mode), elapsed.count(), page.size());
+    Record(state, MemcpyKey(mode), mode, elapsed.count(), page.size());
 }
 
-// One page through a job set up from `set`, in bands of three lines as the
-// scan path sends them; the seconds it took, or a negative value when the
-// job could not be set up.
-double RunPage(DEVICESET set, const std::vector<unsigned char> &page, size_t inputLineBytes)
+// One page through a job of `library` set up from `set`, in bands of three
+// lines as the scan path sends them; the seconds it took, or a negative
+// value when the job could not be set up.
+double RunPage(const Library &library, DEVICESET set, const std::vector<unsigned char> &page)
 {
+    const size_t inputLineBytes = page.size() / kPageLines;
     const auto start = std::chrono::steady_clock::now();
     char entry[] = "Scan_Device";
-    const int job = InitDeviceCMS(&set, entry);
-    if (job < 0 || CreateNTDCMS(job) < 0)
+    const int job = library.init(&set, entry);
+    if (job < 0 || library.create(job) < 0)
         return -1;
-    g_lineBytes = GetOutputLineBytes(job);
+    g_lineBytes = library.lineBytes(job);
     for (int line = 0; line < kPageLines; line += 3) {
         const int bandLines = std::min(3, kPageLines - line);
         g_next = g_outputBuffer;
-        NTDCMS(job, const_cast<unsigned char *>(page.data()) + line * inputLineBytes, nullptr,
+        library.run(job, const_cast<unsigned char *>(page.data()) + line * inputLineBytes, nullptr,
             bandLines, 0);
     }
-    EndNTDCMS(job);
+    library.end(job);
     benchmark::ClobberMemory();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -170,9 +209,10 @@ DEVICESET ScanSet(int mode)
 
 void BM_ScanPage(benchmark::State &state)
 {
-    const int mode = static_cast<int>(state.range(0));
-    const Setting setting = kSettings[state.range(1)];
-    const bool descreen = state.range(2) != 0;
+    const Library &library = g_libraries[static_cast<size_t>(state.range(0))];
+    const int mode = static_cast<int>(state.range(1));
+    const Setting setting = kSettings[state.range(2)];
+    const bool descreen = state.range(3) != 0;
     const std::vector<unsigned char> &page = Page(mode);
     std::vector<unsigned char> output(kOutputBufferBytes);
     g_outputBuffer = output.data();
@@ -184,14 +224,15 @@ void BM_ScanPage(benchmark::State &state)
 
     double seconds = 0;
     for (auto _ : state) {
-        const double run = RunPage(set, page, page.size() / kPageLines);
+        const double run = RunPage(library, set, page);
         if (run < 0) {
             state.SkipWithError("job set-up failed");
             return;
         }
         seconds += run;
     }
-    Record(state, descreen ? DescreenKey(mode) : Key(mode, setting.index), seconds, page.size());
+    Record(state, descreen ? DescreenKey(library, mode) : Key(library, mode, setting.index), mode,
+        seconds, page.size());
 }
 
 // The colour and adjustment stages, each in a 1:1 job of its own on the grey
@@ -219,13 +260,14 @@ const StageCase kStageCases[] = {
     { "AdjustBalancePrnt", BlackAndWhite, 0x220, 1, 1, 7, 0x8 },
 };
 
-std::string StageKey(const StageCase &stage)
+std::string StageKey(const Library &library, const StageCase &stage)
 {
-    return std::string("stage/") + stage.name + "/" + kModeNames[stage.mode];
+    return std::string("stage/") + library.name + "/" + stage.name + "/" + kModeNames[stage.mode];
 }
 
 void BM_StagePage(benchmark::State &state)
 {
+    const Library &library = g_libraries[static_cast<size_t>(state.range(0))];
     const StageCase &stage = kStageCases[state.range(1)];
     const std::vector<unsigned char> &page = Page(stage.mode);
     std::vector<unsigned char> output(kOutputBufferBytes);
@@ -246,11 +288,11 @@ void BM_StagePage(benchmark::State &state)
     request[13] = 20;
     request[17] = 30;
     request[20] = request[21] = request[22] = request[23] = 0x654;
-    StartColorAdjust(request);
+    library.adjust(request);
 
     double seconds = 0;
     for (auto _ : state) {
-        const double run = RunPage(set, page, page.size() / kPageLines);
+        const double run = RunPage(library, set, page);
         if (run < 0) {
             state.SkipWithError("job set-up failed");
             break;
@@ -258,58 +300,69 @@ void BM_StagePage(benchmark::State &state)
         seconds += run;
     }
     const int32_t none[24] = {};
-    StartColorAdjust(none);
+    library.adjust(none);
     if (seconds > 0)
-        Record(state, StageKey(stage), seconds, page.size());
+        Record(state, StageKey(library, stage), stage.mode, seconds, page.size());
 }
 
 void PrintSummary()
 {
-    printf("\n%-8s %-5s %-12s %10s %10s   %s\n", "mode", "index", "scale", "MB/s", "x memcpy",
-        "target");
-    for (int mode : { BlackAndWhite, Grey, Colour }) {
-        if (!g_results.count(MemcpyKey(mode)))
-            continue; // filtered out
-        const Result &copy = g_results[MemcpyKey(mode)];
-        printf("%-8s %-5s %-12s %10.0f %10.2f\n", kModeNames[mode], "-", "memcpy",
-            copy.megabytesPerSecond, 1.0);
-        const double oneToOne = g_results.count(Key(mode, 2)) ? g_results[Key(mode, 2)].seconds : 0;
-        for (const Setting &setting : kSettings) {
-            if (!g_results.count(Key(mode, setting.index)))
-                continue;
-            const Result &result = g_results[Key(mode, setting.index)];
-            const double ratio = result.seconds / copy.seconds;
-            std::string target;
-            char scale[32];
-            snprintf(scale, sizeof scale, "%dx%d", setting.scaleX, setting.scaleY);
-            if (setting.scaleX == 10000 && setting.scaleY == 10000) {
-                const double limit = mode == BlackAndWhite ? 5.0 : 2.5;
-                target = std::string(ratio <= limit ? "met" : "MISSED") + " (within "
-                    + (mode == BlackAndWhite ? "5" : "2.5") + " x memcpy)";
-            } else if (setting.scaleX < 10000) {
-                target = std::string(result.seconds <= oneToOne ? "met" : "MISSED")
-                    + " (no slower than 1:1)";
+    for (const Library &library : g_libraries) {
+        printf("\n%s build (%s)\n", library.name, library.path);
+        printf("%-8s %-5s %-12s %10s %10s   %s\n", "mode", "index", "scale", "MB/s", "x memcpy",
+            "target");
+        for (int mode : { BlackAndWhite, Grey, Colour }) {
+            if (!g_results.count(MemcpyKey(mode)))
+                continue; // filtered out
+            const Result &copy = g_results[MemcpyKey(mode)];
+            printf("%-8s %-5s %-12s %10.0f %10.2f\n", kModeNames[mode], "-", "memcpy",
+                copy.megabytesPerSecond, 1.0);
+            const std::string oneToOneKey = Key(library, mode, kOneToOne);
+            const double oneToOne
+                = g_results.count(oneToOneKey) ? g_results[oneToOneKey].seconds : 0;
+            for (const Setting &setting : kSettings) {
+                if (!g_results.count(Key(library, mode, setting.index)))
+                    continue;
+                const Result &result = g_results[Key(library, mode, setting.index)];
+                const double ratio = result.seconds / copy.seconds;
+                std::string target;
+                char scale[32];
+                snprintf(scale, sizeof scale, "%dx%d", setting.scaleX, setting.scaleY);
+                if (setting.scaleX == 10000 && setting.scaleY == 10000) {
+                    const double limit = mode == BlackAndWhite ? 5.0 : 2.5;
+                    target = std::string(ratio <= limit ? "met" : "MISSED") + " (within "
+                        + (mode == BlackAndWhite ? "5" : "2.5") + " x memcpy)";
+                } else if (setting.scaleX < 10000) {
+                    char compared[64];
+                    snprintf(compared, sizeof compared, " (no slower than 1:1: %.2f of it)",
+                        oneToOne > 0 ? result.seconds / oneToOne : 0.0);
+                    target
+                        = std::string(oneToOne > 0 && result.seconds <= oneToOne ? "met" : "MISSED")
+                        + compared;
+                }
+                printf("%-8s %-5d %-12s %10.0f %10.2f   %s\n", kModeNames[mode], setting.index,
+                    scale, result.megabytesPerSecond, ratio, target.c_str());
             }
-            printf("%-8s %-5d %-12s %10.0f %10.2f   %s\n", kModeNames[mode], setting.index, scale,
-                result.megabytesPerSecond, ratio, target.c_str());
+            if (g_results.count(DescreenKey(library, mode))) {
+                const Result &result = g_results[DescreenKey(library, mode)];
+                printf("%-8s %-5s %-12s %10.0f %10.2f\n", kModeNames[mode], "-", "descreen 1:1",
+                    result.megabytesPerSecond, result.seconds / copy.seconds);
+            }
         }
-        if (g_results.count(DescreenKey(mode))) {
-            const Result &result = g_results[DescreenKey(mode)];
-            printf("%-8s %-5s %-12s %10.0f %10.2f\n", kModeNames[mode], "-", "descreen 1:1",
-                result.megabytesPerSecond, result.seconds / copy.seconds);
+        // The colour and adjustment stages: their 1:1 jobs against memcpy.
+        bool heading = false;
+        for (const StageCase &stage : kStageCases) {
+            if (!g_results.count(StageKey(library, stage))
+                || !g_results.count(MemcpyKey(stage.mode)))
+                continue;
+            if (!heading)
+                printf("\n%-8s %-22s %10s %10s\n", "mode", "stage (1:1 job)", "MB/s", "x memcpy");
+            heading = true;
+            const Result &result = g_results[StageKey(library, stage)];
+            printf("%-8s %-22s %10.0f %10.2f\n", kModeNames[stage.mode], stage.name,
+                result.megabytesPerSecond,
+                result.seconds / g_results[MemcpyKey(stage.mode)].seconds);
         }
-    }
-    // The colour and adjustment stages: their 1:1 jobs against memcpy.
-    bool heading = false;
-    for (const StageCase &stage : kStageCases) {
-        if (!g_results.count(StageKey(stage)) || !g_results.count(MemcpyKey(stage.mode)))
-            continue;
-        if (!heading)
-            printf("\n%-8s %-22s %10s %10s\n", "mode", "stage (1:1 job)", "MB/s", "x memcpy");
-        heading = true;
-        const Result &result = g_results[StageKey(stage)];
-        printf("%-8s %-22s %10.0f %10.2f\n", kModeNames[stage.mode], stage.name,
-            result.megabytesPerSecond, result.seconds / g_results[MemcpyKey(stage.mode)].seconds);
     }
 }
 
@@ -317,23 +370,40 @@ void PrintSummary()
 
 int main(int argc, char **argv)
 {
+    g_libraries.push_back({ "normal", QNZEL_IMAGELIB });
+#ifdef QNZEL_IMAGELIB_PORTABLE
+    g_libraries.push_back({ "portable", QNZEL_IMAGELIB_PORTABLE });
+#endif
+    for (Library &library : g_libraries) {
+        if (!library.Load()) {
+            fprintf(stderr, "cannot load the %s build from %s\n", library.name, library.path);
+            return 1;
+        }
+    }
     for (int mode : { BlackAndWhite, Grey, Colour }) {
         benchmark::RegisterBenchmark((std::string("memcpy/") + kModeNames[mode]).c_str(), BM_Memcpy)
             ->Arg(mode)
             ->Unit(benchmark::kMillisecond);
-        for (const Setting &setting : kSettings)
-            benchmark::RegisterBenchmark(("scan/" + Key(mode, setting.index)).c_str(), BM_ScanPage)
-                ->Args({ mode, setting.index, 0 })
-                ->Unit(benchmark::kMillisecond);
-        if (mode != BlackAndWhite)
-            benchmark::RegisterBenchmark(("scan/" + DescreenKey(mode)).c_str(), BM_ScanPage)
-                ->Args({ mode, 2, 1 })
-                ->Unit(benchmark::kMillisecond);
+        for (size_t build = 0; build < g_libraries.size(); ++build) {
+            const Library &library = g_libraries[build];
+            for (const Setting &setting : kSettings)
+                benchmark::RegisterBenchmark(
+                    ("scan/" + Key(library, mode, setting.index)).c_str(), BM_ScanPage)
+                    ->Args({ static_cast<int64_t>(build), mode, setting.index, 0 })
+                    ->Unit(benchmark::kMillisecond);
+            if (mode != BlackAndWhite)
+                benchmark::RegisterBenchmark(
+                    ("scan/" + DescreenKey(library, mode)).c_str(), BM_ScanPage)
+                    ->Args({ static_cast<int64_t>(build), mode, kOneToOne, 1 })
+                    ->Unit(benchmark::kMillisecond);
+        }
     }
-    for (size_t i = 0; i < std::size(kStageCases); ++i)
-        benchmark::RegisterBenchmark(StageKey(kStageCases[i]).c_str(), BM_StagePage)
-            ->Args({ kStageCases[i].mode, static_cast<int64_t>(i) })
-            ->Unit(benchmark::kMillisecond);
+    for (size_t build = 0; build < g_libraries.size(); ++build)
+        for (size_t i = 0; i < std::size(kStageCases); ++i)
+            benchmark::RegisterBenchmark(
+                StageKey(g_libraries[build], kStageCases[i]).c_str(), BM_StagePage)
+                ->Args({ static_cast<int64_t>(build), static_cast<int64_t>(i) })
+                ->Unit(benchmark::kMillisecond);
     // Five repetitions in random order unless asked otherwise, so that a
     // busy spell on a shared machine does not land on one setting; the
     // summary uses the best repetition of each.

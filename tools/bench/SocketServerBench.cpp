@@ -52,7 +52,7 @@ int main(int argc, char **argv)
     files.rlim_cur = files.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &files);
 
-    AppServer server(socketPath, nullptr, AppServer::AllUsers);
+    AppServer server(socketPath, callback_Server, nullptr, AppServer::AllUsers);
     std::vector<int> idle;
     for (int i = 0; i < idleCount; ++i) {
         const int fd = connectIdle();

@@ -158,9 +158,10 @@ SnmpOutcome SnmpAgent::handle(const Bytes &datagram)
         return unanswered("malformed request");
     if (request.versionNumber != 0 && request.versionNumber != 1)
         return unanswered("unsupported version " + std::to_string(request.versionNumber));
-    const std::string expected = community();
-    const Bytes given = contentsOf(request.community);
-    if (!std::equal(given.begin(), given.end(), expected.begin(), expected.end()))
+    // Compared as bytes: a char past 0x7F against a uint8_t would match on
+    // one machine and not on another.
+    const std::string setting = community();
+    if (contentsOf(request.community) != Bytes(setting.begin(), setting.end()))
         return unanswered("wrong community");
     if (pduTag != tagGetRequest)
         return unanswered("not a GetRequest");

@@ -80,7 +80,7 @@ int connectRaw(const char *path)
 
 TEST(AppServer, EchoAndStartexeTable)
 {
-    AppServer server(socketPath);
+    AppServer server(socketPath, callback_Server);
     QSignalSpy startexe(&server, &AppServer::signal_startexe);
 
     const std::string full(1023, 'f');
@@ -117,7 +117,7 @@ TEST(AppServer, SocketLifetimeAndModes)
         ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         ::close(stale);
     }
-    auto *panel = new AppServer(socketPath);
+    auto *panel = new AppServer(socketPath, callback_Server);
     struct stat info
     {
     };
@@ -132,7 +132,7 @@ TEST(AppServer, SocketLifetimeAndModes)
     EXPECT_FALSE(exists(socketPath));
     EXPECT_EQ(sendRequest("startexe").result, -2);
 
-    AppServer service(socketPath, nullptr, AppServer::AllUsers);
+    AppServer service(socketPath, callback_Server, nullptr, AppServer::AllUsers);
     ASSERT_EQ(::stat(socketPath, &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0666u);
     service.restart_server();
@@ -160,13 +160,13 @@ TEST(AppServer, OtherUsersGetNoAnswerFromThePanel)
         return WEXITSTATUS(status) - 10;
     };
     {
-        AppServer panel(socketPath);
+        AppServer panel(socketPath, callback_Server);
         QSignalSpy startexe(&panel, &AppServer::signal_startexe);
         EXPECT_EQ(askAsNobody("startexe"), -2);
         EXPECT_EQ(startexe.count(), 0);
     }
     {
-        AppServer panel(socketPath, nullptr, AppServer::AllUsers);
+        AppServer panel(socketPath, callback_Server, nullptr, AppServer::AllUsers);
         QSignalSpy startexe(&panel, &AppServer::signal_startexe);
         EXPECT_EQ(askAsNobody("startexe"), 8) << "no reply: the request's length";
         EXPECT_EQ(startexe.count(), 0);
@@ -177,7 +177,7 @@ TEST(AppServer, OtherUsersGetNoAnswerFromThePanel)
 
 TEST(AppServer, ClientsThatHangUpOrStaySilentCannotStopIt)
 {
-    AppServer server(socketPath, nullptr, AppServer::OwnerOnly, 300);
+    AppServer server(socketPath, callback_Server, nullptr, AppServer::OwnerOnly, 300);
 
     // 100 clients at once: some send and leave before the reply (a write to
     // them would raise SIGPIPE), some connect and leave, one stays silent.
@@ -238,7 +238,7 @@ TEST(AppServer, IdleConnectionsCostOnlyThemselves)
     files.rlim_cur = files.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &files);
 
-    AppServer server(socketPath, nullptr, AppServer::AllUsers, 2000);
+    AppServer server(socketPath, callback_Server, nullptr, AppServer::AllUsers, 2000);
     const int before = openDescriptors();
     std::vector<int> idle;
     for (int i = 0; i < 500; ++i) {

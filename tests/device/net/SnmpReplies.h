@@ -45,7 +45,9 @@ struct Reply
     int version = 1;
     std::string community = "tamrex";
     int pduTag = 0xA2;
-    std::string requestId = bytes({ 0x66, 0x02, 0x52, 0x0B });
+    // A literal, not bytes({...}): GCC 12 for aarch64 warns that the list's
+    // backing array of a member initialiser may be used uninitialised.
+    std::string requestId = std::string("\x66\x02\x52\x0B", 4);
     int errorStatus = 0;
     std::string oid = deviceIdOid;
     int valueTag = 0x04;

@@ -149,11 +149,17 @@ TEST(UsbApiRequests, DeviceIdLengths)
         return reply;
     };
     const uint8_t n = uint8_t(id.size());
+    // Length bytes past 0x7F, which a char would turn negative on x86.
+    const std::string id129 = id + std::string(129 - id.size(), 'x');
+    const std::string id385 = id + std::string(385 - id.size(), 'y');
     const std::vector<Case> cases {
         { "big-endian", withLength(0, n, id), 1024, 0, id },
         { "big-endian, counting itself", withLength(0, uint8_t(n + 2), id), 1024, 0, id },
         { "little-endian", withLength(n, 0, id), 1024, 0, id },
         { "big-endian, shorter than sent", withLength(0, 4, id), 1024, 0, "MFG:" },
+        { "big-endian, length byte 0x81", withLength(0, 0x81, id129), 1024, 0, id129 },
+        { "little-endian, length byte 0x81", withLength(0x81, 0, id129), 1024, 0, id129 },
+        { "big-endian, 0x01 0x81", withLength(0x01, 0x81, id385), 1024, 0, id385 },
         { "oversize both ways: cut to what came", withLength(0xFF, 0xFF, id), 1024, 0, id },
         { "oversize both ways: cut to the buffer", withLength(0xFF, 0xFF, id), 12, 0,
             id.substr(0, 10) },

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Emulator.h"
+
 #include <QProcess>
 #include <QStringList>
 
@@ -11,7 +13,12 @@ class UsbHolder
 public:
     explicit UsbHolder(const QStringList &arguments)
     {
-        process.start(QStringLiteral(QNZEL_SCAN_HOLDER), arguments);
+        const QString program = QStringLiteral(QNZEL_SCAN_HOLDER);
+        if (targetEmulator())
+            process.start(
+                QString::fromLocal8Bit(targetEmulator()), QStringList(program) + arguments);
+        else
+            process.start(program, arguments);
     }
     ~UsbHolder() { release(); }
 

@@ -1,5 +1,6 @@
 // The printer-sim program as a script runs it: options, the ready line,
 // the journal file and a clean stop on SIGTERM.
+#include "support/Emulator.h"
 #include "LoopbackClient.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,13 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         arguments.insert(arguments.begin(), PRINTER_SIM_PROGRAM);
+        if (targetEmulator())
+            arguments.insert(arguments.begin(), targetEmulator());
         std::vector<char *> argv;
         for (std::string &argument : arguments)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, PRINTER_SIM_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);

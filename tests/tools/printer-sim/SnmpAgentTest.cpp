@@ -330,13 +330,18 @@ TEST(SnmpAgentEngine, DamagedRequestsAreReadWithinBounds)
 
 TEST_F(SnmpAgent, CommunityIsASetting)
 {
-    printer.snmpAgent().setCommunity("k3ep-out");
-    EXPECT_FALSE(ask(deviceIdRequest, 200));
-    const auto reply = ask(getRequest(0, "k3ep-out", { serialOid }));
-    ASSERT_TRUE(reply);
-    Response r;
-    ASSERT_TRUE(decode(*reply, r));
-    EXPECT_EQ(text(r.community.contents), "k3ep-out");
+    // Bytes past 0x7F (a UTF-8 setting, a byte of 200) match as the bytes
+    // they are, whatever the sign of char on the machine.
+    for (const std::string community : { "k3ep-out", "p\xC3\xA4sse", "\xC8" }) {
+        SCOPED_TRACE(community);
+        printer.snmpAgent().setCommunity(community);
+        EXPECT_FALSE(ask(deviceIdRequest, 200));
+        const auto reply = ask(getRequest(0, community, { serialOid }));
+        ASSERT_TRUE(reply);
+        Response r;
+        ASSERT_TRUE(decode(*reply, r));
+        EXPECT_EQ(text(r.community.contents), community);
+    }
 }
 
 TEST_F(SnmpAgent, ScriptedFaults)

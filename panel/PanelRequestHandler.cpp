@@ -1,6 +1,5 @@
-// The panel's socket handler. It sits alone in its file so that the status
-// service, which links the same library and defines its own callback_Server,
-// never pulls this one in.
+// The panel's socket handler. The status service defines its own
+// callback_Server, so this one is linked into the panel alone.
 #include "ipc/AppServer.h"
 
 #include <QDebug>

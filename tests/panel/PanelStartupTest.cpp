@@ -1,0 +1,214 @@
+// The panel program itself, started with a home folder of the test's own
+// under the offscreen platform: one instance per user, its lock, socket and
+// private scan folder, the hand-over to a running panel, and the teardown.
+#include "PanelStartup.h"
+#include "AppConfig.h"
+#include "PanelTestSupport.h"
+#include "support/Emulator.h"
+#include "files/FileLocker.h"
+#include "ipc/AppServer.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char *childFlag = "--run-panel-with";
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+bool exists(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+QStringList scanFolders()
+{
+    return QDir(QStringLiteral("/tmp"))
+        .entryList({ QStringLiteral("tmpscan_*") }, QDir::Dirs | QDir::Hidden | QDir::System);
+}
+
+// A home folder of its own, and the panel started in it.
+class Panel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(scanFolders().isEmpty());
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        // Nothing the panel does may reach the machine's own scheduler.
+        env.insert(QStringLiteral("CUPS_SERVER"), home.filePath(QStringLiteral("no-cups.sock")));
+        // Full stacks, so that the sanitizer's suppressions recognise what Qt's
+        // offscreen platform keeps till the end.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        if (!asan.isEmpty())
+            env.insert(
+                QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":fast_unwind_on_malloc=0"));
+        return env;
+    }
+
+    void start(QProcess &process, const QString &program, const QStringList &arguments = {})
+    {
+        process.setProcessEnvironment(environment());
+        // The arm64 build's programs run under the emulator.
+        if (const char *emulator = targetEmulator())
+            process.start(QString::fromLocal8Bit(emulator), QStringList { program } + arguments);
+        else
+            process.start(program, arguments);
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    QString socketPath() const { return home.filePath(QStringLiteral("qnzelvop.domain")); }
+    QString lockPath() const { return home.filePath(QStringLiteral(".qnzelvop_locker_m3")); }
+
+    QTemporaryDir home;
+};
+
+// Keeps what a stand-in for a running panel was sent.
+QByteArray handedOver;
+
+int recordRequest(void *, char *buffer, int, uid_t)
+{
+    handedOver = QByteArray(buffer);
+    return 0;
+}
+
+} // namespace
+
+TEST_F(Panel, OneInstancePerUserAndAllOfItGoesOnSigint)
+{
+    // A lock file left by a crashed panel, open to everybody, blocks nothing.
+    {
+        QFile stale(lockPath());
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    ::chmod(QFile::encodeName(lockPath()).constData(), 0666);
+
+    QProcess first;
+    start(first, QStringLiteral(QNZEL_PANEL_PROGRAM));
+    ASSERT_TRUE(waitUntil([&] { return exists(socketPath()); }, 20000))
+        << first.readAllStandardError().toStdString();
+    EXPECT_EQ(modeOf(lockPath()), 0600u);
+    EXPECT_EQ(modeOf(socketPath()), 0600u);
+    const QStringList folders = scanFolders();
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_TRUE(QRegularExpression(
+        QStringLiteral("^tmpscan_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d-\\d{3}_.{6}$"))
+                    .match(folders.first())
+                    .hasMatch())
+        << folders.first().toStdString();
+    const QString scanFolder = QStringLiteral("/tmp/") + folders.first();
+    EXPECT_EQ(modeOf(scanFolder), 0700u);
+    QFile page(scanFolder + QStringLiteral("/20260101120000000.jpg"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+
+    // A second start leaves at once, without a window, and the first runs on.
+    QProcess second;
+    start(second, QStringLiteral(QNZEL_PANEL_PROGRAM));
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    const QString said = QString::fromLocal8Bit(second.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("qnzel4qvop had been locked!")));
+    EXPECT_TRUE(said.contains(QStringLiteral("There has been a same app running!")));
+    EXPECT_EQ(scanFolders().size(), 1);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(exists(socketPath()));
+
+    ::kill(pid_t(first.processId()), SIGINT);
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_FALSE(exists(lockPath()));
+    EXPECT_FALSE(exists(socketPath()));
+    EXPECT_TRUE(scanFolders().isEmpty()) << "gone with the pages in it";
+}
+
+TEST_F(Panel, SecondStartHandsStartexeToTheRunningPanel)
+{
+    // The test plays the running panel: it holds the lock and the socket.
+    FileLocker lock;
+    ASSERT_EQ(lock.tryLock(QFile::encodeName(lockPath()).constData(), 0600), 0);
+    AppServer running(QFile::encodeName(socketPath()).constData(), recordRequest);
+    handedOver.clear();
+
+    QProcess second;
+    start(second, QStringLiteral(QNZEL_PANEL_PROGRAM));
+    ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(handedOver, QByteArray("startexe"));
+    EXPECT_TRUE(scanFolders().isEmpty()) << "nothing made before the lock is won";
+    lock.unlock();
+}
+
+// A main window that cannot be loaded ends the run with -1, and the lock, the
+// socket and the scan folder still go.
+TEST_F(Panel, NoMainWindowStillCleansUp)
+{
+    QProcess child;
+    start(child, QCoreApplication::applicationFilePath(),
+        { QString::fromLatin1(childFlag), QStringLiteral("qrc:/no-such-window.qml") });
+    ASSERT_TRUE(child.waitForFinished(20000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 255) << child.readAllStandardError().toStdString();
+    EXPECT_FALSE(exists(lockPath()));
+    EXPECT_FALSE(exists(socketPath()));
+    EXPECT_TRUE(scanFolders().isEmpty());
+}
+
+TEST(PanelHome, FromThePasswordDatabaseWhenHomeIsUnset)
+{
+    const QByteArray saved = qgetenv("HOME");
+    const passwd *entry = ::getpwuid(::geteuid());
+    ASSERT_NE(entry, nullptr);
+    for (bool empty : { false, true }) {
+        if (empty)
+            qputenv("HOME", QByteArray());
+        else
+            qunsetenv("HOME");
+        EXPECT_EQ(AppConfig::homeDirectory(), QByteArray(entry->pw_dir)) << empty;
+    }
+    qputenv("HOME", "/home/elsewhere");
+    EXPECT_EQ(AppConfig::homeDirectory(), QByteArray("/home/elsewhere"));
+    qputenv("HOME", saved);
+}
+
+int main(int argc, char **argv)
+{
+    // The child of NoMainWindowStillCleansUp: the panel with another window.
+    if (argc == 3 && std::strcmp(argv[1], childFlag) == 0) {
+        const QUrl window(QString::fromLatin1(argv[2]));
+        int panelArgc = 1;
+        return runPanel(panelArgc, argv, window);
+    }
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
