@@ -157,8 +157,8 @@ IniStateFile::Values IniStateFile::parse(const QByteArray &text)
         const QByteArray key = line.left(equals).trimmed();
         if (key.isEmpty() || key.contains('\0'))
             continue;
-        values.insert(QString::fromLatin1(key.constData(), key.size()),
-            unescapedValue(line.mid(equals + 1)));
+        values.insert(
+            QString::fromLatin1(key.constData(), key.size()), unescapedValue(line.mid(equals + 1)));
     }
     return values;
 }
