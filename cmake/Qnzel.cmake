@@ -13,7 +13,7 @@ endif()
 # Our own code builds with the full warning set (as errors in our own builds);
 # third-party headers come in as system headers.
 function(qnzel_strict target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
     if(QNZEL_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
@@ -51,4 +51,32 @@ function(qnzel_add_test)
         COMMAND ${QNZEL_ISOLATE} --keep ${CMAKE_SOURCE_DIR} --keep ${CMAKE_BINARY_DIR} ${isolation}
             -- ${emulator} ${T_COMMAND})
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${environment}")
+endfunction()
+
+# qnzel_test(<folder>.<name> SOURCES file... [LIBS lib...] [QT] [TIMEOUT s] [WRAPPER cmd...]
+#            [BUILD_ONLY])
+# One test program, run through tests/isolate as the test <folder>.<name>:
+# the folder of its sources below tests/ with dots for slashes, and what it
+# tests (device.net.snmp_client). The program is test_<folder>_<name>. QT
+# gives it a main with a Qt application object (sockets, queued signals,
+# translators); otherwise it has GoogleTest's own. WRAPPER runs it under
+# another program (umockdev-wrapper). BUILD_ONLY leaves the runs to the
+# caller (qnzel_add_test), for a program run in parts.
+function(qnzel_test name)
+    cmake_parse_arguments(T "QT;BUILD_ONLY" "TIMEOUT" "SOURCES;LIBS;WRAPPER" ${ARGN})
+    string(REGEX REPLACE "[.-]" "_" target "test_${name}")
+    add_executable(${target} ${T_SOURCES})
+    if(T_QT)
+        target_link_libraries(${target} PRIVATE ${T_LIBS} qnzelqttestmain)
+    else()
+        target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest_main)
+    endif()
+    qnzel_strict(${target})
+    if(T_BUILD_ONLY)
+        return()
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    qnzel_add_test(NAME ${name} COMMAND ${T_WRAPPER} $<TARGET_FILE:${target}> TIMEOUT ${T_TIMEOUT})
 endfunction()

@@ -78,6 +78,6 @@ bool DeviceIO::is_the_same_device(Printer_struct *printer)
 int getUriKind(const char *uri)
 {
     if (uri && strncmp(uri, "usb://", 6) == 0)
-        return 1;
-    return 2;
+        return DeviceKindUsb;
+    return DeviceKindNetwork;
 }

@@ -2,6 +2,14 @@
 
 #include "PrinterRecords.h"
 
+// What a transport is, as getDeviceType and getUriKind answer it. The
+// vendor channel waits after a USB write and opens port 9100 on the network.
+enum DeviceKind {
+    DeviceKindNone = 0,
+    DeviceKindUsb = 1,
+    DeviceKindNetwork = 2,
+};
+
 // The transport to one printer, whatever its connection. NetIO talks TCP and
 // SNMP to a network printer, UsbIO talks to a USB printer through libusb.
 // The order of the virtual operations is fixed: both programs and both
@@ -54,5 +62,6 @@ protected:
     unsigned char opened = 0;
 };
 
-// 1 for a "usb://" URI, 2 for every other (and for none).
+// DeviceKindUsb for a "usb://" URI, DeviceKindNetwork for every other (and
+// for none).
 int getUriKind(const char *uri);

@@ -1,5 +1,6 @@
 #include "DeviceManager.h"
 
+#include "FieldText.h"
 #include "net/NetIO.h"
 #include "usb/UsbIO.h"
 
@@ -21,8 +22,8 @@ DeviceIO *DeviceManager::getDevice(Printer_struct *printer)
         qDebug() << "[DeviceManager][getDevice] printer was nullpointer";
         return nullptr;
     }
-    current = getUriKind(printer->deviceUri) == 1 ? static_cast<DeviceIO *>(usb) : net;
-    uri = QString::fromUtf8(printer->deviceUri, int(strnlen(printer->deviceUri, sizeof printer->deviceUri)));
+    current = getUriKind(printer->deviceUri) == DeviceKindUsb ? static_cast<DeviceIO *>(usb) : net;
+    uri = fieldText(printer->deviceUri, sizeof printer->deviceUri);
     // A bad URI shows at the caller's next open.
     current->resolve(printer);
     return current;
@@ -34,7 +35,7 @@ DeviceIO *DeviceManager::new_device(Printer_struct *printer)
         qDebug() << "[DeviceManager][new_device] printer was nullpointer";
         return nullptr;
     }
-    if (getUriKind(printer->deviceUri) == 1)
+    if (getUriKind(printer->deviceUri) == DeviceKindUsb)
         return new UsbIO;
     return new NetIO;
 }

@@ -15,6 +15,7 @@ struct Printer_struct {
 
 // The status block a printer reports, base64-coded after "STS:" in its
 // IEEE-1284 device id. The byte offsets are the printer's own format.
+// clang-format off
 #pragma pack(push, 1)
 struct DeviceStatus_struct {
     uint8_t TonelStatusLevelK;      // 0
@@ -43,6 +44,7 @@ struct DeviceStatus_struct {
     uint8_t reserved2[3];           // 105; byte 105 is passed on as "spare"
 };
 #pragma pack(pop)
+// clang-format on
 static_assert(sizeof(DeviceStatus_struct) == 108, "the printer's status block is 108 bytes");
 
 // The integers derived from a DeviceStatus_struct; names are the status-file keys.

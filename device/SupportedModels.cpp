@@ -1,5 +1,7 @@
 #include "SupportedModels.h"
 
+#include "FieldText.h"
+
 #include <QDebug>
 
 #include <cstring>
@@ -12,24 +14,34 @@ constexpr int brandVendorId = 0xF1A7;
 constexpr int fallbackVendorId = 0xF1A8;
 constexpr int brandProductIds[] = { 0x0101, 0x0102, 0x0103, 0x0104 };
 
-struct UsbModel {
-    const char *text;
-    int productIndex;
-};
+constexpr char maker[] = "NORVEL";
 
-// Searched in this order; the first text the make/model contains wins.
-constexpr UsbModel usbModels[] = {
-    { "NORVEL/RK40-HXR", 0 },   { "NORVEL/Tessiro M7", 0 }, { "NORVEL/Tessiro M3", 1 },
-    { "NORVEL/RK40A-HXR", 1 },  { "NORVEL/RK40A-GXR", 2 },  { "NORVEL/RK40A-GVT", 3 },
-};
-
-constexpr int allFeatures = ModelMultiFunction | ModelDuplex | ModelWifi | ModelNetwork
-        | ModelSecurity | ModelDarkTheme;
-
-QString fieldText(const char *field, size_t size)
+struct FamilyModel
 {
-    return QString::fromUtf8(field, int(strnlen(field, size)));
+    const char *model;
+    int usbProductIndex; // into brandProductIds
+    bool knownToService; // the status service knows it by its plain name
+};
+
+// Every model of the family the panel names. A usb:// URI's "make/model"
+// is searched for "NORVEL/<model>" in this order, the first one contained
+// wins; the service's names are "NORVEL <model>".
+constexpr FamilyModel familyModels[] = {
+    { "RK40-HXR", 0, false },
+    { "Tessiro M7", 0, true },
+    { "Tessiro M3", 1, true },
+    { "RK40A-HXR", 1, false },
+    { "RK40A-GXR", 2, true },
+    { "RK40A-GVT", 3, true },
+};
+
+QString familyName(const FamilyModel &model, char separator)
+{
+    return QLatin1String(maker) + QLatin1Char(separator) + QLatin1String(model.model);
 }
+
+constexpr int allFeatures
+    = ModelMultiFunction | ModelDuplex | ModelWifi | ModelNetwork | ModelSecurity | ModelDarkTheme;
 
 } // namespace
 
@@ -61,13 +73,23 @@ int getUsbIdsForModel(const QString &makeModel, int *productId, int *vendorId, i
         return -1;
     *vendorId = fallbackVendorId;
     *productId = -1;
-    for (const UsbModel &model : usbModels) {
-        if (makeModel.contains(QLatin1String(model.text), Qt::CaseInsensitive)) {
+    for (const FamilyModel &model : familyModels) {
+        if (makeModel.contains(familyName(model, '/'), Qt::CaseInsensitive)) {
             *vendorId = brandVendorId;
-            *productId = brandProductIds[model.productIndex];
+            *productId = brandProductIds[model.usbProductIndex];
             *idsKnown = 1;
             return 0;
         }
     }
     return -1;
+}
+
+QString serviceModelName(const QString &makeAndModel)
+{
+    for (const FamilyModel &model : familyModels) {
+        QString name = familyName(model, ' ');
+        if (model.knownToService && makeAndModel.startsWith(name))
+            return name;
+    }
+    return makeAndModel;
 }

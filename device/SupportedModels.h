@@ -20,3 +20,8 @@ int getModelSerial(const Printer_struct *printer);
 bool isDeviceSupported(const Printer_struct *printer);
 // USB ids for the "make/model" part of a usb:// URI; 0 when the model is known.
 int getUsbIdsForModel(const QString &makeModel, int *productId, int *vendorId, int *idsKnown);
+// The name the status service knows the printer's model by: the family
+// model ("NORVEL Tessiro M3", "NORVEL RK40A-GXR", "NORVEL Tessiro M7",
+// "NORVEL RK40A-GVT") that the make and model begins with (case matters),
+// else the make and model unchanged.
+QString serviceModelName(const QString &makeAndModel);

@@ -1,20 +1,12 @@
 #include "DeviceSearcher.h"
 
-#include "cups/CupsPrinters.h"
+#include "FieldText.h"
 #include "SupportedModels.h"
+#include "cups/CupsPrinters.h"
 
 #include <QDebug>
 
 #include <cstring>
-
-namespace {
-
-QString fieldText(const char *field, size_t size)
-{
-    return QString::fromUtf8(field, int(strnlen(field, size)));
-}
-
-} // namespace
 
 int callback_getPrinters(void *handler, Printer_struct *printer)
 {

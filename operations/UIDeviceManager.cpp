@@ -1,15 +1,17 @@
 #include "UIDeviceManager.h"
 
-#include "cups/CupsQueueTools.h"
 #include "DeviceIO.h"
 #include "DeviceManager.h"
 #include "DeviceStatus.h"
+#include "TonerPageState.h"
+#include "Worker.h"
+#include "cups/CupsQueueTools.h"
+#include "scan/ScanGeometry.h"
+#include "scan/ScanParameters.h"
+#include "scan/ScanProgressReporter.h"
+#include "scan/Scanner.h"
 #include "vendor/FixedText.h"
 #include "vendor/SettingsBlocks.h"
-#include "StatusPaser.h"
-#include "TonerPageState.h"
-#include "files/UIConfig.h"
-#include "Worker.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -24,25 +26,15 @@ namespace {
 // applies a setting before it takes the next command.
 constexpr int betweenCommandsMs = 3000;
 
+// The field widths of the texts the printer keeps.
+constexpr int nameChars = 32;
+constexpr int passwordChars = 64;
+constexpr int devicePasswordChars = 32;
+
 void logMissing(const char *method, const char *what)
 {
     qDebug().noquote() << QStringLiteral("[UIDeviceManager][%1] %2 was nullpointer")
                               .arg(QLatin1String(method), QLatin1String(what));
-}
-
-// Queue names, URIs and models are UTF-8 (CUPS's own encoding); a cut
-// never splits a character and always leaves the terminating zero.
-void copyUtf8(char *field, int width, const QString &text)
-{
-    FixedText::write(field, width, FixedText::utf8(text, width - 1));
-}
-
-// A level outside 0 to 100 means the printer reported none: show the last
-// real one instead.
-void settleToner(UIStruct_status *status)
-{
-    if (status->toner < 0 || status->toner > 100)
-        status->toner = gbToner;
 }
 
 } // namespace
@@ -54,8 +46,8 @@ UIDeviceManager::UIDeviceManager(Worker *worker, std::unique_ptr<DeviceIOManager
           commandDevices ? std::move(commandDevices) : std::make_unique<DeviceManager>())
     , m_statusDevices(statusDevices ? std::move(statusDevices) : std::make_unique<DeviceManager>())
     , m_shell(std::make_unique<LShell>(m_commandDevices.get()))
-    , m_statusPaser(std::make_unique<StatusPaser>(m_statusDevices.get()))
-    , m_cache(initialStatus())
+    , m_scanner(std::make_unique<Scanner>(m_commandDevices.get()))
+    , m_current(m_commandDevices.get(), m_statusDevices.get())
 {
     gbBusytatus = false;
     gbToner = 50;
@@ -65,21 +57,7 @@ UIDeviceManager::~UIDeviceManager() = default;
 
 UIStruct_status UIDeviceManager::initialStatus()
 {
-    UIStruct_status status;
-    status.status = UIStruct::Ready;
-    status.simple_status = UIStruct::Status_Ready;
-    status.toner = 50;
-    status.enableScan = status.enableCopy = status.enableSetting = true;
-    status.simple_status_str = QStringLiteral("空闲中");
-    return status;
-}
-
-void UIDeviceManager::showCode(int code, int toner)
-{
-    m_cache.status = code;
-    m_cache.toner = toner;
-    m_cache.error_str = StatusPaser::getErrorStr(code, 0);
-    StatusPaser::applyCode(code, &m_cache);
+    return CurrentPrinter::initialStatus();
 }
 
 int UIDeviceManager::getStatus(UIStruct_status *pstatus)
@@ -88,8 +66,7 @@ int UIDeviceManager::getStatus(UIStruct_status *pstatus)
         logMissing("getStatus", "pstatus");
         return 0;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    *pstatus = m_cache;
+    *pstatus = m_current.status();
     return 0;
 }
 
@@ -101,47 +78,63 @@ void UIDeviceManager::watchjob()
     }
     if (m_worker->tick() % 6 != 0)
         return;
-
-    Printer_struct printer;
-    UIStruct_status working;
-    uint64_t selection = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_currentPrinter) {
-            showCode(UIStruct::Unknown, 0);
-            return;
-        }
-        printer = m_currentPrinterRecord;
-        if (printer.status == UIConfig::usb_error_scanning) {
-            // Our own scan holds the printer: do not disturb it.
-            showCode(UIConfig::usb_error_scanning, gbToner);
-            return;
-        }
-        if (printer.status != 0)
-            return;
-        working = m_cache;
-        selection = m_selection;
-    }
-    if (!m_statusPaser) {
-        logMissing("watchjob", "status_paser");
-        return;
-    }
-    // The read may take seconds; the command thread must not wait for it.
-    if (m_statusPaser->getUIStatus(&printer, &working) != 0)
-        return;
-
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (selection != m_selection)
-        return; // another printer was chosen meanwhile: this status is not its
-    m_cache = working;
-    if (gbBusytatus.exchange(false))
-        showCode(UIConfig::usb_error_scanning, gbToner);
-    settleToner(&m_cache);
+    m_current.refresh();
 }
 
 void UIDeviceManager::set_cancel(bool cancel)
 {
     m_cancel = cancel;
+    if (!m_scanner) {
+        logMissing("set_cancel", "scanner");
+        return;
+    }
+    m_scanner->setCancel(cancel);
+}
+
+void UIDeviceManager::setCurrentPrinterStatus(int recordStatus)
+{
+    m_current.setRecordStatus(recordStatus);
+}
+
+int UIDeviceManager::getScanResolution()
+{
+    if (!m_scanner) {
+        logMissing("getScanResolution", "scanner");
+        return -1;
+    }
+    return m_scanner->resolution();
+}
+
+int UIDeviceManager::scan(UIStruct_scanSettings *settings, ScanCallback callback, void *user)
+{
+    if (!m_shell) {
+        logMissing("scan", "lshell");
+        return -1;
+    }
+    if (!settings || !m_scanner) {
+        logMissing("scan", "scansettings");
+        return -1;
+    }
+    if (!validScanSettings(*settings)) {
+        qDebug() << "[UIDeviceManager][scan] settings outside the tables: size"
+                 << settings->originalSize << "colour" << settings->color << "resolution"
+                 << settings->dpi;
+        return -1;
+    }
+    Printer_struct printer;
+    if (!m_current.record(&printer))
+        return -1;
+    if (m_scanFolder.isEmpty())
+        logMissing("scan", "scanDirTemp");
+    ScanProgressReporter reporter(
+        [callback, user](UIStruct_ScanPara *para) {
+            if (callback)
+                callback(user, para);
+        },
+        [this](int recordStatus) { setCurrentPrinterStatus(recordStatus); });
+    ScanParameters block = ScanParameters::fromSettings(
+        *settings, m_scanFolder, [&reporter](ScanParameters &b) { reporter.report(b); });
+    return m_scanner->scan(&printer, block);
 }
 
 int UIDeviceManager::changIpByPrinterName(
@@ -156,6 +149,7 @@ int UIDeviceManager::changIpByPrinterName(
 void UIDeviceManager::setPause(PauseFunction pause)
 {
     m_pause = pause;
+    m_scanner->setPause(pause);
     m_shell->setPause(std::move(pause));
 }
 
@@ -165,47 +159,12 @@ int UIDeviceManager::setDevice(const UIStruct_device *device)
         qDebug() << "[UIDeviceManager][setDevice] current_device was nullpointer";
         return 0;
     }
-    Printer_struct printer;
-    UIStruct_status working;
-    uint64_t selection = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const Printer_struct before = m_currentPrinterRecord;
-        const bool hadPrinter = m_currentPrinter != nullptr;
-        m_currentDevice = *device;
-        m_hasCurrentDevice = true;
-        Printer_struct &record = m_currentPrinterRecord;
-        copyUtf8(record.deviceUri, sizeof record.deviceUri, device->url);
-        copyUtf8(record.name, sizeof record.name, device->name);
-        copyUtf8(record.makeAndModel, sizeof record.makeAndModel, device->model);
-        m_currentPrinter = &record;
-        const bool samePrinter = hadPrinter
-            && strncmp(before.deviceUri, record.deviceUri, sizeof record.deviceUri) == 0
-            && strncmp(before.name, record.name, sizeof record.name) == 0;
-        if (!samePrinter) {
-            showCode(UIStruct::Unknown, 0);
-            m_cache.aux_flag = false;
-        }
-        ++m_selection;
-        printer = record;
-        working = m_cache;
-        selection = m_selection;
-    }
-    // The first status at once, read outside the lock so that the poll and
-    // the screens' status requests never wait on the printer.
-    StatusPaser parser(m_commandDevices.get());
-    if (parser.getUIStatus(&printer, &working) != 0)
-        return 0;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (selection == m_selection) {
-        m_cache = working;
-        settleToner(&m_cache);
-    }
+    m_current.select(*device);
     return 0;
 }
 
-int UIDeviceManager::withChannel(const char *method, const void *record, const char *recordName,
-    const std::function<int()> &body, NullCheck order)
+int UIDeviceManager::guard(const char *method, const void *record, const char *recordName,
+    NullCheck order, Printer_struct *printer)
 {
     if (order == NullCheck::RecordFirst && !record) {
         logMissing(method, recordName);
@@ -219,9 +178,22 @@ int UIDeviceManager::withChannel(const char *method, const void *record, const c
         logMissing(method, recordName);
         return -1;
     }
-    if (!m_currentPrinter)
-        return -1;
-    const int opened = m_shell->open(m_currentPrinter);
+    return m_current.record(printer) ? 0 : -1;
+}
+
+int UIDeviceManager::withChannel(const char *method, const void *record, const char *recordName,
+    const Step &body, const Step &beforeOpen, NullCheck order)
+{
+    Printer_struct printer;
+    const int guarded = guard(method, record, recordName, order, &printer);
+    if (guarded != 0)
+        return guarded;
+    if (beforeOpen) {
+        const int refused = beforeOpen();
+        if (refused != 0)
+            return refused;
+    }
+    const int opened = m_shell->open(&printer);
     if (opened != 0)
         return opened;
     const int rc = body();
@@ -229,7 +201,7 @@ int UIDeviceManager::withChannel(const char *method, const void *record, const c
     return rc;
 }
 
-int UIDeviceManager::withChannel(const char *method, const std::function<int()> &body)
+int UIDeviceManager::withChannel(const char *method, const Step &body)
 {
     return withChannel(method, this, "", body);
 }
@@ -240,26 +212,30 @@ void UIDeviceManager::noteEmpty(const char *method, const QByteArray &bytes)
         logMissing(method, "passTemp");
 }
 
-bool UIDeviceManager::latin1Field(
+int UIDeviceManager::latin1Field(
     const char *method, const QString &text, int maxChars, QByteArray *out)
 {
     if (!FixedText::latin1(text, maxChars, out))
-        return false;
+        return TextNotSendable;
     noteEmpty(method, *out);
-    return true;
+    return 0;
 }
 
 int UIDeviceManager::setWifi(UIStruct_wifi *settings)
 {
     QByteArray ssid, password;
-    return withChannel("setWifi", settings, "settings", [&] {
-        if (!latin1Field("setWifi", settings->ssid, 32, &ssid)
-            || !latin1Field("setWifi", settings->password, 64, &password))
-            return -1;
-        char block[SettingsBlocks::wifiSize];
-        SettingsBlocks::encodeWifi(*settings, ssid, password, block);
-        return m_shell->wifi_set(block);
-    });
+    const auto texts = [&] {
+        const int rc = latin1Field("setWifi", settings->ssid, nameChars, &ssid);
+        return rc != 0 ? rc : latin1Field("setWifi", settings->password, passwordChars, &password);
+    };
+    return withChannel(
+        "setWifi", settings, "settings",
+        [&] {
+            char block[SettingsBlocks::wifiSize];
+            SettingsBlocks::encodeWifi(*settings, ssid, password, block);
+            return m_shell->wifi_set(block);
+        },
+        texts);
 }
 
 int UIDeviceManager::getWifi(UIStruct_wifi *settings)
@@ -284,14 +260,19 @@ int UIDeviceManager::getWifi(UIStruct_wifi *settings)
 int UIDeviceManager::setSoftap(UIStruct_softap *settings)
 {
     QByteArray ssid, password;
-    return withChannel("setSoftap", settings, "settings", [&] {
-        if (!latin1Field("setSoftap", settings->ssid, 32, &ssid)
-            || !latin1Field("setSoftap", settings->password, 64, &password))
-            return -1;
-        char block[SettingsBlocks::softapSize];
-        SettingsBlocks::encodeSoftap(settings->enable, ssid, password, block);
-        return m_shell->softap_set(block);
-    });
+    const auto texts = [&] {
+        const int rc = latin1Field("setSoftap", settings->ssid, nameChars, &ssid);
+        return rc != 0 ? rc
+                       : latin1Field("setSoftap", settings->password, passwordChars, &password);
+    };
+    return withChannel(
+        "setSoftap", settings, "settings",
+        [&] {
+            char block[SettingsBlocks::softapSize];
+            SettingsBlocks::encodeSoftap(settings->enable, ssid, password, block);
+            return m_shell->softap_set(block);
+        },
+        texts);
 }
 
 int UIDeviceManager::getSoftap(UIStruct_softap *settings)
@@ -325,159 +306,145 @@ int UIDeviceManager::getIpv4(UIStruct_ipv4 *settings)
 
 int UIDeviceManager::setNet(UIStruct_net *settings)
 {
-    if (!m_shell) {
-        logMissing("setNet", "lshell");
-        return -1;
-    }
-    if (!settings) {
-        logMissing("setNet", "settings");
-        return -1;
-    }
-    if (settings->mode == 0 || !m_currentPrinter)
-        return -1;
     // The Wi-Fi texts are checked before anything is sent, so a refused
     // password never leaves the wired part half changed.
     QByteArray ssid, password;
-    if (settings->mode & 4) {
-        ssid = FixedText::utf8(settings->wifi.ssid, 32);
-        noteEmpty("setNet", ssid);
-        if (!latin1Field("setNet", settings->wifi.password, 64, &password))
+    const auto refusals = [&] {
+        if (settings->mode == 0)
             return -1;
-    }
-    return withChannel("setNet", [&] {
-        bool sent = false;
-        if (settings->mode & 1) {
-            char block[SettingsBlocks::ipv4Size];
-            SettingsBlocks::encodeIpv4(settings->ipv4, block);
-            const int rc = m_shell->ipv4_set(block);
-            if (rc != 0)
-                return rc;
-            sent = true;
-        }
-        if (settings->mode & 4) {
+        if (!(settings->mode & 4))
+            return 0;
+        ssid = FixedText::utf8(settings->wifi.ssid, nameChars);
+        noteEmpty("setNet", ssid);
+        return latin1Field("setNet", settings->wifi.password, passwordChars, &password);
+    };
+    return withChannel(
+        "setNet", settings, "settings",
+        [&] {
+            bool sent = false;
+            if (settings->mode & 1) {
+                char block[SettingsBlocks::ipv4Size];
+                SettingsBlocks::encodeIpv4(settings->ipv4, block);
+                const int rc = m_shell->ipv4_set(block);
+                if (rc != 0)
+                    return rc;
+                sent = true;
+            }
+            if (settings->mode & 4) {
+                if (sent)
+                    m_pause(betweenCommandsMs);
+                char block[SettingsBlocks::wifiSize];
+                SettingsBlocks::encodeWifi(settings->wifi, ssid, password, block);
+                const int rc = m_shell->wifi_set(block);
+                if (rc != 0)
+                    return rc;
+                sent = true;
+            }
+            if (!(settings->mode & 2))
+                return 0;
             if (sent)
                 m_pause(betweenCommandsMs);
-            char block[SettingsBlocks::wifiSize];
-            SettingsBlocks::encodeWifi(settings->wifi, ssid, password, block);
-            const int rc = m_shell->wifi_set(block);
-            if (rc != 0)
-                return rc;
-            sent = true;
-        }
-        if (!(settings->mode & 2))
-            return 0;
-        if (sent)
-            m_pause(betweenCommandsMs);
-        char block[SettingsBlocks::ipv4Size];
-        SettingsBlocks::encodeIpv4(settings->wifi_ipv4, block);
-        return m_shell->wifi_ipv4_set(block);
-    });
+            char block[SettingsBlocks::ipv4Size];
+            SettingsBlocks::encodeIpv4(settings->wifi_ipv4, block);
+            return m_shell->wifi_ipv4_set(block);
+        },
+        refusals);
 }
 
 int UIDeviceManager::getNet(UIStruct_net *settings)
 {
-    if (!m_shell) {
-        logMissing("getNet", "lshell");
-        return -1;
-    }
-    if (!settings) {
-        logMissing("getNet", "settings");
-        return -1;
-    }
-    if (settings->mode == 0 || !m_currentPrinter)
-        return -1;
-    return withChannel("getNet", [&] {
-        if (settings->mode & 1) {
-            char block[SettingsBlocks::ipv4Size] = {};
-            const int rc = m_shell->ipv4_get(block);
-            SettingsBlocks::decodeIpv4(block, &settings->ipv4);
-            if (rc != 0)
-                return rc;
-        }
-        if (settings->mode & 2) {
-            char block[SettingsBlocks::ipv4Size] = {};
-            const int rc = m_shell->wifi_ipv4_get(block);
-            SettingsBlocks::decodeIpv4(block, &settings->wifi_ipv4);
-            if (rc != 0)
-                return rc;
-        }
-        if (!(settings->mode & 4))
-            return 0;
-        char block[SettingsBlocks::wifiSize] = {};
-        char state = 0;
-        char aplist[SettingsBlocks::apListSize] = {};
-        int rc = m_shell->wifi_get(block);
-        if (rc == 0) {
-            m_pause(betweenCommandsMs);
-            rc = m_shell->wifi_state_get(&state);
-            if (rc == 0 && state != 0) {
-                m_pause(betweenCommandsMs);
-                rc = m_shell->wifi_aplist_get(aplist);
+    return withChannel(
+        "getNet", settings, "settings",
+        [&] {
+            if (settings->mode & 1) {
+                char block[SettingsBlocks::ipv4Size] = {};
+                const int rc = m_shell->ipv4_get(block);
+                SettingsBlocks::decodeIpv4(block, &settings->ipv4);
+                if (rc != 0)
+                    return rc;
             }
-        }
-        SettingsBlocks::decodeWifi(block, &settings->wifi);
-        settings->wifi.isEnabled = state != 0;
-        SettingsBlocks::decodeApList(aplist, &settings->wifi);
-        return rc;
-    });
+            if (settings->mode & 2) {
+                char block[SettingsBlocks::ipv4Size] = {};
+                const int rc = m_shell->wifi_ipv4_get(block);
+                SettingsBlocks::decodeIpv4(block, &settings->wifi_ipv4);
+                if (rc != 0)
+                    return rc;
+            }
+            if (!(settings->mode & 4))
+                return 0;
+            char block[SettingsBlocks::wifiSize] = {};
+            char state = 0;
+            char aplist[SettingsBlocks::apListSize] = {};
+            int rc = m_shell->wifi_get(block);
+            if (rc == 0) {
+                m_pause(betweenCommandsMs);
+                rc = m_shell->wifi_state_get(&state);
+                if (rc == 0 && state != 0) {
+                    m_pause(betweenCommandsMs);
+                    rc = m_shell->wifi_aplist_get(aplist);
+                }
+            }
+            SettingsBlocks::decodeWifi(block, &settings->wifi);
+            settings->wifi.isEnabled = state != 0;
+            SettingsBlocks::decodeApList(aplist, &settings->wifi);
+            return rc;
+        },
+        [&] { return settings->mode == 0 ? -1 : 0; });
 }
 
 int UIDeviceManager::setCommonSettings(UIStruct_commonSettings *settings)
 {
     // The printer keeps nothing of these: only whether a printer is there.
-    if (!m_shell) {
-        logMissing("setCommonSettings", "lshell");
-        return -1;
-    }
-    if (!settings) {
-        logMissing("setCommonSettings", "settings");
-        return -1;
-    }
-    return m_currentPrinter ? 0 : -1;
+    Printer_struct printer;
+    return guard("setCommonSettings", settings, "settings", NullCheck::ShellFirst, &printer);
 }
 
 int UIDeviceManager::getCommonSettings(UIStruct_commonSettings *settings)
 {
-    if (!m_shell) {
-        logMissing("getCommonSettings", "lshell");
-        return -1;
-    }
-    if (!settings) {
-        logMissing("getCommonSettings", "settings");
-        return -1;
-    }
-    if (!m_commandDevices) {
-        logMissing("getCommonSettings", "deviceManager");
-        return -1;
-    }
-    if (!m_currentPrinter)
-        return -1;
-    DeviceIO *device = m_commandDevices->getDevice(m_currentPrinter);
-    if (!device)
-        return -1;
-    char id[1024] = {};
-    device->getDeviceId(id, sizeof id - 1);
-    settings->model_name = SettingsBlocks::modelName(QByteArray(id, int(strnlen(id, sizeof id))));
-    settings->name.clear();
-    settings->place = 1;
-
     char info[SettingsBlocks::machineInfoSize] = {};
     char sleep = 0;
     bool sleepRead = false;
-    int rc = m_shell->open(m_currentPrinter);
-    if (rc == 0) {
-        rc = m_shell->machine_info_get(info);
-        if (rc == 0) {
-            gbTonerStirSupport = SettingsBlocks::tonerStirSupport(info);
-            m_pause(betweenCommandsMs);
-            rc = m_shell->savetime_get(&sleep);
-            sleepRead = rc == 0;
+    bool described = false;
+    // The model comes from the device id, which needs no channel: it is
+    // filled even when the channel does not open.
+    const auto describe = [&] {
+        if (!m_commandDevices) {
+            logMissing("getCommonSettings", "deviceManager");
+            return -1;
         }
-        m_shell->close();
+        Printer_struct printer;
+        if (!m_current.record(&printer))
+            return -1;
+        DeviceIO *device = m_commandDevices->getDevice(&printer);
+        if (!device)
+            return -1;
+        char id[1024] = {};
+        device->getDeviceId(id, sizeof id - 1);
+        settings->model_name
+            = SettingsBlocks::modelName(QByteArray(id, int(strnlen(id, sizeof id))));
+        settings->name.clear();
+        settings->place = 1;
+        described = true;
+        return 0;
+    };
+    const int rc = withChannel(
+        "getCommonSettings", settings, "settings",
+        [&] {
+            int read = m_shell->machine_info_get(info);
+            if (read == 0) {
+                gbTonerStirSupport = SettingsBlocks::tonerStirSupport(info);
+                m_pause(betweenCommandsMs);
+                read = m_shell->savetime_get(&sleep);
+                sleepRead = read == 0;
+            }
+            return read;
+        },
+        describe);
+    if (described) {
+        settings->sleeptime = sleepRead ? int(uchar(sleep)) : 1;
+        settings->firmware_version = SettingsBlocks::firmwareVersion(info);
+        settings->serial_no = SettingsBlocks::serialNumber(info);
     }
-    settings->sleeptime = sleepRead ? int(uchar(sleep)) : 1;
-    settings->firmware_version = SettingsBlocks::firmwareVersion(info);
-    settings->serial_no = SettingsBlocks::serialNumber(info);
     return rc;
 }
 
@@ -499,16 +466,23 @@ int UIDeviceManager::getSavetime(UIStruct_savetime *settings)
     });
 }
 
-int UIDeviceManager::setPassword(UIStruct_password *settings)
+int UIDeviceManager::sendPassword(
+    const char *method, UIStruct_password *settings, int (LShell::*send)(const char *))
 {
     QByteArray password;
-    return withChannel("setPassword", settings, "settings", [&] {
-        if (!latin1Field("setPassword", settings->password, 32, &password))
-            return -1;
-        char block[SettingsBlocks::passwordSize];
-        FixedText::write(block, sizeof block, password);
-        return m_shell->password_set(block);
-    });
+    return withChannel(
+        method, settings, "settings",
+        [&] {
+            char block[SettingsBlocks::passwordSize];
+            FixedText::write(block, sizeof block, password);
+            return (m_shell.get()->*send)(block);
+        },
+        [&] { return latin1Field(method, settings->password, devicePasswordChars, &password); });
+}
+
+int UIDeviceManager::setPassword(UIStruct_password *settings)
+{
+    return sendPassword("setPassword", settings, &LShell::password_set);
 }
 
 int UIDeviceManager::getPassword(UIStruct_password *settings)
@@ -521,14 +495,7 @@ int UIDeviceManager::getPassword(UIStruct_password *settings)
 
 int UIDeviceManager::checkPassword(UIStruct_password *settings)
 {
-    QByteArray password;
-    return withChannel("checkPassword", settings, "settings", [&] {
-        if (!latin1Field("checkPassword", settings->password, 32, &password))
-            return -1;
-        char block[SettingsBlocks::passwordSize];
-        FixedText::write(block, sizeof block, password);
-        return m_shell->password_check(block);
-    });
+    return sendPassword("checkPassword", settings, &LShell::password_check);
 }
 
 int UIDeviceManager::setAdvancedSettings(UIStruct_advanced_settings *settings)
@@ -614,7 +581,7 @@ int UIDeviceManager::get_job_auto_cancel(int *value)
             *value = uchar(byte);
             return rc;
         },
-        NullCheck::RecordFirst);
+        nullptr, NullCheck::RecordFirst);
 }
 
 int UIDeviceManager::set_job_auto_cancel(int *value)
@@ -625,20 +592,13 @@ int UIDeviceManager::set_job_auto_cancel(int *value)
             const char byte = char(*value & 0xff);
             return m_shell->job_auto_cancel_set(&byte);
         },
-        NullCheck::RecordFirst);
+        nullptr, NullCheck::RecordFirst);
 }
 
 int UIDeviceManager::get_toner_msg(int what)
 {
-    if (!m_shell) {
-        logMissing("get_toner_msg", "lshell");
-        return -1;
-    }
-    if (what == 0) {
-        logMissing("get_toner_msg", "settings");
-        return -1;
-    }
-    return withChannel("get_toner_msg", [&] {
+    // The argument only has to be there; the block read is discarded.
+    return withChannel("get_toner_msg", what != 0 ? this : nullptr, "settings", [&] {
         char block[SettingsBlocks::tonerInfoSize] = {};
         return m_shell->toner_info_get(block);
     });
@@ -646,17 +606,16 @@ int UIDeviceManager::get_toner_msg(int what)
 
 int UIDeviceManager::getTonerInfo(TonerInfo_struct *info)
 {
-    if (!info) {
-        logMissing("get_toner_msg", "settings");
-        return -1;
-    }
-    return withChannel("get_toner_msg", [&] {
-        char block[SettingsBlocks::tonerInfoSize] = {};
-        const int rc = m_shell->toner_info_get(block);
-        qDebug() << "result" << rc;
-        SettingsBlocks::decodeTonerInfo(block, &info->first, &info->pageNumber, &info->second);
-        return rc;
-    });
+    return withChannel(
+        "get_toner_msg", info, "settings",
+        [&] {
+            char block[SettingsBlocks::tonerInfoSize] = {};
+            const int rc = m_shell->toner_info_get(block);
+            qDebug() << "result" << rc;
+            SettingsBlocks::decodeTonerInfo(block, &info->first, &info->pageNumber, &info->second);
+            return rc;
+        },
+        nullptr, NullCheck::RecordFirst);
 }
 
 int UIDeviceManager::tonerPageBookkeeping()
@@ -665,22 +624,21 @@ int UIDeviceManager::tonerPageBookkeeping()
         logMissing("watchjob", "worker");
         return -1;
     }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_currentPrinter || m_currentPrinterRecord.status != 0 || !gbIsMainView)
-            return -1;
-        if (m_cache.toner < 0 || m_cache.toner > 10)
-            return -1;
-        switch (m_cache.simple_status) {
-        case UIStruct::Status_Offline:
-        case UIStruct::Status_Busy:
-        case UIStruct::Status_Copying:
-        case UIStruct::Status_Scanning:
-        case UIStruct::Status_Printing:
-            return -1;
-        default:
-            break;
-        }
+    Printer_struct printer;
+    if (!m_current.record(&printer) || printer.status != 0 || !gbIsMainView)
+        return -1;
+    const UIStruct_status shown = m_current.status();
+    if (shown.toner < 0 || shown.toner > 10)
+        return -1;
+    switch (shown.simple_status) {
+    case UIStruct::Status_Offline:
+    case UIStruct::Status_Busy:
+    case UIStruct::Status_Copying:
+    case UIStruct::Status_Scanning:
+    case UIStruct::Status_Printing:
+        return -1;
+    default:
+        break;
     }
     TonerInfo_struct info;
     const int rc = getTonerInfo(&info);
@@ -696,13 +654,14 @@ int UIDeviceManager::tonerPageBookkeeping()
 
 int UIDeviceManager::GetUSBNetStatus()
 {
-    if (!m_currentPrinter)
+    Printer_struct printer;
+    if (!m_current.record(&printer))
         return 0;
     if (!m_commandDevices) {
         qDebug() << "[UIDeviceManager][GetUSBNetStatus] deviceManager was nullpointer";
         return 0;
     }
-    DeviceIO *device = m_commandDevices->getDevice(m_currentPrinter);
+    DeviceIO *device = m_commandDevices->getDevice(&printer);
     if (!device) {
         qDebug() << "[UIDeviceManager][GetUSBNetStatus] device was nullpointer";
         return 0;
@@ -712,6 +671,9 @@ int UIDeviceManager::GetUSBNetStatus()
 
 QString UIDeviceManager::getResultString(int code)
 {
+    if (code == TextNotSendable)
+        return QCoreApplication::translate(
+            "QObject", "ResStr_Text_has_characters_the_printer_cannot_take");
     if (code <= 0)
         return QString();
     if (code == 3)

@@ -1,20 +1,19 @@
 #pragma once
 
-#include "vendor/LShell.h"
+#include "CurrentPrinter.h"
 #include "Pause.h"
 #include "PrinterRecords.h"
 #include "UIStruct.h"
+#include "vendor/LShell.h"
 
 #include <QString>
 
 #include <atomic>
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 class DeviceIOManager;
-class StatusPaser;
+class Scanner;
 class Worker;
 
 // Whether the current printer can stir its toner, as its machine
@@ -34,15 +33,15 @@ struct TonerInfo_struct
 // current printer, sends its commands, closes the channel and returns 0,
 // a negative LShell code, -1 for its own refusals, or the printer's result
 // byte of a set. Called from the dispatcher's command thread, one at a
-// time.
-//
-// It also holds the current printer and the status cache that the screens
-// read. The poll (the dispatcher's own thread) reads the printer through
-// a transport of its own and meets the command thread only at the cache
-// mutex, which is never held while a printer is being talked to.
+// time. The current printer and the status the screens read are
+// CurrentPrinter's; the methods that select and poll forward to it.
 class UIDeviceManager
 {
 public:
+    // A text the printer's character set (Latin-1) cannot carry: refused
+    // before the channel opens, and answered with a text that says so.
+    static constexpr int TextNotSendable = -7;
+
     // Takes the managers that lend transports for commands and for the
     // status poll; a null one makes the real DeviceManager. The worker
     // supplies the poll's tick; without one there is no poll.
@@ -57,22 +56,23 @@ public:
     void setPause(PauseFunction pause);
 
     // Makes a copy of the device the current printer and reads its status
-    // into the cache at once. A different printer starts from the "unknown"
-    // status, so the last printer's status never shows for it. Always 0.
+    // at once (CurrentPrinter::select). Always 0.
     int setDevice(const UIStruct_device *device);
-    // A copy of the status cache. Always 0.
+    // A copy of the status the screens see. Always 0.
     int getStatus(UIStruct_status *pstatus);
     // One second of the status poll: reads the printer on ticks that are
     // multiples of 6.
     void watchjob();
-    // Stops a running scan (true) or clears the request (false).
+    // Stops a running scan (true) or clears the request (false). Safe from
+    // any thread.
     void set_cancel(bool cancel);
     bool isCancelled() const { return m_cancel; }
-    // Re-points the CUPS queue `printerName` at a socket URI on `ip`. 1 once
-    // lpadmin ran, 0 when the name is empty or the address not IPv4.
+    // Re-points the CUPS queue `printerName` at a socket URI on `ip`: 1 when
+    // lpadmin changed it, 0 when it refused or could not run, the name is
+    // empty or the address not IPv4.
     int changIpByPrinterName(const char *printerName, const char *ip, const char *modelName);
 
-    // The cache's first contents, shown until the first poll.
+    // The status shown before the first poll.
     static UIStruct_status initialStatus();
 
     int setWifi(UIStruct_wifi *settings);
@@ -112,6 +112,21 @@ public:
     // result, or -1 when the moment is not right.
     int tonerPageBookkeeping();
 
+    // The screens' callback for scan progress, with its user data.
+    using ScanCallback = int (*)(void *user, UIStruct_ScanPara *para);
+    // Scans one page of the current printer into the temporary scan folder;
+    // the scan's result (0, 101 to 107, or a scanner status), or -1 before
+    // any scanner traffic: no settings, settings outside the tables, no
+    // printer. Progress goes to `callback`.
+    int scan(UIStruct_scanSettings *settings, ScanCallback callback, void *user);
+    // The panel's private folder of page files.
+    void setTemporaryScanFolder(const QString &folder) { m_scanFolder = folder; }
+    // The scanner's resolution value (nothing sets it: 0); -1 without a scanner.
+    int getScanResolution();
+    // Sets the current printer record's status under the cache lock: 106
+    // while this panel scans, so that the poll leaves the printer alone.
+    void setCurrentPrinterStatus(int recordStatus);
+
     // Link state of the current printer's transport: 0, 1 or 101 on the
     // network, 0 or 100 on USB; 0 without a printer. Opens nothing.
     int GetUSBNetStatus();
@@ -122,38 +137,37 @@ public:
 
 private:
     enum class NullCheck { ShellFirst, RecordFirst };
+    using Step = std::function<int()>;
 
-    // The frame every device method shares: null guards, open, the body's
-    // commands, close. The body's result is the method's.
+    // The null guards every device method starts with; -1 (logged) when the
+    // shell or the record is missing, -1 without a printer, else 0 with the
+    // current printer's record in *printer.
+    int guard(const char *method, const void *record, const char *recordName, NullCheck order,
+        Printer_struct *printer);
+    // The frame every vendor operation runs in: the guards, the checks
+    // that refuse before anything is sent (beforeOpen, which returns 0 to
+    // go on), open, the body's commands, close. A failed open is returned
+    // as it is; otherwise the body's result is the method's.
     int withChannel(const char *method, const void *record, const char *recordName,
-        const std::function<int()> &body, NullCheck order = NullCheck::ShellFirst);
-    int withChannel(const char *method, const std::function<int()> &body);
-    // Latin-1 bytes for a text field; false when the text cannot be sent.
-    bool latin1Field(const char *method, const QString &text, int maxChars, QByteArray *out);
+        const Step &body, const Step &beforeOpen = nullptr,
+        NullCheck order = NullCheck::ShellFirst);
+    int withChannel(const char *method, const Step &body);
+    // Latin-1 bytes for a text field: 0, or TextNotSendable when one of its
+    // characters has no Latin-1 form.
+    int latin1Field(const char *method, const QString &text, int maxChars, QByteArray *out);
     void noteEmpty(const char *method, const QByteArray &bytes);
-
-    // Sets the cache to what `code` shows when nothing was read: the texts
-    // and offers of the code, the given toner level. Caller holds m_mutex.
-    void showCode(int code, int toner);
+    // The password block (its text checked before the channel opens), sent
+    // with the given command.
+    int sendPassword(
+        const char *method, UIStruct_password *settings, int (LShell::*send)(const char *));
 
     Worker *m_worker;
     std::atomic<bool> m_cancel { false };
-    // Written on the command thread only, under m_mutex; the poll reads
-    // m_currentPrinterRecord under m_mutex.
-    UIStruct_device m_currentDevice;
-    bool m_hasCurrentDevice = false;
     std::unique_ptr<DeviceIOManager> m_commandDevices;
     std::unique_ptr<DeviceIOManager> m_statusDevices;
     std::unique_ptr<LShell> m_shell;
-    std::unique_ptr<StatusPaser> m_statusPaser;
-    Printer_struct *m_currentPrinter = nullptr;
-    Printer_struct m_currentPrinterRecord {};
+    std::unique_ptr<Scanner> m_scanner;
+    CurrentPrinter m_current;
     PauseFunction m_pause = realPause;
-
-    // Guards the cache, the current printer record and the selection count.
-    mutable std::mutex m_mutex;
-    UIStruct_status m_cache;
-    // Counts printer selections, so that a poll that read the previous
-    // printer does not store its status for the new one.
-    uint64_t m_selection = 0;
+    QString m_scanFolder;
 };

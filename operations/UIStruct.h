@@ -237,7 +237,7 @@ struct UIStruct_ScanPara
     int progress = 0;
     bool is_duplex = false;
     char filename[128] = {};
-    char filename2[131] = {};
+    char filename2[4096] = {}; // a whole path
 };
 
 struct UIStruct_copySettings

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "DeviceManager.h"
-#include "scan/EditedImageSaver.h"
 #include "Pause.h"
 #include "UIStruct.h"
+#include "scan/EditedImageSaver.h"
+#include "scan/PdfWriter.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -17,7 +18,8 @@
 #include <memory>
 #include <mutex>
 
-class DeviceSearcher;
+class AddressRepair;
+class PrinterList;
 class UIDeviceManager;
 
 // Set once a status other than "unknown" (240) was read; until then the
@@ -25,8 +27,6 @@ class UIDeviceManager;
 extern std::atomic<bool> gbStatusFlag;
 // The cartridge-replacement retry mode.
 extern std::atomic<bool> gbIsRetry;
-// Page resolution of the PDF output.
-extern std::atomic<int> gImgResolution;
 
 // A text that one thread writes and others read.
 class SharedText
@@ -44,16 +44,16 @@ private:
 extern SharedText printerModleName;
 
 // The panel's command dispatcher. The screens' commands arrive at cmdFromUi
-// on the command thread (the object's thread), each is served by the
-// device layer and answered with cmdResult. The QThread itself runs the
-// status poll: once a second it refreshes the status cache on every sixth
-// tick and answers a status command from the cache.
+// on the command thread (the object's thread); each is served as its row of
+// the command table says (Worker.cpp) and answered with cmdResult. The
+// QThread itself runs the status poll: once a second it refreshes the
+// status on every sixth tick and answers a status command from it.
 //
 // Threads: the command thread runs the slots; the poll thread calls
 // cmdFromUi for the status command only; the GUI thread calls cancel and
-// changIpByPrinterName. The printer list, current printer and name are
-// guarded by m_listMutex, the retry mode by m_retryMutex; neither is held
-// while a printer, CUPS or the status service is being talked to.
+// changIpByPrinterName. Here only the retry mode is shared, guarded by
+// m_retryMutex; the printer list, the current printer and the device layer
+// guard their own state.
 class Worker : public QThread
 {
     Q_OBJECT
@@ -76,8 +76,9 @@ public:
         QString statusServer;
         int serviceConnectMs = 30000;
         int serviceIoMs = 60000;
-        // The image edit behind CMD_SaveImage (none: every save fails) and
-        // the temporary scan folder, the only place files are deleted from.
+        // The image edit behind CMD_SaveImage (none: saveEditedImage) and
+        // the panel's private scan folder: page files go there, and it is
+        // the only place files are deleted from.
         ImageEditFunction imageEdit;
         QString temporaryScanFolder;
     };
@@ -92,9 +93,8 @@ public:
     // status answer, the next tick.
     void pollOnce();
 
-    // Re-points the current printer's queue at `address`: 1 when done, 0
-    // when the address is not an IPv4 literal, does not answer or the queue
-    // could not be changed. Safe from the GUI thread.
+    // Re-points the current printer's queue at `address` (AddressRepair):
+    // 1 when done, else 0. Safe from the GUI thread.
     int changIpByPrinterName(const QString &address);
     // Makes the first printer of that name current; its index, or -1.
     int findDevice(const QString &name);
@@ -104,6 +104,12 @@ public:
     static int pingAddress(const QString &address);
     // Appends a search result to the list and announces it.
     void addDevice(const UIStruct_device &device);
+    // CMD_Scan: the payload's settings scanned on the current printer; the
+    // scan's result, -1 for a payload that is no scan settings.
+    int scan(const QVariant &payload);
+    // A finished page before the screens hear of it: density stamp, the
+    // copy into this scan's folder, the preview.
+    void saveScanedImage(UIStruct_ScanPara *scanpara);
 
     QList<UIStruct_device> deviceList() const;
     UIDeviceManager *deviceManager() const { return m_deviceManager.get(); }
@@ -120,31 +126,30 @@ protected:
     void run() override;
 
 private:
+    struct CommandRow;
+    // The row of a served command; null for a command nobody serves.
+    static const CommandRow *commandRow(int cmd);
+
     void serve(int cmd, const QString &printerName, const QVariant &data);
-    void serveStatus();
-    void serveGetPrinters();
-    void serveSetCurrentPrinter(const QString &printerName);
-    void serveSaveImage(const QVariant &data);
-    void serveAutoChangIp();
-    void serveChangIp(const QVariant &data);
-    void serveUpdataCurrentPrinter();
-    void serveGetAdvancedSettings();
+    void serveDevice(const CommandRow &row, const QVariant &data);
+    void serveStatus(int cmd, const QString &printerName, const QVariant &data);
+    void serveGetPrinters(int cmd, const QString &printerName, const QVariant &data);
+    void serveSetCurrentPrinter(int cmd, const QString &printerName, const QVariant &data);
+    void serveGetAdvancedSettings(int cmd, const QString &printerName, const QVariant &data);
+    void serveSaveImage(int cmd, const QString &printerName, const QVariant &data);
+    void serveScan(int cmd, const QString &printerName, const QVariant &data);
+    void serveSavePdf(int cmd, const QString &printerName, const QVariant &data);
+    void serveIsRetry(int cmd, const QString &printerName, const QVariant &data);
+    void serveAutoChangIp(int cmd, const QString &printerName, const QVariant &data);
+    void serveChangIp(int cmd, const QString &printerName, const QVariant &data);
+    void serveUpdataCurrentPrinter(int cmd, const QString &printerName, const QVariant &data);
+    // The status answer (and the end of the retry mode) for what is shown now.
+    void answerStatus();
 
     // Calls the operation up to three times while it fails, with a pause
-    // after every failed call; the last result.
+    // after every failed call; the last result. A text the printer cannot
+    // take is answered at once: no retry can change it.
     int retried(const std::function<int()> &operation);
-    void answerText(int cmd, int result);
-    template <typename Record, typename Operation>
-    void setCommand(int cmd, const QVariant &data, Operation operation, bool retry = true);
-    template <typename Record, typename Operation> void getCommand(int cmd, Operation operation);
-
-    // Clears the list and fills it from CUPS.
-    void search();
-    // Searches again and re-selects the printer of the current name; true
-    // when it is still there.
-    bool reselect(bool logName);
-    void probe();
-    QString printerName() const;
 
     std::atomic<bool> m_stop { false };
     std::mutex m_sleepMutex;
@@ -162,20 +167,19 @@ private:
     PauseFunction m_retryPause;
     int m_tickMs;
     int m_retryModeMs;
-    QString m_statusServer;
-    int m_serviceConnectMs;
-    int m_serviceIoMs;
     EditedImageSaver m_imageSaver;
 
     std::unique_ptr<UIDeviceManager> m_deviceManager;
-    std::unique_ptr<DeviceSearcher> m_searcher;
-
-    mutable std::mutex m_listMutex;
-    QString m_printerName;
-    int m_currentIndex = -1;
-    QList<UIStruct_device> m_devices;
+    std::unique_ptr<PrinterList> m_printers;
+    std::unique_ptr<AddressRepair> m_addressRepair;
+    // The running scan's folder and page resolution (command thread only).
     QString m_scanFolder;
+    int m_scanDpi = 0;
 };
+
+// The scan's progress callback: a finished page is saved first, then every
+// update goes to the screens as cmdUpdate. 0.
+int ui_callback_scan(void *worker, UIStruct_ScanPara *uippara);
 
 // The search's callback: hands the record to the worker's addDevice.
 void addDevice(UIStruct_device *pDi, void *worker);

@@ -275,14 +275,14 @@ bool VXQmlInterface::currentDeviceToJson(const UIStruct_device &device, QString 
     return true;
 }
 
-bool VXQmlInterface::statusToJson(const UIStruct_status &status, QString *text)
+bool VXQmlInterface::statusToJson(const UIStruct_status &shown, QString *text)
 {
     if (!scanData)
         return false;
     // Until the first real status the printer's texts say nothing yet.
-    const QString simpleText = gbStatusFlag ? status.simple_status_str : tr("ResStr_getting_info");
+    const QString simpleText = gbStatusFlag ? shown.simple_status_str : tr("ResStr_getting_info");
     const QJsonObject object
-        = RecordJson::statusObject(status, simpleText, spliceErrorUrl(status.status));
+        = RecordJson::statusObject(shown, simpleText, spliceErrorUrl(shown.status));
     scanData->setProperty("deviceStatus", object);
     *text = RecordJson::text(object);
     return true;

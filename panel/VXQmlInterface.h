@@ -87,7 +87,7 @@ private:
     // false without one.
     bool deviceListToJson(const QVariant &data, QString *text);
     bool currentDeviceToJson(const UIStruct_device &device, QString *text);
-    bool statusToJson(const UIStruct_status &status, QString *text);
+    bool statusToJson(const UIStruct_status &shown, QString *text);
     void tonerPageStep();
 
     QPointer<QObject> scanData;

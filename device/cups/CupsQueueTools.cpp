@@ -3,6 +3,7 @@
 #include "cups/ProcessRunner.h"
 #include "files/HardenedOpen.h"
 #include "files/UIConfig.h"
+#include "net/Ipv4Literal.h"
 
 #include <QByteArrayList>
 #include <QDebug>
@@ -21,11 +22,14 @@ const QStringList englishOutput { QStringLiteral("LANG=C"), QStringLiteral("LC_A
 // The canonical text of an IP literal of the given family, or empty.
 QByteArray canonicalAddress(const char *address, bool ipv4)
 {
-    const int family = ipv4 ? AF_INET : AF_INET6;
-    unsigned char binary[sizeof(struct in6_addr)];
+    if (!address)
+        return QByteArray();
+    if (ipv4)
+        return canonicalIpv4(QString::fromLatin1(address)).toLatin1();
+    in6_addr binary;
     char text[INET6_ADDRSTRLEN];
-    if (!address || ::inet_pton(family, address, binary) != 1
-        || !::inet_ntop(family, binary, text, sizeof text))
+    if (::inet_pton(AF_INET6, address, &binary) != 1
+        || !::inet_ntop(AF_INET6, &binary, text, sizeof text))
         return QByteArray();
     return QByteArray(text);
 }
@@ -69,9 +73,15 @@ int setPrinterSocketUri(const char *queue, const char *address, const char *, bo
     const QString uri = ipv4 ? QStringLiteral("socket://%1:9100").arg(host)
                              : QStringLiteral("socket://[%1]:9100").arg(host);
     // Attached option values: a queue name that begins with "-" stays a name.
-    runProcess(QStringLiteral("lpadmin"),
+    const ProcessResult lpadmin = runProcess(QStringLiteral("lpadmin"),
         { QStringLiteral("-p") + QString::fromUtf8(queue), QStringLiteral("-v") + uri,
             QStringLiteral("-L") + host });
+    // Refused (no scheduler, a user outside the lpadmin group, a queue it
+    // will not take): the queue still points where it did.
+    if (!lpadmin.finished || lpadmin.exitCode != 0) {
+        qDebug() << "[setPrinterSocketUri] lpadmin refused:" << lpadmin.errors.trimmed();
+        return 0;
+    }
     // Give the scheduler a moment before callers read the queue back.
     QThread::sleep(1);
     return 1;

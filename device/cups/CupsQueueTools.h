@@ -6,8 +6,8 @@
 
 // Re-points the queue at the printer's raw socket on `address` (an IPv4
 // literal when `ipv4` is set, else IPv6) through lpadmin, and makes the
-// address the queue's location. Returns 1 once lpadmin has run (its outcome
-// shows in later status reads), 0 when the queue name is empty or the address
+// address the queue's location. Returns 1 when lpadmin changed the queue; 0
+// when it refused or could not run, the queue name is empty or the address
 // is not an IP literal of that kind.
 int setPrinterSocketUri(const char *queue, const char *address, const char *unused, bool ipv4);
 

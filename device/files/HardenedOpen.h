@@ -27,7 +27,3 @@ inline bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
-
-// Writes all `size` bytes of `data` to `fd`, going on after a short write or
-// an interrupted one. False when the descriptor takes no more.
-bool writeAll(int fd, const char *data, size_t size);

@@ -17,7 +17,7 @@ public:
     // Larger files are not ours: nothing in them is trusted.
     static constexpr int maxSize = 4096;
 
-    explicit IniStateFile(const char *path);
+    explicit IniStateFile(const char *filePath);
 
     // The keys of the general section; empty when the file is missing,
     // unreadable or too large.

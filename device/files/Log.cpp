@@ -2,6 +2,7 @@
 
 #include "files/HardenedOpen.h"
 #include "files/UIConfig.h"
+#include "files/WriteAll.h"
 
 #include <QByteArray>
 

@@ -6,13 +6,13 @@
 
 #include <unistd.h>
 
-AppServer::AppServer(
-    const char *socketPath, RequestHandler handler, QObject *parent, int mode, int ioTimeoutMs)
+AppServer::AppServer(const char *socketPath, RequestHandler requestHandler, QObject *parent,
+    int socketMode, int ioTimeout)
     : QObject(parent)
     , path(QString::fromLocal8Bit(socketPath ? socketPath : ""))
-    , handler(handler)
-    , mode(mode)
-    , ioTimeoutMs(ioTimeoutMs)
+    , handler(std::move(requestHandler))
+    , mode(socketMode)
+    , ioTimeoutMs(ioTimeout)
 {
     startThread();
 }

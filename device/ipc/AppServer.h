@@ -26,8 +26,8 @@ public:
     // takes requests from every user's print path.
     enum SocketMode { OwnerOnly = 0600, AllUsers = 0666 };
 
-    AppServer(const char *path, RequestHandler handler, QObject *parent = nullptr,
-        int mode = OwnerOnly, int ioTimeoutMs = 2000);
+    AppServer(const char *path, RequestHandler requestHandler, QObject *parent = nullptr,
+        int socketMode = OwnerOnly, int ioTimeout = 2000);
     ~AppServer() override;
 
 signals:

@@ -9,12 +9,12 @@
 
 const char *const Client::defaultServerName = "/tmp/qnzelserver";
 
-Client::Client(QObject *parent, const QString &name, int connectTimeoutMs, int ioTimeoutMs)
+Client::Client(QObject *parent, const QString &name, int connectTimeout, int ioTimeout)
     : QObject(parent)
     , socket(new QLocalSocket)
     , serverName(name)
-    , connectTimeoutMs(connectTimeoutMs)
-    , ioTimeoutMs(ioTimeoutMs)
+    , connectTimeoutMs(connectTimeout)
+    , ioTimeoutMs(ioTimeout)
 { }
 
 Client::~Client()

@@ -17,7 +17,7 @@ public:
 
     explicit Client(QObject *parent = nullptr,
         const QString &serverName = QString::fromLatin1(defaultServerName),
-        int connectTimeoutMs = 30000, int ioTimeoutMs = 60000);
+        int connectTimeout = 30000, int ioTimeout = 60000);
     ~Client() override;
 
     // One exchange; the service's answer byte, 0 when any step fails or the

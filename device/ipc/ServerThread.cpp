@@ -30,11 +30,11 @@ int msUntil(Clock::time_point due, Clock::time_point now)
 
 } // namespace
 
-ServerThread::ServerThread(const QString &socketPath, QObject *parent, int mode, int ioTimeoutMs)
+ServerThread::ServerThread(const QString &socketPath, QObject *parent, int mode, int ioTimeout)
     : QThread(parent)
-    , trans(mode, ioTimeoutMs)
+    , trans(mode, ioTimeout)
     , path(socketPath)
-    , ioTimeoutMs(ioTimeoutMs)
+    , ioTimeoutMs(ioTimeout)
 {
     trans.open(QFile::encodeName(path).constData());
 }

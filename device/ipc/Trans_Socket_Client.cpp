@@ -1,5 +1,7 @@
 #include "ipc/Trans_Socket_Client.h"
 
+#include "files/WriteAll.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -7,9 +9,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-Trans_Socket_Client::Trans_Socket_Client(const char *socketPath, int timeoutMs)
+Trans_Socket_Client::Trans_Socket_Client(const char *socketPath, int ioTimeout)
     : Trans_Virtual_Client(socketPath)
-    , timeoutMs(timeoutMs)
+    , timeoutMs(ioTimeout)
 { }
 
 int Trans_Socket_Client::connectToServer(int *fd)
@@ -52,12 +54,11 @@ int Trans_Socket_Client::send(char *buffer, int length)
     int written = 0;
     if (buffer && length > 0) {
         const size_t size = ::strnlen(buffer, static_cast<size_t>(length));
-        const ssize_t sent = ::send(fd, buffer, size, MSG_NOSIGNAL);
-        if (sent < 0) {
+        if (!writeAll(fd, buffer, size)) {
             ::close(fd);
             return -3;
         }
-        written = static_cast<int>(sent);
+        written = static_cast<int>(size);
         std::memset(buffer, 0, static_cast<size_t>(length));
         // One byte is kept back so that the reply is always zero-terminated.
         ssize_t got = 0;

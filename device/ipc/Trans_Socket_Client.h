@@ -7,7 +7,7 @@ class Trans_Socket_Client : public Trans_Virtual_Client
 {
 public:
     // `timeoutMs` bounds the wait for the reply (0: no limit).
-    explicit Trans_Socket_Client(const char *path, int timeoutMs = 0);
+    explicit Trans_Socket_Client(const char *path, int ioTimeout = 0);
 
     // Sends the zero-terminated text in `buffer` and reads the reply into it.
     // 0 when a reply arrived; -1 no usable path or no socket; -2 no server;

@@ -1,6 +1,7 @@
 #include "ipc/Trans_Socket_Server.h"
 
 #include "files/HardenedOpen.h"
+#include "files/WriteAll.h"
 
 #include <cerrno>
 #include <cstring>
@@ -21,10 +22,10 @@ void setTimeout(int fd, int option, int ms)
 
 } // namespace
 
-Trans_Socket_Server::Trans_Socket_Server(int mode, int ioTimeoutMs)
+Trans_Socket_Server::Trans_Socket_Server(int socketMode, int ioTimeout)
     : sock(-1)
-    , mode(mode)
-    , ioTimeoutMs(ioTimeoutMs)
+    , mode(socketMode)
+    , ioTimeoutMs(ioTimeout)
     , bound {}
 { }
 
@@ -132,18 +133,7 @@ int Trans_Socket_Server::serve(int fd, RequestHandler handler, void *user)
             peerUid = peer.uid;
         if (handler(user, buffer, RequestSize, peerUid) == 0) {
             buffer[RequestSize - 1] = '\0';
-            // MSG_NOSIGNAL: a client that has hung up must not end the program.
-            const char *data = buffer;
-            size_t left = std::strlen(buffer);
-            while (left > 0) {
-                const ssize_t sent = ::send(fd, data, left, MSG_NOSIGNAL);
-                if (sent < 0 && errno == EINTR)
-                    continue;
-                if (sent <= 0)
-                    break;
-                data += sent;
-                left -= static_cast<size_t>(sent);
-            }
+            writeAll(fd, buffer, std::strlen(buffer));
         }
     }
     ::close(fd);

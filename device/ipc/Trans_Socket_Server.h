@@ -14,7 +14,7 @@ public:
     // `mode`: the socket file's permission bits (who may connect).
     // `ioTimeoutMs`: how long an accepted connection may keep us waiting
     // for its request or for room for the reply.
-    explicit Trans_Socket_Server(int mode = 0600, int ioTimeoutMs = 2000);
+    explicit Trans_Socket_Server(int socketMode = 0600, int ioTimeout = 2000);
     ~Trans_Socket_Server() override;
 
     // Listens on `path` (replacing a stale socket file); the descriptor or -1.

@@ -114,7 +114,9 @@ QString getDeviceUriAddress(const char *uri)
 
 NetIO::NetIO() = default;
 
-NetIO::NetIO(const Timeouts &timeouts) : timeouts(timeouts) { }
+NetIO::NetIO(const Timeouts &waits)
+    : timeouts(waits)
+{ }
 
 NetIO::~NetIO()
 {
@@ -130,14 +132,14 @@ int NetIO::resolve(const char *newUri)
     setUri(newUri);
 
     bool hasHost = false;
-    const QHostAddress found = addressForUri(newUri, timeouts.pingMs, &hasHost);
-    if (!hasHost || found.isNull()) {
+    const QHostAddress resolved = addressForUri(newUri, timeouts.pingMs, &hasHost);
+    if (!hasHost || resolved.isNull()) {
         // Forget the previous printer: a later open must not reach it.
         address = QHostAddress();
         socketUri.clear();
         return -1;
     }
-    address = found;
+    address = resolved;
     socketUri = address.protocol() == QAbstractSocket::IPv6Protocol
             ? QStringLiteral("socket://[") + address.toString() + QLatin1Char(']')
             : QStringLiteral("socket://") + address.toString();

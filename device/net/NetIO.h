@@ -23,7 +23,7 @@ public:
     };
 
     NetIO();
-    explicit NetIO(const Timeouts &timeouts);
+    explicit NetIO(const Timeouts &waits);
     ~NetIO() override;
 
     using DeviceIO::getDeviceAddress;
@@ -32,7 +32,7 @@ public:
     using DeviceIO::open;
     using DeviceIO::resolve;
 
-    int getDeviceType() override { return 2; }
+    int getDeviceType() override { return DeviceKindNetwork; }
     int close() override;
     int write(const char *buf, int len) override;
     int read(char *buf, int len) override;

@@ -1,7 +1,10 @@
 #include "net/SnmpClient.h"
 
+#include "net/Ipv4Literal.h"
 #include "net/SnmpBer.h"
+#include "net/UdpSocket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -26,26 +29,6 @@ constexpr int kDeviceIdSendsV4 = 4;
 constexpr int kDeviceIdSendsV6 = 5;
 constexpr int kSerialSends = 3;
 
-class Socket
-{
-public:
-    explicit Socket(int family)
-        : m_fd(::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0))
-    { }
-    ~Socket()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Socket(const Socket &) = delete;
-    Socket &operator=(const Socket &) = delete;
-
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 struct Address
 {
     sockaddr_storage storage {};
@@ -54,9 +37,9 @@ struct Address
     const sockaddr *get() const { return reinterpret_cast<const sockaddr *>(&storage); }
 };
 
-// Port 161 of the literal address `host` of `family`. inet_pton refuses the
-// empty text and anything else that is not an address, so a bad entry can
-// never turn into INADDR_NONE, which is the broadcast address.
+// Port 161 of the literal address `host` of `family`. Both readers refuse
+// the empty text and anything else that is not an address, so a bad entry
+// can never turn into INADDR_NONE, which is the broadcast address.
 bool parseHost(int family, const char *host, Address *address)
 {
     if (!host)
@@ -64,8 +47,10 @@ bool parseHost(int family, const char *host, Address *address)
     *address = Address();
     if (family == AF_INET) {
         auto *in = reinterpret_cast<sockaddr_in *>(&address->storage);
-        if (inet_pton(AF_INET, host, &in->sin_addr) != 1)
+        quint32 ipv4 = 0;
+        if (!parseIpv4Literal(QString::fromLatin1(host), &ipv4))
             return false;
+        in->sin_addr.s_addr = htonl(ipv4);
         in->sin_family = AF_INET;
         in->sin_port = htons(kSnmpPort);
         address->size = sizeof(sockaddr_in);
@@ -166,9 +151,53 @@ Clock::time_point deadlineIn(int64_t ms)
 
 // Connected socket to port 161 of `host`: the kernel then delivers only
 // datagrams from that host and port.
-bool connectTo(const Socket &socket, const Address &address)
+bool connectTo(const UdpSocket &socket, const Address &address)
 {
     return socket.fd() >= 0 && ::connect(socket.fd(), address.get(), address.size) == 0;
+}
+
+// The receive phase of a multi-host query. Replies count only from the
+// addresses in `asked`, unless the query is in broadcast mode.
+void receiveReplies(
+    SnmpQueryContext *context, int fd, const std::vector<Address> &asked, int64_t budgetMs)
+{
+    const auto deadline = deadlineIn(budgetMs);
+    std::vector<bool> answered(asked.size(), false);
+    size_t answers = 0;
+    // Each datagram is received whole, however long: only what is taken
+    // from it is bounded by the caller's buffer.
+    std::vector<char> datagram(kSnmpMaxDatagram);
+    while (context->running) {
+        const auto until
+            = context->quietMs >= 0 ? std::min(deadline, deadlineIn(context->quietMs)) : deadline;
+        if (!waitReadable(fd, until)) {
+            context->running = false;
+            break;
+        }
+        sockaddr_storage from {};
+        socklen_t fromSize = sizeof from;
+        const ssize_t received = ::recvfrom(fd, datagram.data(), datagram.size(), MSG_DONTWAIT,
+            reinterpret_cast<sockaddr *>(&from), &fromSize);
+        if (received < 0)
+            continue;
+        size_t index = 0;
+        while (index < asked.size() && !sameAddress(asked[index].storage, from))
+            ++index;
+        const bool wasAsked = index < asked.size();
+        if (!wasAsked && !context->acceptAnySender)
+            continue;
+        addressText(from, context->sender, int(sizeof context->sender));
+        if (context->acceptAnySender && context->replyHandler) {
+            context->replyHandler(context, datagram.data(), int(received));
+            continue;
+        }
+        const bool isAnswer = snmpHandleReply(context, datagram.data(), int(received));
+        if (isAnswer && wasAsked && !context->acceptAnySender && !answered[index]) {
+            answered[index] = true;
+            if (++answers == asked.size())
+                context->running = false;
+        }
+    }
 }
 
 } // namespace
@@ -197,7 +226,7 @@ int snmpGetDeviceId(int family, const char *host, char *out, int outSize, int wa
     const int length = snmpBuildDeviceIdRequest(nullptr, request, int(sizeof request));
     if (length < 0)
         return -1;
-    Socket socket(family);
+    UdpSocket socket(family);
     if (!connectTo(socket, address))
         return -1;
     const bool sent = family == AF_INET
@@ -253,7 +282,7 @@ bool snmpGetSerial(int family, const char *host, const char *community, const ch
     const int length = snmpBuildGetRequest(1, oid, community, request);
     if (length < 0)
         return false;
-    Socket socket(family);
+    UdpSocket socket(family);
     if (!connectTo(socket, address)) {
         if (v6)
             fputs("[net] [V6]  socket error ", stdout);
@@ -370,7 +399,7 @@ int snmpQueryHosts(SnmpQueryContext *context, const char **hosts, int count)
     const int length = snmpBuildDeviceIdRequest(nullptr, request, int(sizeof request));
     if (length < 0)
         return -1;
-    Socket socket(family);
+    UdpSocket socket(family);
     if (socket.fd() < 0)
         return -1;
     if (context->acceptAnySender) {
@@ -390,35 +419,16 @@ int snmpQueryHosts(SnmpQueryContext *context, const char **hosts, int count)
     // Listen until every host has answered or the budget is spent.
     const int64_t budgetMs
         = context->budgetMs >= 0 ? context->budgetMs : (int64_t(count) + 4) * 1000;
-    const auto deadline = deadlineIn(budgetMs);
-    std::vector<bool> answered(asked.size(), false);
-    size_t answers = 0;
-    std::vector<char> datagram(kSnmpMaxDatagram);
-    while (context->running) {
-        if (!waitReadable(socket.fd(), deadline)) {
-            context->running = false;
-            break;
-        }
-        sockaddr_storage from {};
-        socklen_t fromSize = sizeof from;
-        const ssize_t received = ::recvfrom(socket.fd(), datagram.data(), datagram.size(),
-            MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&from), &fromSize);
-        if (received < 0)
-            continue;
-        size_t index = 0;
-        while (index < asked.size() && !sameAddress(asked[index].storage, from))
-            ++index;
-        const bool wasAsked = index < asked.size();
-        if (!wasAsked && !context->acceptAnySender)
-            continue;
-        addressText(from, context->sender, int(sizeof context->sender));
-        const bool isAnswer = snmpHandleReply(context, datagram.data(), int(received));
-        if (isAnswer && wasAsked && !context->acceptAnySender && !answered[index]) {
-            answered[index] = true;
-            if (++answers == asked.size())
-                context->running = false;
-        }
-    }
+    receiveReplies(context, socket.fd(), asked, budgetMs);
+    return 0;
+}
+
+int snmpReceiveReplies(SnmpQueryContext *context, int fd)
+{
+    if (!context || !context->buffer || context->bufferSize < 1 || fd < 0)
+        return -1;
+    context->acceptAnySender = true;
+    receiveReplies(context, fd, {}, context->budgetMs >= 0 ? context->budgetMs : 0);
     return 0;
 }
 

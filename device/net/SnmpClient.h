@@ -82,10 +82,24 @@ struct SnmpQueryContext
     bool acceptAnySender = false;
     // Length of the receive phase; below 0 the usual (count + 4) s.
     int budgetMs = -1;
+    // Listening also ends after this long without a datagram; below 0 it
+    // goes on for the whole budget.
+    int quietMs = -1;
+    // Broadcast mode: called with every datagram, whole (its sender's
+    // address text in `sender`), in place of the device-id parse, for a
+    // query that sent another request than the device id's.
+    void (*replyHandler)(SnmpQueryContext *context, const char *datagram, int length) = nullptr;
 };
 
 // The multi-host query of snmpQueryDeviceIdV4 / V6 on `context`.
 int snmpQueryHosts(SnmpQueryContext *context, const char **hosts, int count);
+
+// The receive phase of the broadcast mode on a socket that the caller made
+// and sent its requests from (discovery sends from each interface's own
+// address). Listens for context->budgetMs (at least 0), or less as
+// context->quietMs and context->running say. 0, or -1 for a missing
+// context, buffer or socket.
+int snmpReceiveReplies(SnmpQueryContext *context, int fd);
 
 // Handles one reply datagram of `length` bytes: its device id goes into
 // context->buffer (cut to fit) and to the callback. True when it was the

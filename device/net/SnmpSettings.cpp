@@ -12,12 +12,23 @@
 namespace {
 
 const char kDefaultCommunity[] = "tamrex";
+const char kDefaultHashKey[] = "qnz";
 
 struct Store
 {
     std::mutex mutex;
     std::string community = kDefaultCommunity;
+    std::string hashKey = kDefaultHashKey;
 };
+
+// An unquoted value with commas comes back from QSettings as a list.
+std::string textOf(const QVariant &value)
+{
+    const QString text = value.type() == QVariant::StringList
+        ? value.toStringList().join(QLatin1Char(','))
+        : value.toString();
+    return text.toStdString();
+}
 
 Store &store()
 {
@@ -35,15 +46,20 @@ bool loadFile(const QString &path)
         return false;
     const QVariant value = ini.value(QStringLiteral("snmp/community"));
     if (value.isValid()) {
-        // An unquoted value with commas comes back from QSettings as a list.
-        const QString text = value.type() == QVariant::StringList
-            ? value.toStringList().join(QLatin1Char(','))
-            : value.toString();
-        const std::string community = text.toStdString();
+        const std::string community = textOf(value);
         if (!community.empty() && community.size() <= size_t(kSnmpMaxCommunity)) {
             Store &s = store();
             std::lock_guard<std::mutex> lock(s.mutex);
             s.community = community;
+        }
+    }
+    const QVariant key = ini.value(QStringLiteral("address/hashKey"));
+    if (key.isValid()) {
+        const std::string hashKey = textOf(key);
+        if (!hashKey.empty()) {
+            Store &s = store();
+            std::lock_guard<std::mutex> lock(s.mutex);
+            s.hashKey = hashKey;
         }
     }
     return true;
@@ -80,6 +96,25 @@ bool SnmpSettings::setSnmpCommunity(const std::string &community)
     Store &s = store();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.community = community;
+    return true;
+}
+
+std::string SnmpSettings::addressHashKey()
+{
+    loadSystemFileOnce();
+    Store &s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.hashKey;
+}
+
+bool SnmpSettings::setAddressHashKey(const std::string &key)
+{
+    loadSystemFileOnce();
+    if (key.empty())
+        return false;
+    Store &s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.hashKey = key;
     return true;
 }
 

@@ -20,6 +20,15 @@ public:
     // False, changing nothing, for a community longer than kSnmpMaxCommunity.
     static bool setSnmpCommunity(const std::string &community);
 
+    // The key of the keyed hashes under which the printer-address file keeps
+    // MAC addresses and serial numbers ("qnz" unless the INI key
+    // "address/hashKey" or setAddressHashKey says otherwise). Every program
+    // that reads or writes that file must use the same key; like the
+    // community, it is never written to a log.
+    static std::string addressHashKey();
+    // False, changing nothing, for an empty key.
+    static bool setAddressHashKey(const std::string &key);
+
     // Reads the settings present in the INI file `path`; false when it does
     // not exist or cannot be read. Keys that are absent or invalid keep
     // their current values.

@@ -48,8 +48,8 @@ UsbApi::UsbApi()
     : library(LibusbLibrary::instance())
 { }
 
-UsbApi::UsbApi(UsbLibrary &library)
-    : library(library)
+UsbApi::UsbApi(UsbLibrary &usbLibrary)
+    : library(usbLibrary)
 { }
 
 UsbApi::~UsbApi() = default;

@@ -36,7 +36,7 @@ public:
 
     // The library is borrowed; the default is the real libusb.
     UsbApi();
-    explicit UsbApi(UsbLibrary &library);
+    explicit UsbApi(UsbLibrary &usbLibrary);
     ~UsbApi();
     UsbApi(const UsbApi &) = delete;
     UsbApi &operator=(const UsbApi &) = delete;

@@ -30,9 +30,9 @@ UsbIO::UsbIO(UsbLibrary &library)
     : usbApi(new UsbApi(library))
 { }
 
-UsbIO::UsbIO(UsbLibrary &library, const Arbitration &arbitration)
+UsbIO::UsbIO(UsbLibrary &library, const Arbitration &arbitrationFiles)
     : usbApi(new UsbApi(library))
-    , arbitration(arbitration)
+    , arbitration(arbitrationFiles)
 { }
 
 UsbIO::~UsbIO()

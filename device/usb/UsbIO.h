@@ -38,7 +38,7 @@ public:
     UsbIO();
     // The library is borrowed (tests hand in a scripted bus).
     explicit UsbIO(UsbLibrary &library);
-    UsbIO(UsbLibrary &library, const Arbitration &arbitration);
+    UsbIO(UsbLibrary &library, const Arbitration &arbitrationFiles);
     ~UsbIO() override;
     UsbIO(const UsbIO &) = delete;
     UsbIO &operator=(const UsbIO &) = delete;
@@ -48,7 +48,7 @@ public:
     using DeviceIO::isConnected;
     using DeviceIO::open;
 
-    int getDeviceType() override { return 1; }
+    int getDeviceType() override { return DeviceKindUsb; }
     int close() override;
     int write(const char *buf, int len) override;
     int read(char *buf, int len) override;

@@ -1,41 +1,10 @@
 #include "scan/EditedImageSaver.h"
 
+#include "scan/FileReplacement.h"
+
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <cstdio>
-
-namespace {
-
-// A temporary file beside `target` that keeps its suffix, so that a writer
-// that picks the format by suffix writes the target's format.
-bool makeTemporaryBeside(const QString &target, QTemporaryFile *file)
-{
-    const QFileInfo info(target);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    file->setFileTemplate(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName()
-        + QStringLiteral(".XXXXXX") + suffix);
-    file->setAutoRemove(false);
-    if (!file->open())
-        return false;
-    file->close();
-    return true;
-}
-
-bool renameOver(const QString &from, const QString &to)
-{
-    // rename(2) replaces the target in one step; QFile::rename refuses an
-    // existing target.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    QFile::remove(from);
-    return false;
-}
-
-} // namespace
 
 EditedImageSaver::EditedImageSaver(ImageEditFunction edit, QString scanFolder)
     : m_edit(std::move(edit))
@@ -69,40 +38,14 @@ int EditedImageSaver::editInto(
 {
     if (!m_edit)
         return -1;
-    QTemporaryFile temporary;
-    if (!makeTemporaryBeside(to, &temporary))
+    FileReplacement replacement(to);
+    if (!replacement.isValid())
         return -1;
-    const QString written = temporary.fileName();
-    const int rc = m_edit(from, written, image.brightness, image.contrast, image.angle);
-    if (rc != 0) {
-        QFile::remove(written);
+    const int rc
+        = m_edit(from, replacement.temporaryPath(), image.brightness, image.contrast, image.angle);
+    if (rc != 0)
         return rc;
-    }
-    return renameOver(written, to) ? 0 : -1;
-}
-
-bool EditedImageSaver::copyInto(const QString &from, const QString &to) const
-{
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QTemporaryFile temporary;
-    if (!makeTemporaryBeside(to, &temporary))
-        return false;
-    const QString written = temporary.fileName();
-    QFile out(written);
-    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    while (ok && !source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 16);
-        ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
-    }
-    ok = ok && out.flush();
-    out.close();
-    if (!ok) {
-        QFile::remove(written);
-        return false;
-    }
-    return renameOver(written, to);
+    return replacement.commit() ? 0 : -1;
 }
 
 int EditedImageSaver::save(const UIStruct_image &image) const
@@ -118,7 +61,7 @@ int EditedImageSaver::save(const UIStruct_image &image) const
     rc = editInto(image.filename, target, image);
     if (rc != 0)
         return rc;
-    if (!image.save_filename.isEmpty() && !copyInto(target, image.save_filename))
+    if (!image.save_filename.isEmpty() && !FileReplacement::copy(target, image.save_filename))
         return -1;
     return 0;
 }

@@ -31,7 +31,6 @@ public:
 
 private:
     int editInto(const QString &from, const QString &to, const UIStruct_image &image) const;
-    bool copyInto(const QString &from, const QString &to) const;
     bool removeScanFile(const QString &path) const;
 
     ImageEditFunction m_edit;

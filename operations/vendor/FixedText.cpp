@@ -1,5 +1,7 @@
 #include "vendor/FixedText.h"
 
+#include "FieldText.h"
+
 #include <cstring>
 
 QString FixedText::leftChars(const QString &text, int maxChars)
@@ -13,8 +15,7 @@ QString FixedText::leftChars(const QString &text, int maxChars)
 
 QString FixedText::read(const char *field, int width, int maxChars)
 {
-    const int length = int(strnlen(field, size_t(width)));
-    return leftChars(QString::fromUtf8(field, length), maxChars);
+    return leftChars(fieldText(field, size_t(width)), maxChars);
 }
 
 void FixedText::write(char *field, int width, const QByteArray &bytes)

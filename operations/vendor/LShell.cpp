@@ -14,8 +14,6 @@
 namespace {
 
 constexpr int maxReads = 20;
-constexpr int usbKind = 1;
-constexpr int netKind = 2;
 constexpr int netReadTimedOut = 101;
 constexpr int vendorPort = 9100;
 
@@ -41,7 +39,8 @@ int LShell::open(Printer_struct *printer)
     if (!m_device)
         return -1;
     // Port 9100 on the network; on USB the default interface.
-    const int rc = m_device->open(printer, m_device->getDeviceType() == netKind ? 9100 : -1);
+    const int rc
+        = m_device->open(printer, m_device->getDeviceType() == DeviceKindNetwork ? vendorPort : -1);
     if (rc == 0)
         clear_input(m_device);
     return rc;
@@ -58,9 +57,9 @@ int LShell::clear_input(DeviceIO *device)
     if (!device)
         return -1;
     const int kind = device->getDeviceType();
-    if (kind == netKind)
+    if (kind == DeviceKindNetwork)
         return 0;
-    if (kind == 0)
+    if (kind == DeviceKindNone)
         return -1;
     // A USB printer may still hold the reply of an earlier, abandoned exchange.
     char scratch[1460];
@@ -115,7 +114,7 @@ int LShell::transfer(const char *request, int requestLength, char *reply, int re
     if (!m_device)
         return -1;
     if (m_lastExchangeFailed) {
-        if (m_device->getDeviceType() == netKind) {
+        if (m_device->getDeviceType() == DeviceKindNetwork) {
             m_device->close();
             if (m_device->open(vendorPort) != 0)
                 return -1;
@@ -138,16 +137,16 @@ int LShell::exchangeOnce(const char *request, int requestLength, char *reply, in
     if (written < 1)
         m_pause(300);
     // The printer needs time to act on a USB request before it can answer.
-    if (kind == usbKind)
+    if (kind == DeviceKindUsb)
         m_pause(2000);
-    if (written != requestLength && kind != usbKind)
+    if (written != requestLength && kind != DeviceKindUsb)
         return -1;
 
     for (int attempt = 0; attempt < maxReads; ++attempt) {
         const int got = m_device->read(reply, replyLength);
         if (got == replyLength && VendorPacket::hasMagic(reinterpret_cast<const uint8_t *>(reply)))
             return 0;
-        if (kind == usbKind) {
+        if (kind == DeviceKindUsb) {
             m_pause(250);
         } else if (m_device->getDeviceLinkStatus() == netReadTimedOut) {
             // A network printer that let a whole read wait pass (or closed the
@@ -185,185 +184,185 @@ int LShell::setIpv4Block(int commandClass, int subCommand, const char *block19, 
 
 int LShell::ipv4_get(char *block19)
 {
-    return exchange(0x105, 0, nullptr, block19, 19);
+    return exchange(WiredNetworkClass, 0, nullptr, block19, 19);
 }
 int LShell::ipv4_set(const char *block19)
 {
-    return setIpv4Block(0x105, 1, block19, "ipv4_set");
+    return setIpv4Block(WiredNetworkClass, 1, block19, "ipv4_set");
 }
 int LShell::wifi_get(char *block180)
 {
-    return exchange(0x106, 0, nullptr, block180, 180);
+    return exchange(WirelessClass, 0, nullptr, block180, 180);
 }
 int LShell::wifi_set(const char *block180)
 {
-    return exchange(0x106, 1, block180, nullptr, 180);
+    return exchange(WirelessClass, 1, block180, nullptr, 180);
 }
 int LShell::wifi_aplist_get(char *block340)
 {
-    return exchange(0x106, 7, nullptr, block340, 340);
+    return exchange(WirelessClass, 7, nullptr, block340, 340);
 }
 int LShell::wifi_state_get(char *state1)
 {
-    return exchange(0x106, 8, nullptr, state1, 1);
+    return exchange(WirelessClass, 8, nullptr, state1, 1);
 }
 int LShell::softap_get(char *block104)
 {
-    return exchange(0x106, 16, nullptr, block104, 104);
+    return exchange(WirelessClass, 16, nullptr, block104, 104);
 }
 int LShell::softap_set(const char *block104)
 {
-    return exchange(0x106, 17, block104, nullptr, 104);
+    return exchange(WirelessClass, 17, block104, nullptr, 104);
 }
 int LShell::wifi_ipv4_get(char *block19)
 {
-    return exchange(0x106, 32, nullptr, block19, 19);
+    return exchange(WirelessClass, 32, nullptr, block19, 19);
 }
 int LShell::wifi_ipv4_set(const char *block19)
 {
-    return setIpv4Block(0x106, 33, block19, "wifi_ipv4_set");
+    return setIpv4Block(WirelessClass, 33, block19, "wifi_ipv4_set");
 }
 int LShell::savetime_get(char *byte1)
 {
-    return exchange(0x107, 0, nullptr, byte1, 1);
+    return exchange(MachineClass, 0, nullptr, byte1, 1);
 }
 int LShell::savetime_set(const char *byte1)
 {
-    return exchange(0x107, 1, byte1, nullptr, 1);
+    return exchange(MachineClass, 1, byte1, nullptr, 1);
 }
 int LShell::advanced_get(char *block6)
 {
-    return exchange(0x107, 2, nullptr, block6, 6);
+    return exchange(MachineClass, 2, nullptr, block6, 6);
 }
 int LShell::advanced_set(const char *block6)
 {
-    return exchange(0x107, 3, block6, nullptr, 6);
+    return exchange(MachineClass, 3, block6, nullptr, 6);
 }
 int LShell::machine_info_get(char *block480)
 {
-    return exchange(0x107, 4, nullptr, block480, 480);
+    return exchange(MachineClass, 4, nullptr, block480, 480);
 }
 int LShell::password_set(const char *block32)
 {
-    return exchange(0x107, 6, block32, nullptr, 32);
+    return exchange(MachineClass, 6, block32, nullptr, 32);
 }
 // The printer offers no password read or check: both end at the size table.
 int LShell::password_get(char *block32)
 {
-    return exchange(0x107, 7, nullptr, block32, 32);
+    return exchange(MachineClass, 7, nullptr, block32, 32);
 }
 int LShell::password_check(const char *block32)
 {
-    return exchange(0x107, 8, block32, nullptr, 32);
+    return exchange(MachineClass, 8, block32, nullptr, 32);
 }
 int LShell::fusingsc_reset()
 {
-    return sendByte(0x107, 11, 0);
+    return sendByte(MachineClass, 11, 0);
 }
 int LShell::toner_info_get(char *block40)
 {
-    return exchange(0x107, 16, nullptr, block40, 40);
+    return exchange(MachineClass, 16, nullptr, block40, 40);
 }
 int LShell::toner_reset()
 {
-    return sendByte(0x107, 25, 0);
+    return sendByte(MachineClass, 25, 0);
 }
 int LShell::drum_reset()
 {
-    return sendByte(0x107, 26, 0);
+    return sendByte(MachineClass, 26, 0);
 }
 int LShell::factory_reset()
 {
-    return exchange(0x107, 44, nullptr, nullptr, 0);
+    return exchange(MachineClass, 44, nullptr, nullptr, 0);
 }
 int LShell::job_auto_cancel_get(char *byte1)
 {
-    return exchange(0x107, 57, nullptr, byte1, 1);
+    return exchange(MachineClass, 57, nullptr, byte1, 1);
 }
 int LShell::job_auto_cancel_set(const char *byte1)
 {
-    return exchange(0x107, 58, byte1, nullptr, 1);
+    return exchange(MachineClass, 58, byte1, nullptr, 1);
 }
 int LShell::opc_clear()
 {
-    return exchange(0x107, 59, nullptr, nullptr, 0);
+    return exchange(MachineClass, 59, nullptr, nullptr, 0);
 }
 int LShell::memory_clear()
 {
-    return exchange(0x107, 60, nullptr, nullptr, 0);
+    return exchange(MachineClass, 60, nullptr, nullptr, 0);
 }
 int LShell::toner_recovery_accept()
 {
-    return sendByte(0x107, 183, 0);
+    return sendByte(MachineClass, 183, 0);
 }
 int LShell::toner_recovery_cancel()
 {
-    return sendByte(0x107, 183, 1);
+    return sendByte(MachineClass, 183, 1);
 }
 int LShell::toner_stir_set()
 {
-    return sendByte(0x107, 184, 1);
+    return sendByte(MachineClass, 184, 1);
 }
 int LShell::copy_set(const char *block12)
 {
-    return exchange(0x109, 1, block12, nullptr, 12);
+    return exchange(CopyClass, 1, block12, nullptr, 12);
 }
 
 int LShell::copy_get(char *block12)
 {
-    return exchange(0x109, 0, nullptr, block12, 12);
+    return exchange(CopyClass, 0, nullptr, block12, 12);
 }
 int LShell::cmd105_2_get(char *block342)
 {
-    return exchange(0x105, 2, nullptr, block342, 342);
+    return exchange(WiredNetworkClass, 2, nullptr, block342, 342);
 }
 int LShell::cmd105_3_set(const char *block342)
 {
-    return exchange(0x105, 3, block342, nullptr, 342);
+    return exchange(WiredNetworkClass, 3, block342, nullptr, 342);
 }
 int LShell::cmd107_14_get(char *byte1)
 {
-    return exchange(0x107, 14, nullptr, byte1, 1);
+    return exchange(MachineClass, 14, nullptr, byte1, 1);
 }
 int LShell::cmd107_15_set(const char *byte1)
 {
-    return exchange(0x107, 15, byte1, nullptr, 1);
+    return exchange(MachineClass, 15, byte1, nullptr, 1);
 }
 int LShell::cmd107_17_get(char *byte1)
 {
-    return exchange(0x107, 17, nullptr, byte1, 1);
+    return exchange(MachineClass, 17, nullptr, byte1, 1);
 }
 int LShell::cmd107_18_set(const char *byte1)
 {
-    return exchange(0x107, 18, byte1, nullptr, 1);
+    return exchange(MachineClass, 18, byte1, nullptr, 1);
 }
 int LShell::cmd107_12_set(const char *byte1)
 {
-    return exchange(0x107, 12, byte1, nullptr, 1);
+    return exchange(MachineClass, 12, byte1, nullptr, 1);
 }
 int LShell::cmd107_13_set()
 {
-    return exchange(0x107, 13, nullptr, nullptr, 0);
+    return exchange(MachineClass, 13, nullptr, nullptr, 0);
 }
 int LShell::cmd107_43_get(char *block32)
 {
-    return exchange(0x107, 43, nullptr, block32, 32);
+    return exchange(MachineClass, 43, nullptr, block32, 32);
 }
 int LShell::cmd107_48_set()
 {
-    return sendByte(0x107, 48, 1);
+    return sendByte(MachineClass, 48, 1);
 }
 int LShell::cmd107_66_get(char *block28)
 {
-    return exchange(0x107, 66, nullptr, block28, 28);
+    return exchange(MachineClass, 66, nullptr, block28, 28);
 }
 int LShell::cmd107_69_get(char *block144)
 {
-    return exchange(0x107, 69, nullptr, block144, 144);
+    return exchange(MachineClass, 69, nullptr, block144, 144);
 }
 int LShell::cmd107_69_get_short(char *block40)
 {
-    return exchange(0x107, 69, nullptr, block40, 40);
+    return exchange(MachineClass, 69, nullptr, block40, 40);
 }
 
 // The copy settings the printer starts from: darkness code 3, 1 copy,

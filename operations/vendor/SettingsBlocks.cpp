@@ -1,8 +1,7 @@
 #include "vendor/SettingsBlocks.h"
 
+#include "net/Ipv4Literal.h"
 #include "vendor/FixedText.h"
-
-#include <QStringList>
 
 #include <cstring>
 
@@ -32,28 +31,6 @@ QString keyValue(const QString &id, const QString &key)
 
 } // namespace
 
-bool SettingsBlocks::parseIpv4(const QString &text, quint32 *address)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    quint32 value = 0;
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part.size() > 3)
-            return false;
-        for (const QChar c : part) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
-        }
-        const int octet = part.toInt();
-        if (octet > 255)
-            return false;
-        value = value << 8 | quint32(octet);
-    }
-    *address = value;
-    return true;
-}
-
 void SettingsBlocks::encodeIpv4(const UIStruct_ipv4 &ipv4, char *block)
 {
     memset(block, 0, ipv4Size);
@@ -62,7 +39,7 @@ void SettingsBlocks::encodeIpv4(const UIStruct_ipv4 &ipv4, char *block)
     const int offsets[] = { 2, 6, 10, 15 };
     for (int i = 0; i < 4; ++i) {
         quint32 address = 0;
-        if (parseIpv4(*texts[i], &address))
+        if (parseIpv4Literal(*texts[i], &address))
             putLittle32(block + offsets[i], address);
     }
     block[14] = ipv4.dnsMode ? 1 : 0;

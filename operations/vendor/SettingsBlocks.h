@@ -26,12 +26,11 @@ public:
     // On the wire each address is in network order (C0 A8 01 14 for
     // 192.168.1.20). encodeIpv4 stores them as 32-bit numbers, least
     // significant byte first, which is what LShell::ipv4_set and
-    // wifi_ipv4_set expect; a text that is not a dotted quad gives 0.
+    // wifi_ipv4_set expect; a text that is not an IPv4 literal
+    // (parseIpv4Literal) gives 0.
     static void encodeIpv4(const UIStruct_ipv4 &ipv4, char *block);
     // Reads a block as received, in network order.
     static void decodeIpv4(const char *block, UIStruct_ipv4 *ipv4);
-    // Strict dotted quad: four decimal parts 0..255, nothing else.
-    static bool parseIpv4(const QString &text, quint32 *address);
 
     // Wi-Fi block, 180 bytes:
     //   [0] 7 enabled / 6 disabled   [1..3] 0   [4] encryption   [5] WEP key id

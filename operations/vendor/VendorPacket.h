@@ -14,6 +14,15 @@
 //
 // A set carries its payload area from offset 11; a get's reply carries its
 // data area from offset 11.
+
+// The command classes: which part of the printer a command addresses.
+enum VendorClass : int {
+    WiredNetworkClass = 0x105, // wired IPv4
+    WirelessClass = 0x106, // Wi-Fi client, its IPv4, the soft access point
+    MachineClass = 0x107, // sleep time, engine settings, machine information, maintenance
+    CopyClass = 0x109, // copies, sized by a rule rather than by table rows
+};
+
 class VendorPacket
 {
 public:

@@ -6,6 +6,7 @@ import "component"
 // only be pressed with a whole IPv4 address in the field.
 RDDialog {
     id: root
+    objectName: "checkIPWindow"
     property string message: ""
     property alias text: field.text
     property bool is_ar: vxInterface.getCntr()

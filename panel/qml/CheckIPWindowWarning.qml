@@ -4,6 +4,7 @@ import "component"
 // The address repair failed: check again, read more, or give up.
 RDDialog {
     id: root
+    objectName: "checkIPWindowWarning"
     property string message: ""
     property bool is_ar: vxInterface.getCntr()
     signal redetect()

@@ -4,6 +4,7 @@ import "component"
 // A question without title bar: one button (mode 0) or yes and no (mode 1).
 RDDialog {
     id: root
+    objectName: "confirmMessageBox"
     property string message: ""
     property int mode: 0
     property string okstring: qsTr("ResStr_OK_3")

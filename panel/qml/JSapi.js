@@ -38,3 +38,45 @@ function openDialog(source, parent, properties, init) {
 function defaultScanSetting() {
     return { "adfMode": true, "dpi": 1, "colorMode": true };
 }
+
+// A printer address as the settings pages and the address check accept it:
+// four decimal numbers without leading zeros, each 0 to 255; the first names
+// a host network (0 to 223) other than loopback (127). Unanchored, so that a
+// validator can tell a beginning from a wrong text.
+var ipv4Pattern = /(?:[0-9]|[1-9][0-9]|1[01][0-9]|12[0-689]|1[3-9][0-9]|2[01][0-9]|22[0-3])(?:\.(?:[0-9]|[1-9][0-9]|1[0-9][0-9]|2[0-4][0-9]|25[0-5])){3}/;
+
+// A subnet mask written in full with its ones in one run from the left; all
+// ones is no subnet and is refused, all zeros is taken.
+var maskPattern = /(?:(?:128|192|224|240|248|252|254)\.0\.0\.0|255\.(?:0|128|192|224|240|248|252|254)\.0\.0|255\.255\.(?:0|128|192|224|240|248|252|254)\.0|255\.255\.255\.(?:0|128|192|224|240|248|252|254)|0\.0\.0\.0)/;
+
+function matchesWhole(pattern, text) {
+    return new RegExp("^(?:" + pattern.source + ")$").test(text);
+}
+
+function isIpv4Address(text) {
+    return matchesWhole(ipv4Pattern, text);
+}
+
+function isSubnetMask(text) {
+    return matchesWhole(maskPattern, text);
+}
+
+// The sleep timer runs from 1 to 30 minutes over the slider's 0 to 1. A
+// stored time outside that range (the printer keeps a whole byte) is shown
+// at the nearest end, so the knob never leaves its track.
+function sleepSliderValue(minutes) {
+    var clamped = Math.min(30, Math.max(1, Math.floor(Number(minutes)) || 1));
+    return (clamped - 1) / 29;
+}
+
+function sleepMinutes(sliderValue) {
+    return Math.min(30, Math.max(1, Math.floor(1 + sliderValue * 29 + 1e-9)));
+}
+
+// Whether an IPv4 record (mode, dnsMode, address, subnetMask, gatewayAddress,
+// dns) differs from the one the printer reported.
+function ipv4Changed(now, loaded) {
+    return now.mode !== loaded.mode || now.dnsMode !== loaded.dnsMode
+            || now.address !== loaded.address || now.subnetMask !== loaded.subnetMask
+            || now.gatewayAddress !== loaded.gatewayAddress || now.dns !== loaded.dns;
+}

@@ -5,6 +5,7 @@ import "component"
 // and 2, which differ in size and side of the accent button).
 VXDialog {
     id: root
+    objectName: "messageBox"
     property string message: ""
     property int mode: 0
     property string okstring: qsTr("ResStr_OK_3")

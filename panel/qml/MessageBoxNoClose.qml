@@ -6,6 +6,7 @@ import "component"
 // both without the warning mark.
 KTDialogNoClose {
     id: root
+    objectName: "messageBoxNoClose"
     property string message: ""
     property int mode: 0
     property string okstring: qsTr("ResStr_OK_3")

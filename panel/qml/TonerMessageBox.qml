@@ -5,6 +5,7 @@ import "component"
 // Toner low, with a shop button for markets that have the shop page.
 RDDialog {
     id: root
+    objectName: "tonerMessageBox"
     property string message: ""
     property bool is_ar: vxInterface.getCntr()
     signal accepted()

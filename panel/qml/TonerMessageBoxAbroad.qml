@@ -6,6 +6,7 @@ import "component"
 // cartridge at hand.
 RDDialog {
     id: root
+    objectName: "tonerMessageBoxAbroad"
     property string message: ""
     property bool is_ar: vxInterface.getCntr()
     signal accepted()

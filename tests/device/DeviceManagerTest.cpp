@@ -33,12 +33,12 @@ Printer_struct printerWith(const char *uri, const char *model = "NORVEL Tessiro 
 
 TEST(UriKind, SchemeDecides)
 {
-    EXPECT_EQ(getUriKind("usb://NORVEL/Tessiro%20M3?serial=1"), 1);
-    EXPECT_EQ(getUriKind("USB://NORVEL/Tessiro%20M3"), 2);
-    EXPECT_EQ(getUriKind("socket://127.0.0.5"), 2);
-    EXPECT_EQ(getUriKind("dnssd://x._pdl-datastream._tcp.local/"), 2);
-    EXPECT_EQ(getUriKind("usb:/"), 2);
-    EXPECT_EQ(getUriKind(nullptr), 2);
+    EXPECT_EQ(getUriKind("usb://NORVEL/Tessiro%20M3?serial=1"), DeviceKindUsb);
+    EXPECT_EQ(getUriKind("USB://NORVEL/Tessiro%20M3"), DeviceKindNetwork);
+    EXPECT_EQ(getUriKind("socket://127.0.0.5"), DeviceKindNetwork);
+    EXPECT_EQ(getUriKind("dnssd://x._pdl-datastream._tcp.local/"), DeviceKindNetwork);
+    EXPECT_EQ(getUriKind("usb:/"), DeviceKindNetwork);
+    EXPECT_EQ(getUriKind(nullptr), DeviceKindNetwork);
 }
 
 TEST(DeviceManagerTest, LendsTransportByScheme)
@@ -50,10 +50,10 @@ TEST(DeviceManagerTest, LendsTransportByScheme)
 
     DeviceIO *usbDevice = manager.getDevice(&usb);
     ASSERT_NE(usbDevice, nullptr);
-    EXPECT_EQ(usbDevice->getDeviceType(), 1);
+    EXPECT_EQ(usbDevice->getDeviceType(), DeviceKindUsb);
     DeviceIO *netDevice = manager.getDevice(&net);
     ASSERT_NE(netDevice, nullptr);
-    EXPECT_EQ(netDevice->getDeviceType(), 2);
+    EXPECT_EQ(netDevice->getDeviceType(), DeviceKindNetwork);
     EXPECT_STREQ(netDevice->getDeviceAddress(), "127.0.0.5");
 
     // A URI without a host still gets its transport; the open fails.
@@ -62,7 +62,7 @@ TEST(DeviceManagerTest, LendsTransportByScheme)
 
     DeviceIO *made = DeviceManager::new_device(&usb);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->getDeviceType(), 1);
+    EXPECT_EQ(made->getDeviceType(), DeviceKindUsb);
     delete made;
 }
 

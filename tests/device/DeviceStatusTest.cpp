@@ -46,10 +46,10 @@ TEST(StatusDecode, FullBlockFillsExactly108Bytes)
         block[i] = uint8_t(i * 7 + 1);
     // A 37th group follows: there is no room for it.
     const std::string id = "MFG:NORVEL;STS:" + base64(block) + "QUJD;";
-    GuardedStatus status = filled(0xEE);
-    EXPECT_EQ(parseDeviceStatus(id.c_str(), &status.block), 0);
-    EXPECT_EQ(memcmp(raw(status), block.data(), 108), 0);
-    for (uint8_t byte : status.canary)
+    GuardedStatus decoded = filled(0xEE);
+    EXPECT_EQ(parseDeviceStatus(id.c_str(), &decoded.block), 0);
+    EXPECT_EQ(memcmp(raw(decoded), block.data(), 108), 0);
+    for (uint8_t byte : decoded.canary)
         EXPECT_EQ(byte, 0xEE);
 }
 
@@ -73,21 +73,21 @@ TEST(StatusDecode, EdgeCases)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        GuardedStatus status = filled(0xEE);
-        EXPECT_EQ(parseDeviceStatus(c.deviceId, &status.block), 0);
+        GuardedStatus decoded = filled(0xEE);
+        EXPECT_EQ(parseDeviceStatus(c.deviceId, &decoded.block), 0);
         const size_t n = c.expectedPrefix.size();
-        EXPECT_EQ(std::vector<uint8_t>(raw(status), raw(status) + n), c.expectedPrefix);
+        EXPECT_EQ(std::vector<uint8_t>(raw(decoded), raw(decoded) + n), c.expectedPrefix);
         // The rest of the record keeps what it held.
         for (size_t i = n; i < 108; ++i)
-            ASSERT_EQ(raw(status)[i], 0xEE) << "byte " << i;
+            ASSERT_EQ(raw(decoded)[i], 0xEE) << "byte " << i;
     }
 }
 
 TEST(StatusDecode, RefusesMissingFieldOrArguments)
 {
-    DeviceStatus_struct status {};
-    EXPECT_EQ(parseDeviceStatus("MFG:NORVEL;MDL:Tessiro M3;", &status), -1);
-    EXPECT_EQ(parseDeviceStatus(nullptr, &status), -1);
+    DeviceStatus_struct decoded {};
+    EXPECT_EQ(parseDeviceStatus("MFG:NORVEL;MDL:Tessiro M3;", &decoded), -1);
+    EXPECT_EQ(parseDeviceStatus(nullptr, &decoded), -1);
     EXPECT_EQ(parseDeviceStatus("STS:AAAA", nullptr), -1);
 }
 

@@ -54,7 +54,7 @@ public:
     int write_bulk(const char *buf, int len) override { return write(buf, len); }
     int read_bulk(char *buf, int len) override { return read(buf, len); }
     int open(int) override { return 0; }
-    int resolve(const char *uri) override { return setUri(uri); }
+    int resolve(const char *deviceUri) override { return setUri(deviceUri); }
     bool isConnected() override { return true; }
     int getDeviceId(char *, int) override { return -1; }
     const char *getDeviceAddress() override { return ""; }

@@ -56,19 +56,19 @@ public:
 
     // Feeds count lines starting at line number first, with the caller's
     // tag lines when given; returns NTDCMS's result.
-    int Feed(std::vector<uint8_t> lines, int count, int first, std::vector<uint8_t> tags = {})
+    int Feed(std::vector<uint8_t> input, int count, int first, std::vector<uint8_t> tags = {})
     {
         s_current = this;
         const int result
-            = NTDCMS(m_index, lines.data(), tags.empty() ? nullptr : tags.data(), count, first);
+            = NTDCMS(m_index, input.data(), tags.empty() ? nullptr : tags.data(), count, first);
         s_current = nullptr;
         return result;
     }
 
     // Feeds lines after the last one fed.
-    int FeedNext(const std::vector<uint8_t> &lines, int count, std::vector<uint8_t> tags = {})
+    int FeedNext(const std::vector<uint8_t> &input, int count, std::vector<uint8_t> tags = {})
     {
-        const int result = Feed(lines, count, m_next, std::move(tags));
+        const int result = Feed(input, count, m_next, std::move(tags));
         m_next += count;
         return result;
     }

@@ -101,12 +101,12 @@ TEST(LogFiles, FilesThatAreNotTheLibrarysAreLeftAlone)
         void (*plant)(const std::string &log, const std::string &target);
     } cases[] = {
         { "symlink",
-            [](const std::string &log, const std::string &target) {
-                ASSERT_EQ(symlink(target.c_str(), log.c_str()), 0);
+            [](const std::string &log, const std::string &theirs) {
+                ASSERT_EQ(symlink(theirs.c_str(), log.c_str()), 0);
             } },
         { "hard link",
-            [](const std::string &log, const std::string &target) {
-                ASSERT_EQ(link(target.c_str(), log.c_str()), 0);
+            [](const std::string &log, const std::string &theirs) {
+                ASSERT_EQ(link(theirs.c_str(), log.c_str()), 0);
             } },
         { "someone else's file",
             [](const std::string &log, const std::string &) {

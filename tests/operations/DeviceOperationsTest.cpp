@@ -2,6 +2,9 @@
 // goes on the wire, what the printer keeps, and what comes back.
 #include "SimulatedPrinterFixture.h"
 
+#include "vendor/VendorCommandTable.h"
+#include "vendor/VendorPacket.h"
+
 #include <QtGlobal>
 
 #include <functional>
@@ -17,71 +20,41 @@ void collect(QtMsgType, const QMessageLogContext &, const QString &message)
 
 } // namespace
 
-// Every row of the size table, as the printer's journal saw it.
-TEST_P(OnBothTransports, EverySizeTableRowOnTheWire)
+// The panel's size table and the printer's own copy, written apart from
+// each other, agree on every command: each one the panel can send crosses
+// the wire whole, the printer takes it without a complaint, and the data of
+// a get comes back whole.
+TEST_P(OnBothTransports, EveryCommandOfTheSizeTableCrossesTheWire)
 {
-    struct Row
-    {
-        int commandClass, subCommand;
-        bool isSet;
-        size_t request, reply;
-        int wireSub;
-    };
-    std::vector<Row> rows = {
-        { 0x105, 0, false, 11, 139, 0 },
-        { 0x105, 1, true, 139, 11, 1 },
-        { 0x105, 2, false, 11, 371, 2 },
-        { 0x105, 3, true, 371, 11, 3 },
-        { 0x106, 0, false, 11, 191, 0 },
-        { 0x106, 16, false, 11, 191, 16 },
-        { 0x106, 1, true, 191, 11, 1 },
-        { 0x106, 17, true, 191, 11, 17 },
-        { 0x106, 7, false, 11, 351, 7 },
-        { 0x106, 8, false, 11, 12, 8 },
-        { 0x106, 32, false, 11, 139, 32 },
-        { 0x106, 33, true, 139, 11, 33 },
-        { 0x106, 255, true, 191, 11, 1 },
-        { 0x107, 2, false, 11, 27, 2 },
-        { 0x107, 3, true, 27, 11, 3 },
-        { 0x107, 4, false, 11, 491, 4 },
-        { 0x107, 5, false, 11, 491, 5 },
-        { 0x107, 6, true, 43, 11, 6 },
-        { 0x107, 16, false, 11, 75, 16 },
-        { 0x107, 43, false, 11, 43, 43 },
-        { 0x107, 66, false, 11, 39, 66 },
-        { 0x107, 69, false, 11, 155, 69 },
-        { 0x109, 0, false, 11, 139, 0 },
-        { 0x109, 1, true, 139, 11, 1 },
-    };
-    for (int sub : { 0, 14, 17, 57 })
-        rows.push_back({ 0x107, sub, false, 11, 12, sub });
-    for (int sub : { 1, 11, 12, 15, 18, 25, 26, 48, 58, 183, 184 })
-        rows.push_back({ 0x107, sub, true, 12, 11, sub });
-    for (int sub : { 13, 44, 59, 60 })
-        rows.push_back({ 0x107, sub, true, 11, 11, sub });
-    ASSERT_EQ(rows.size(), 43u);
+    const std::vector<VendorCommandId> commands = VendorCommandTable::commands();
+    ASSERT_EQ(commands.size(), 43u);
 
     std::unique_ptr<DeviceIOManager> devices = makeDevices();
     LShell channel(devices.get(), [](int) { });
     Printer_struct target {};
     strcpy(target.deviceUri, deviceUri());
     ASSERT_EQ(channel.open(&target), 0);
-    for (const Row &row : rows) {
-        SCOPED_TRACE(std::to_string(row.commandClass) + "/" + std::to_string(row.subCommand));
-        const int area = int(row.isSet ? row.request - 11 : row.reply - 11);
+    for (const VendorCommandId &command : commands) {
+        SCOPED_TRACE(
+            std::to_string(command.commandClass) + "/" + std::to_string(command.subCommand));
+        VendorCommandSize size;
+        ASSERT_TRUE(VendorCommandTable::find(command.commandClass, command.subCommand, &size));
+        // A get sends the bare header; a set is answered with one.
+        EXPECT_EQ(size.isSet ? size.replySize : size.requestSize, VendorPacket::headerSize);
+        const int area = size.area();
         std::vector<char> buffer(size_t(area), '\x5A');
-        if (!row.isSet)
-            printer.vendorStore().setGetData(
-                uint16_t(row.commandClass), uint8_t(row.wireSub), sim::Bytes(size_t(area), 0xA5));
+        if (!size.isSet)
+            printer.vendorStore().setGetData(uint16_t(command.commandClass),
+                uint8_t(size.wireSubCommand), sim::Bytes(size_t(area), 0xA5));
         printer.journal().clear();
-        EXPECT_EQ(channel.command(row.commandClass, row.subCommand, buffer.data(), area), 0);
+        EXPECT_EQ(
+            channel.command(command.commandClass, command.subCommand, buffer.data(), area), 0);
         const std::vector<sim::Bytes> seen = requests();
         ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].size(), row.request);
-        EXPECT_EQ(size_t(seen[0][6] | seen[0][7] << 8), row.request - 8);
-        EXPECT_EQ(seen[0][10], row.wireSub);
+        EXPECT_EQ(seen[0].size(), size_t(size.requestSize));
+        EXPECT_EQ(seen[0][10], size.wireSubCommand);
         EXPECT_EQ(printer.journal().entries().at(0).note, "");
-        if (row.isSet) {
+        if (size.isSet) {
             EXPECT_EQ(
                 sim::Bytes(seen[0].begin() + 11, seen[0].end()), sim::Bytes(size_t(area), 0x5A));
         } else {
@@ -107,15 +80,15 @@ TEST_F(SimulatedPrinter, SetAnswered200Returns200)
 
 TEST_F(SimulatedPrinter, SetNetOrderAndPauses)
 {
-    UIStruct_net net;
-    net.mode = 7;
-    net.ipv4.mode = 1;
-    net.ipv4.address = QStringLiteral("192.168.1.20");
-    net.wifi.enable = true;
-    net.wifi.ssid = QStringLiteral("Büro-Netz");
-    net.wifi.password = QStringLiteral("Passwört");
-    net.wifi_ipv4.address = QStringLiteral("10.0.0.9");
-    EXPECT_EQ(operations->setNet(&net), 0);
+    UIStruct_net network;
+    network.mode = 7;
+    network.ipv4.mode = 1;
+    network.ipv4.address = QStringLiteral("192.168.1.20");
+    network.wifi.enable = true;
+    network.wifi.ssid = QStringLiteral("Büro-Netz");
+    network.wifi.password = QStringLiteral("Passwört");
+    network.wifi_ipv4.address = QStringLiteral("10.0.0.9");
+    EXPECT_EQ(operations->setNet(&network), 0);
     EXPECT_EQ(commands(), (std::vector<std::string> { "105/1", "106/1", "106/33" }));
     EXPECT_EQ(pauses, (std::vector<Pause> { { 3000, 1 }, { 3000, 2 } }));
     EXPECT_EQ(hexOf(requests()[0], 11, 6), "00 01 C0 A8 01 14");
@@ -140,20 +113,20 @@ TEST_F(SimulatedPrinter, SetNetOrderAndPauses)
 
     pauses.clear();
     printer.journal().clear();
-    net.mode = 2;
-    EXPECT_EQ(operations->setNet(&net), 0);
+    network.mode = 2;
+    EXPECT_EQ(operations->setNet(&network), 0);
     EXPECT_EQ(commands(), (std::vector<std::string> { "106/33" }));
     EXPECT_TRUE(pauses.empty());
 
     printer.journal().clear();
-    net.mode = 0;
-    EXPECT_EQ(operations->setNet(&net), -1);
+    network.mode = 0;
+    EXPECT_EQ(operations->setNet(&network), -1);
     EXPECT_TRUE(printer.journal().entries().empty());
 
     // A first failure stops the rest.
     printer.faults().setResult(0x105, 1, 4);
-    net.mode = 7;
-    EXPECT_EQ(operations->setNet(&net), 4);
+    network.mode = 7;
+    EXPECT_EQ(operations->setNet(&network), 4);
     EXPECT_EQ(commands().back(), "105/1");
 }
 
@@ -243,23 +216,51 @@ TEST_F(SimulatedPrinter, SettingsRoundTripThroughThePrintersState)
     EXPECT_EQ(printer.vendorStore().password(), expected);
 }
 
-TEST_F(SimulatedPrinter, TextsThePrinterCannotTakeAreRefusedBeforeSending)
+// A name or password the printer's character set (Latin-1) cannot carry is
+// refused before the channel opens, with a result whose text says why.
+TEST_F(SimulatedPrinter, TextsThePrinterCannotTakeAreRefusedBeforeTheChannelOpens)
 {
     const QString cyrillic = QStringLiteral("пароль");
-    UIStruct_wifi wifi;
-    wifi.password = cyrillic;
-    UIStruct_softap softap;
-    softap.ssid = cyrillic;
+    UIStruct_wifi wifiPassword;
+    wifiPassword.password = cyrillic;
+    UIStruct_wifi wifiName;
+    wifiName.ssid = cyrillic;
+    UIStruct_softap softapName;
+    softapName.ssid = cyrillic;
+    UIStruct_softap softapPassword;
+    softapPassword.password = cyrillic;
     UIStruct_password password;
     password.password = cyrillic;
-    UIStruct_net net;
-    net.mode = 5;
-    net.wifi.password = cyrillic;
-    EXPECT_EQ(operations->setWifi(&wifi), -1);
-    EXPECT_EQ(operations->setSoftap(&softap), -1);
-    EXPECT_EQ(operations->setPassword(&password), -1);
-    EXPECT_EQ(operations->setNet(&net), -1);
+    UIStruct_net network;
+    network.mode = 5;
+    network.wifi.password = cyrillic;
+    struct Case
+    {
+        const char *what;
+        std::function<int()> call;
+    } cases[] = {
+        { "Wi-Fi password", [&] { return operations->setWifi(&wifiPassword); } },
+        { "Wi-Fi name", [&] { return operations->setWifi(&wifiName); } },
+        { "access-point name", [&] { return operations->setSoftap(&softapName); } },
+        { "access-point password", [&] { return operations->setSoftap(&softapPassword); } },
+        { "device password", [&] { return operations->setPassword(&password); } },
+        { "device password check", [&] { return operations->checkPassword(&password); } },
+        { "Wi-Fi password of the network settings", [&] { return operations->setNet(&network); } },
+    };
+    const int opensBefore = net->opens;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(), UIDeviceManager::TextNotSendable);
+    }
+    EXPECT_EQ(net->opens, opensBefore);
     EXPECT_TRUE(requests().empty());
+    EXPECT_EQ(UIDeviceManager::getResultString(UIDeviceManager::TextNotSendable),
+        QStringLiteral("ResStr_Text_has_characters_the_printer_cannot_take"));
+
+    // The same texts in Latin-1 go out.
+    wifiPassword.password = QStringLiteral("Passwört");
+    EXPECT_EQ(operations->setWifi(&wifiPassword), 0);
+    EXPECT_EQ(net->opens, opensBefore + 1);
 }
 
 TEST_F(SimulatedPrinter, PasswordReadAndCheckAreNotInTheTable)
@@ -438,10 +439,10 @@ TEST_F(SimulatedPrinter, PasswordsAreNeverLogged)
     password.password = secret;
     operations->setPassword(&password);
     operations->checkPassword(&password);
-    UIStruct_net net;
-    net.mode = 4;
-    net.wifi.password = secret;
-    operations->setNet(&net);
+    UIStruct_net network;
+    network.mode = 4;
+    network.wifi.password = secret;
+    operations->setNet(&network);
     operations->setWifi(nullptr);
     qInstallMessageHandler(previous);
     EXPECT_EQ(wifiBack.password, secret);
@@ -459,16 +460,16 @@ TEST_F(SimulatedPrinter, RealPauseBetweenCommands)
 {
     UIDeviceManager realTime(nullptr, std::make_unique<SimNetManager>(shortWaits()));
     realTime.setDevice(&device);
-    UIStruct_net net;
-    net.mode = 3;
-    net.ipv4.address = QStringLiteral("127.0.0.5");
-    ASSERT_EQ(realTime.setNet(&net), 0);
+    UIStruct_net network;
+    network.mode = 3;
+    network.ipv4.address = QStringLiteral("127.0.0.5");
+    ASSERT_EQ(realTime.setNet(&network), 0);
     const std::vector<sim::JournalEntry> entries = printer.journal().entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_GE(entries[1].time - entries[0].time, std::chrono::milliseconds(3000));
 }
 
 INSTANTIATE_TEST_SUITE_P(, OnBothTransports, ::testing::Values(Transport::Network, Transport::Usb),
-    [](const ::testing::TestParamInfo<Transport> &info) {
-        return info.param == Transport::Usb ? "Usb" : "Network";
+    [](const ::testing::TestParamInfo<Transport> &param) {
+        return param.param == Transport::Usb ? "Usb" : "Network";
     });

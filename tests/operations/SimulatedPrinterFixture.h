@@ -21,15 +21,22 @@ class ScriptedIdNetIO : public NetIO
 {
 public:
     using NetIO::getDeviceId;
-    explicit ScriptedIdNetIO(const Timeouts &timeouts)
-        : NetIO(timeouts)
+    explicit ScriptedIdNetIO(const Timeouts &waits)
+        : NetIO(waits)
     { }
+    using NetIO::open;
     int getDeviceId(char *buf, int len) override
     {
         strncpy(buf, deviceId.c_str(), size_t(len));
         return 0;
     }
+    int open(int mode) override
+    {
+        ++opens;
+        return NetIO::open(mode);
+    }
     std::string deviceId;
+    int opens = 0;
 };
 
 // Lends the one network transport to every printer.

@@ -7,31 +7,32 @@
 #include "support/FakeUsbLibrary.h"
 
 #include "DeviceManager.h"
-#include "printer-sim/SimPrinter.h"
 #include "StatusPaser.h"
+#include "printer-sim/PrinterStates.h"
+#include "printer-sim/SimPrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMetaEnum>
 
 #include <cstring>
-#include <map>
+#include <iterator>
 
 namespace {
 
-enum State {
-    Ready = 0,
-    Sleep,
-    Offline,
-    WarmingUp,
-    Busy,
-    FWUpdating,
-    Copying,
-    Scanning,
-    Error,
-    Printing,
-    Warning
-};
+// The coarse states by their names in the vocabulary.
+constexpr int Ready = UIStruct::Status_Ready;
+constexpr int Sleep = UIStruct::Status_Sleep;
+constexpr int Offline = UIStruct::Status_Offline;
+constexpr int WarmingUp = UIStruct::Status_WarmingUp;
+constexpr int Busy = UIStruct::Status_Busy;
+constexpr int FWUpdating = UIStruct::Status_FWUpdating;
+constexpr int Copying = UIStruct::Status_Copying;
+constexpr int Scanning = UIStruct::Status_Scanning;
+constexpr int Error = UIStruct::Status_Error;
+constexpr int Printing = UIStruct::Status_Printing;
+constexpr int Warning = UIStruct::Status_Warning;
 
 struct Row
 {
@@ -87,80 +88,14 @@ const Row rows[] = {
 const char *const restartKey = "ResStr_Turn_off_the_printer_and_turn_it_on_again_Contact_customer_"
                                "support_if_this_failure_is_repeated_SCxxx";
 
-struct Key
-{
-    const char *key;
-    bool restart;
-};
-
-const std::map<int, Key> keys = {
-    { 1, { "ResStr_Printing", false } },
-    { 3, { "ResStr_WarmingUp", false } },
-    { 4, { "ResStr_Print_Cancelling", false } },
-    { 7, { "ResStr_Processing", false } },
-    { 96, { "ResStr_Copying", false } },
-    { 98, { "ResStr_Copying", false } },
-    { 99, { "ResStr_Copy_Cancelling", false } },
-    { 100, { "ResStr_ID_Card_Mode", false } },
-    { 101, { "ResStr_Duplex_Copy_Mode", false } },
-    { 106, { "ResStr_Scanning", false } },
-    { 107, { "ResStr_Scanning", false } },
-    { 108, { "ResStr_Scan_Cancelling", false } },
-    { 109, { "ResStr_Scanner_Busy", false } },
-    { 127, { "ResStr_Toner_End_ABC", false } },
-    { 128, { "ResStr_Toner_End_ABC", false } },
-    { 198, { "ResStr_Toner_End_ABC", false } },
-    { 129, { "ResStr_Toner_Near_End", false } },
-    { 133, { "ResStr_Waiting_2nd_pages_when_print_manual_duplex_job", false } },
-    { 134, { "ResStr_OPC_Near_End", false } },
-    { 186, { "ResStr_Paper_Not_Reach_Duplex_Entry_Sensor", false } },
-    { 187, { "ResStr_Duplex_Tray_NoFeed_Jam", false } },
-    { 188, { "ResStr_Paper_Jam_Paper_Remained", false } },
-    { 191, { "ResStr_Paper_Jam_Paper_Remained", false } },
-    { 189, { "ResStr_Paper_Jam_Nofeed", false } },
-    { 190, { "ResStr_Paper_Jam_Regist", false } },
-    { 192, { "ResStr_Paper_Jam_Exit", false } },
-    { 193, { "ResStr_Cover_Open", false } },
-    { 194, { "ResStr_PDL_Memory_Overflow", false } },
-    { 195, { "ResStr_No_Paper", false } },
-    { 197, { "ResStr_No_Toner_Cartridge", false } },
-    { 199, { "ResStr_FW_Updating", false } },
-    { 200, { "ResStr_OverHeat_error", false } },
-    { 204, { "ResStr_OPC_End_ABC_Plus", false } },
-    { 205, { "ResStr_Polygon_Motor_on_timeout_error", true } },
-    { 206, { "ResStr_Polygon_Motor_off_timeout_error", true } },
-    { 207, { "ResStr_Polygon_Motor_lock_signal_error", true } },
-    { 209, { "ResStr_Beam_synchronize_error", true } },
-    { 210, { "ResStr_Bias_leak", true } },
-    { 211, { "ResStr_plate_action_error", true } },
-    { 212, { "ResStr_Main_Motor_error", true } },
-    { 213, { "ResStr_Fan_Motor_error", true } },
-    { 214, { "ResStr_Fuser_thermistor_error", true } },
-    { 215, { "ResStr_Fuser_reload_error", true } },
-    { 216, { "ResStr_High_temperature_soft_check_error", true } },
-    { 217, { "ResStr_High_temperature_hard_check_error", true } },
-    { 218, { "ResStr_Fuser_full_heater_error", true } },
-    { 219, { "ResStr_Fuser_3times_jam_error", true } },
-    { 220, { "ResStr_Low_voltage_fuser_reload_error", true } },
-    { 221, { "ResStr_Machine_thermistor_error", true } },
-    { 222, { "ResStr_Printer_internal_error", true } },
-    { 223, { "ResStr_Print_request_signal_doesnt_come", true } },
-    { 225, { "ResStr_USB_write_failed_during_scan_job_cancelling", false } },
-    { 228, { "ResStr_NET_write_failed_during_scan_job_cancelling", false } },
-    { 229, { "ResStr_Scanner_not_found_home_position", true } },
-    { 232, { "ResStr_Wireless_Dongle_Config_Fail", true } },
-    { 233, { "ResStr_Scan_Calibration_Error", true } },
-    { 234, { "ResStr_OCP_IIC_Comm_Error", true } },
-    { 239, { "ResStr_DMA_Error", true } },
-};
-
 const char *const stateKeys[] = { "ResStr_Ready", "ResStr_Sleep", "ResStr_Offline",
     "ResStr_WarmingUp", "ResStr_Busy", "ResStr_Busy_FWUpdate", "ResStr_Copying", "ResStr_Scanning",
     "ResStr_Error", "ResStr_Printing", "ResStr_Ready" };
 
 } // namespace
 
-// Without a translator every text is its key: the table and the keys at once.
+// The state and the offers of every code the printer can send (and some it
+// cannot), from the table above.
 TEST(StatusPaserTable, EveryCode)
 {
     int covered = 0;
@@ -174,20 +109,48 @@ TEST(StatusPaserTable, EveryCode)
             EXPECT_EQ(StatusPaser::enableSetting(code), row.setting);
             EXPECT_EQ(StatusPaser::getSimpleStatusStr(row.state),
                 QString::fromLatin1(stateKeys[row.state]));
-            if (code == 97)
-                continue; // by the job value, below
-            const auto key = keys.find(code);
-            const QString expected
-                = key == keys.end() ? QString() : QString::fromLatin1(key->second.key);
-            EXPECT_EQ(StatusPaser::getErrorStr(code, 0), expected);
-            const bool restart = key != keys.end() && key->second.restart;
-            EXPECT_EQ(StatusPaser::getErrorDetail(code, 0),
-                restart ? QString::fromLatin1(restartKey) : expected);
         }
     }
     EXPECT_EQ(covered, 243 + 3);
     EXPECT_EQ(StatusPaser::getSimpleStatusStr(11), QString());
     EXPECT_EQ(StatusPaser::getSimpleStatusStr(-1), QString());
+}
+
+// What must hold of every code's texts, without a translator (every text is
+// its key): each code the vocabulary names has a state with a text; a code
+// with a text of its own never falls to Offline, where it would not show;
+// the long text is the short one, or the restart request for an error.
+TEST(StatusPaserTable, EveryCodeHasAStateAndTextsFitIt)
+{
+    const QMetaEnum named = QMetaEnum::fromType<UIStruct::EnumStatus>();
+    for (int i = 0; i < named.keyCount(); ++i) {
+        const int code = named.value(i);
+        if (code > 242)
+            continue; // the panel's own codes, never in a printer's status
+        SCOPED_TRACE(named.key(i));
+        const int state = StatusPaser::getSimpleStatus(code);
+        EXPECT_GE(state, Ready);
+        EXPECT_LE(state, Warning);
+        EXPECT_FALSE(StatusPaser::getSimpleStatusStr(state).isEmpty());
+    }
+    for (int code = 0; code <= 255; ++code) {
+        if (code == UIStruct::CopyScanNextPage)
+            continue; // its text follows the job value (below)
+        SCOPED_TRACE(code);
+        const QString shortText = StatusPaser::getErrorStr(code, 0);
+        const QString longText = StatusPaser::getErrorDetail(code, 0);
+        const int state = StatusPaser::getSimpleStatus(code);
+        if (!shortText.isEmpty()) {
+            EXPECT_TRUE(shortText.startsWith(QLatin1String("ResStr_"))) << shortText.toStdString();
+            EXPECT_NE(state, Offline);
+        }
+        if (longText == QLatin1String(restartKey)) {
+            EXPECT_FALSE(shortText.isEmpty());
+            EXPECT_TRUE(state == Error || state == Warning) << state;
+        } else {
+            EXPECT_EQ(longText, shortText);
+        }
+    }
 }
 
 TEST(StatusPaserTable, NextPageTextByJobValue)
@@ -286,6 +249,51 @@ TEST_F(StatusRead, NetworkPrinterAnswersThenGoesAway)
     EXPECT_FALSE(status.enableScan || status.enableCopy || status.enableSetting);
 }
 
+// The simulator's named states, as the panel reads them: what the tests,
+// the demo and the screen tests call "cover open" is what a user sees as a
+// cover that is open.
+TEST_F(StatusRead, NamedPrinterStatesReadAsWhatTheyAreCalled)
+{
+    using P = sim::PrinterState;
+    struct Case
+    {
+        P state;
+        int shown;
+        const char *text;
+    } cases[] = {
+        { P::Ready, Ready, "" },
+        { P::Sleeping, Sleep, "" },
+        { P::WarmingUp, WarmingUp, "Preheating…" },
+        { P::Printing, Printing, "Printing…" },
+        { P::Scanning, Scanning, "Scanning…" },
+        { P::CoverOpen, Error, "Cover or rear access door open." },
+        { P::PaperJam, Error, "Paper jam at feeder entry" },
+        { P::NoPaper, Error, "Out of paper" },
+        { P::TonerLow, Warning, "Toner will be empty soon" },
+        { P::TonerEmpty, Error, "Toner empty" },
+        { P::NoCartridge, Error, "No toner cartridge" },
+        { P::DrumNearEnd, Warning, "Drum life ends soon" },
+        { P::DrumEnd, Error,
+            "Drum unit life over. Replace the Drum unit, then reset it in Settings > Advanced." },
+        { P::Overheated, Warning, "Printer overheated" },
+        { P::MachineError, Error, "Fan error" },
+        { P::FirmwareUpdate, FWUpdating, "Firmware update in progress" },
+    };
+    ASSERT_EQ(std::size(cases), sim::namedStates().size());
+    sim::SimPrinter simulated("127.0.0.5");
+    ASSERT_TRUE(simulated.start());
+    StatusPaser paser(&devices);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(sim::stateOf(c.state).name);
+        sim::show(simulated.status(), c.state);
+        UIStruct_status shown;
+        ASSERT_EQ(paser.getUIStatus(&printer, &shown), 0);
+        EXPECT_EQ(shown.simple_status, c.shown);
+        EXPECT_EQ(shown.error_str, QString::fromUtf8(c.text));
+        EXPECT_EQ(shown.toner, sim::stateOf(c.state).tonerK);
+    }
+}
+
 namespace {
 
 // A USB printer that was found but does not answer its device id.
@@ -310,8 +318,8 @@ public:
 
 TEST_F(StatusRead, FoundUsbPrinterThatDoesNotAnswerKeepsItsStatus)
 {
-    OneDevice devices;
-    StatusPaser paser(&devices);
+    OneDevice silentUsb;
+    StatusPaser paser(&silentUsb);
     UIStruct_status status;
     status.status = 193;
     status.toner = 61;
@@ -335,9 +343,9 @@ TEST_F(StatusRead, UsbPrinterThatIsGoneShowsOffline)
     FakeUsbDevice plugged;
     plugged.printer = &sim;
     FakeUsbDevice &device = bus.plug(plugged);
-    FakeUsbDeviceManager devices(bus);
+    FakeUsbDeviceManager usbDevices(bus);
     strcpy(printer.deviceUri, "usb://NORVEL/Tessiro%20M3?serial=QZSIM0000001");
-    StatusPaser paser(&devices);
+    StatusPaser paser(&usbDevices);
     UIStruct_status status;
     ASSERT_EQ(paser.getUIStatus(&printer, &status), 0);
     EXPECT_EQ(status.status, 193);

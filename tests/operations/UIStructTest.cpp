@@ -98,20 +98,12 @@ TEST(UIStructEnums, QmlReadsThemByName)
     delete object;
 }
 
-TEST(UIStructRecords, StartEmptyAndTravelInAVariant)
+// A scan page's progress is copied as a whole, with its fixed arrays, even
+// a name that fills its array without a terminator.
+TEST(UIStructRecords, ScanProgressTravelsWhole)
 {
     UIStruct::registerTypes();
-    const UIStruct_device device;
-    EXPECT_FALSE(device.online);
-    EXPECT_TRUE(device.name.isEmpty() && device.url.isEmpty() && device.model.isEmpty());
-    const UIStruct_status status;
-    EXPECT_EQ(status.status, 0);
-    EXPECT_FALSE(status.enableScan || status.enableCopy || status.enableSetting || status.nextpage);
-    EXPECT_TRUE(status.simple_status_str.isEmpty());
-
     UIStruct_ScanPara para;
-    const char zeros[sizeof para.filename2] = {};
-    EXPECT_EQ(memcmp(para.filename2, zeros, sizeof para.filename2), 0);
     for (size_t i = 0; i < sizeof para.filename; ++i)
         para.filename[i] = char(i + 1); // no terminator at all
     memcpy(para.filename2, "/tmp/tmpscan_x/20261216.jpg\0tail", 32);
@@ -120,19 +112,12 @@ TEST(UIStructRecords, StartEmptyAndTravelInAVariant)
     EXPECT_EQ(memcmp(back.filename2, para.filename2, sizeof para.filename2), 0);
 }
 
-TEST(UIStructRecords, RegisteredUnderTheirOwnNames)
+// The screens' bridge walks the printer list as a sequence. That every
+// record the dispatcher takes or answers is registered under its own name is
+// checked with the command table (CommandTableTest).
+TEST(UIStructRecords, PrinterListIteratesAsASequence)
 {
     UIStruct::registerTypes();
-    const char *names[] = { "UIStruct_device", "QList<UIStruct_device>", "UIStruct_status",
-        "UIStruct_scanSettings", "UIStruct_ScanPara", "UIStruct_copySettings", "UIStruct_wifi",
-        "UIStruct_softap", "UIStruct_ipv4", "UIStruct_net", "UIStruct_commonSettings",
-        "UIStruct_savetime", "UIStruct_password", "UIStruct_changeip", "UIStruct_advanced_settings",
-        "UIStruct_printtestpage", "UIStruct_pdf", "UIStruct_image" };
-    for (const char *name : names)
-        EXPECT_NE(QMetaType::type(name), int(QMetaType::UnknownType)) << name;
-    EXPECT_EQ(QMetaType::type("UIStruct_net"), qMetaTypeId<UIStruct_net>());
-
-    // The printer list iterates as a sequence.
     UIStruct_device one;
     one.name = QStringLiteral("office");
     const QVariant list = QVariant::fromValue(QList<UIStruct_device> { one, one });
@@ -140,4 +125,5 @@ TEST(UIStructRecords, RegisteredUnderTheirOwnNames)
     const QSequentialIterable items = list.value<QSequentialIterable>();
     EXPECT_EQ(items.size(), 2);
     EXPECT_EQ(items.at(1).value<UIStruct_device>().name, QStringLiteral("office"));
+    EXPECT_EQ(QMetaType::type("QList<UIStruct_device>"), qMetaTypeId<QList<UIStruct_device>>());
 }

@@ -154,7 +154,7 @@ TEST_F(WorkerCups, SearchListsSupportedPrintersAndProbesUpToTheDefault)
     worker->cmdFromUi(UIStruct::CMD_GetPrinters);
     const std::vector<Answer> got = answers.take();
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].cmd, 1);
+    EXPECT_EQ(got[0].cmd, UIStruct::CMD_GetPrinters);
     EXPECT_EQ(got[0].result, 0);
     const QList<UIStruct_device> list = got[0].data.value<QList<UIStruct_device>>();
 
@@ -213,7 +213,7 @@ TEST_F(WorkerCups, ChangIpRepointsTheQueue)
     worker->cmdFromUi(UIStruct::CMD_ChangIp, QString(), QVariant::fromValue(change));
     std::vector<Answer> got = answers.take();
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].result, 261);
+    EXPECT_EQ(got[0].result, UIStruct::Not_Support_CMD);
     EXPECT_EQ(got[0].data.value<UIStruct_changeip>().ischangeIPSuccess, 0);
     EXPECT_NE(lpstatV().indexOf("office: socket://127.0.0.5:9100\n"), -1);
 
@@ -223,19 +223,46 @@ TEST_F(WorkerCups, ChangIpRepointsTheQueue)
     worker->cmdFromUi(UIStruct::CMD_ChangIp, QString(), QVariant::fromValue(change));
     got = answers.take();
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].result, 261);
+    EXPECT_EQ(got[0].result, UIStruct::Not_Support_CMD);
     EXPECT_NE(lpstatV().indexOf("office: socket://127.0.0.5:9100\n"), -1);
 
     change.ip = QStringLiteral(" 127.0.0.9 ");
     worker->cmdFromUi(UIStruct::CMD_ChangIp, QString(), QVariant::fromValue(change));
     got = answers.take();
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].cmd, 46);
+    EXPECT_EQ(got[0].cmd, UIStruct::CMD_ChangIp);
     EXPECT_EQ(got[0].result, 0);
     EXPECT_EQ(got[0].data.value<UIStruct_changeip>().ischangeIPSuccess, 1);
     EXPECT_NE(lpstatV().indexOf("office: socket://127.0.0.9:9100\n"), -1) << lpstatV().constData();
     // The list was searched again: the current printer is the re-pointed queue.
     EXPECT_EQ(worker->deviceList().value(0).url, QStringLiteral("socket://127.0.0.9:9100"));
+}
+
+// lpadmin refused the change (a user outside the lpadmin group), or there is
+// no scheduler to make it: the panel is told the address was not changed.
+TEST_F(WorkerCups, ChangIpAnswersFailureWhenTheQueueCannotChange)
+{
+    ASSERT_TRUE(
+        cups->addQueue(QStringLiteral("office"), QStringLiteral("socket://127.0.0.5:9100")));
+    searchAndSelect(QStringLiteral("office"));
+    ASSERT_TRUE(cups->restartRefusingChanges());
+
+    UIStruct_changeip change;
+    change.ip = QStringLiteral("127.0.0.9");
+    worker->cmdFromUi(UIStruct::CMD_ChangIp, QString(), QVariant::fromValue(change));
+    std::vector<Answer> got = answers.take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].result, int(UIStruct::Not_Support_CMD));
+    EXPECT_EQ(got[0].data.value<UIStruct_changeip>().ischangeIPSuccess, 0);
+    EXPECT_NE(lpstatV().indexOf("office: socket://127.0.0.5:9100\n"), -1) << lpstatV().constData();
+    EXPECT_EQ(worker->changIpByPrinterName(QStringLiteral("127.0.0.9")), 0);
+
+    cups->stop();
+    worker->cmdFromUi(UIStruct::CMD_ChangIp, QString(), QVariant::fromValue(change));
+    got = answers.take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].result, int(UIStruct::Not_Support_CMD));
+    EXPECT_EQ(got[0].data.value<UIStruct_changeip>().ischangeIPSuccess, 0);
 }
 
 TEST_F(WorkerCups, AutoChangIpAsksTheServiceUpToFiveTimes)
@@ -249,10 +276,10 @@ TEST_F(WorkerCups, AutoChangIpAsksTheServiceUpToFiveTimes)
         worker->cmdFromUi(UIStruct::CMD_AutoChangIp);
         const std::vector<Answer> got = answers.take();
         ASSERT_EQ(got.size(), 2u);
-        EXPECT_EQ(got[0].cmd, 45);
+        EXPECT_EQ(got[0].cmd, UIStruct::CMD_AutoChangIp);
         EXPECT_EQ(got[0].result, 0);
         EXPECT_FALSE(got[0].data.value<UIStruct_autochangeip_settings>().ischangeIPSuccess);
-        EXPECT_EQ(got[1].cmd, 2);
+        EXPECT_EQ(got[1].cmd, UIStruct::CMD_GetStatus);
         EXPECT_TRUE(service.requests().empty());
     }
 
@@ -262,10 +289,10 @@ TEST_F(WorkerCups, AutoChangIpAsksTheServiceUpToFiveTimes)
         worker->cmdFromUi(UIStruct::CMD_AutoChangIp);
         const std::vector<Answer> got = answers.take();
         ASSERT_EQ(got.size(), 2u);
-        EXPECT_EQ(got[0].cmd, 45);
+        EXPECT_EQ(got[0].cmd, UIStruct::CMD_AutoChangIp);
         EXPECT_EQ(got[0].result, 1);
         EXPECT_TRUE(got[0].data.value<UIStruct_autochangeip_settings>().ischangeIPSuccess);
-        EXPECT_EQ(got[1].cmd, 2);
+        EXPECT_EQ(got[1].cmd, UIStruct::CMD_GetStatus);
         const std::vector<QByteArray> requests = service.requests();
         ASSERT_EQ(requests.size(), 3u);
         EXPECT_EQ(requests[0].mid(65, 7), QByteArray("office\0", 7));

@@ -47,7 +47,9 @@ public:
     std::vector<Answer> take()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return std::move(m_answers);
+        std::vector<Answer> taken;
+        taken.swap(m_answers);
+        return taken;
     }
     std::vector<Answer> updates()
     {
@@ -128,9 +130,9 @@ protected:
 
     UIStruct_status cachedStatus()
     {
-        UIStruct_status status;
-        worker->deviceManager()->getStatus(&status);
-        return status;
+        UIStruct_status shown;
+        worker->deviceManager()->getStatus(&shown);
+        return shown;
     }
 
     mutable sim::SimPrinter printer { "127.0.0.5" };

@@ -4,6 +4,7 @@
 
 #include "TonerPageState.h"
 #include "net/NetIO.h"
+#include "printer-sim/PrinterStates.h"
 
 #include <QThread>
 
@@ -23,36 +24,42 @@ TEST_F(WorkerTest, RefusedPayloadsAndUnservedCommandsAnswer261AndReachNoPrinter)
     selectSimulatedPrinter();
     printer.journal().clear();
 
-    // Not served at all (scan and PDF output come with their operations).
-    for (int cmd : { -1, 0, 3, 4, 20, 21, 32, 34, 37, 38, 39, 42, 43, 50 }) {
+    using U = UIStruct;
+    // Not served at all.
+    for (int cmd : { -1, int(U::CMD_GetDefaultPrinter), int(U::CMD_ScanUpdate),
+             int(U::CMD_SetScanpath), int(U::CMD_GetScanpath), int(U::CMD_deleteImages),
+             int(U::CMD_PrintTestPage), int(U::CMD_UserCenter), int(U::CMD_GetTonerMsg2),
+             int(U::CMD_IsMainView), int(U::CMD_IsNotMainView), 50 }) {
         SCOPED_TRACE(cmd);
         worker->cmdFromUi(cmd, QString(), QVariant::fromValue(UIStruct_wifi()));
         const std::vector<Answer> got = answers.take();
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].cmd, cmd);
-        EXPECT_EQ(got[0].result, 261);
+        EXPECT_EQ(got[0].result, UIStruct::Not_Support_CMD);
         EXPECT_FALSE(got[0].data.isValid());
     }
     // Served, but the payload is not the command's record.
     const QVariant wrong = QVariant::fromValue(UIStruct_savetime());
-    for (int cmd : { 6, 7, 9, 11, 13, 17, 19, 22, 35 }) {
+    for (U::CmdType cmd : { U::CMD_COPY, U::CMD_SetCommonSettings, U::CMD_SetSoftap, U::CMD_SetWifi,
+             U::CMD_SetIpv4, U::CMD_SetPassword, U::CMD_checkPassword, U::CMD_SetAdvancedSettings,
+             U::CMD_SavePDF, U::CMD_SetNet }) {
         SCOPED_TRACE(cmd);
         worker->cmdFromUi(cmd, QString(), wrong);
         const std::vector<Answer> got = answers.take();
         ASSERT_EQ(got.size(), 1u);
-        EXPECT_EQ(got[0].result, 261);
+        EXPECT_EQ(got[0].result, UIStruct::Not_Support_CMD);
         EXPECT_EQ(got[0].data.toString(), malfunction);
     }
-    for (int cmd : { 15, 28 }) {
+    for (U::CmdType cmd : { U::CMD_SetSavetime, U::CMD_SetJobAutoCancel }) {
         worker->cmdFromUi(cmd, QString(), QVariant());
         const std::vector<Answer> got = answers.take();
         ASSERT_EQ(got.size(), 1u);
-        EXPECT_EQ(got[0].result, 261) << cmd;
+        EXPECT_EQ(got[0].result, UIStruct::Not_Support_CMD) << cmd;
     }
     worker->cmdFromUi(UIStruct::CMD_GetNet, QString(), wrong);
     std::vector<Answer> got = answers.take();
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].result, 261);
+    EXPECT_EQ(got[0].result, UIStruct::Not_Support_CMD);
     EXPECT_FALSE(got[0].data.isValid());
 
     // An address that is no IPv4 literal runs nothing, not even ping.
@@ -63,7 +70,7 @@ TEST_F(WorkerTest, RefusedPayloadsAndUnservedCommandsAnswer261AndReachNoPrinter)
         worker->cmdFromUi(UIStruct::CMD_ChangIp, QString(), QVariant::fromValue(change));
         got = answers.take();
         ASSERT_EQ(got.size(), 1u);
-        EXPECT_EQ(got[0].result, 261) << typed;
+        EXPECT_EQ(got[0].result, UIStruct::Not_Support_CMD) << typed;
         EXPECT_EQ(got[0].data.value<UIStruct_changeip>().ischangeIPSuccess, 0);
     }
     EXPECT_EQ(vendorRequests(), 0u);
@@ -138,7 +145,10 @@ TEST_F(WorkerTest, RetryModeEndsAtFullToner)
         uint8_t toner;
         std::vector<int> answers;
     };
-    for (const Case &c : { Case { 100, { 2, 44 } }, Case { 99, { 2 } } }) {
+    const int statusAnswer = UIStruct::CMD_GetStatus;
+    const int retryEnded = UIStruct::CMD_IsRetry;
+    for (const Case &c :
+        { Case { 100, { statusAnswer, retryEnded } }, Case { 99, { statusAnswer } } }) {
         SCOPED_TRACE(int(c.toner));
         printer.status().setTonerK(c.toner);
         selectSimulatedPrinter();
@@ -171,10 +181,11 @@ TEST_F(WorkerTest, RetryModeEndsWhenItsTimeIsUp)
     timedAnswers.take();
     timed.cmdFromUi(UIStruct::CMD_IsRetry);
     timed.cmdFromUi(UIStruct::CMD_GetStatus);
-    EXPECT_EQ(timedAnswers.commands(), (std::vector<int> { 2, 44 }));
+    EXPECT_EQ(timedAnswers.commands(),
+        (std::vector<int> { UIStruct::CMD_GetStatus, UIStruct::CMD_IsRetry }));
     EXPECT_FALSE(gbIsRetry);
     timed.cmdFromUi(UIStruct::CMD_GetStatus);
-    EXPECT_EQ(timedAnswers.commands(), std::vector<int> { 2 });
+    EXPECT_EQ(timedAnswers.commands(), std::vector<int> { UIStruct::CMD_GetStatus });
 }
 
 // The real poll thread: a status answer every tick, and a prompt stop.
@@ -194,7 +205,8 @@ TEST_F(WorkerTest, PollThreadAnswersEveryTick)
     }
     polling.reset();
     ASSERT_GE(seen.size(), 20u);
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), 2), long(seen.size()));
+    EXPECT_EQ(
+        std::count(seen.begin(), seen.end(), int(UIStruct::CMD_GetStatus)), long(seen.size()));
 }
 
 TEST_F(WorkerTest, SetCurrentPrinter)
@@ -206,16 +218,16 @@ TEST_F(WorkerTest, SetCurrentPrinter)
     EXPECT_FALSE(got[0].data.isValid());
     EXPECT_EQ(cachedStatus().simple_status_str, QStringLiteral("空闲中"));
 
-    printer.status().setPrinterStatus(2);
+    sim::show(printer.status(), sim::PrinterState::Sleeping);
     printer.status().setTonerK(64);
     worker->addDevice(device(QStringLiteral("office"), QStringLiteral("socket://127.0.0.5:9100")));
     worker->cmdFromUi(UIStruct::CMD_SetCurrentPrinter, QStringLiteral("office"));
     got = answers.take();
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0].cmd, 2);
-    EXPECT_EQ(got[0].data.value<UIStruct_status>().status, 2);
+    EXPECT_EQ(got[0].cmd, UIStruct::CMD_GetStatus);
+    EXPECT_EQ(got[0].data.value<UIStruct_status>().status, UIStruct::PowerSaving);
     EXPECT_EQ(got[0].data.value<UIStruct_status>().toner, 64);
-    EXPECT_EQ(got[1].cmd, 5);
+    EXPECT_EQ(got[1].cmd, UIStruct::CMD_SetCurrentPrinter);
     EXPECT_EQ(got[1].result, 0);
     EXPECT_EQ(got[1].data.value<UIStruct_device>().name, QStringLiteral("office"));
     EXPECT_EQ(printerModleName.get(), QStringLiteral("NORVEL Tessiro M3 Series"));
@@ -224,9 +236,9 @@ TEST_F(WorkerTest, SetCurrentPrinter)
 
 TEST_F(WorkerTest, SwitchingPrintersNeverShowsTheOldPrintersStatus)
 {
-    printer.status().setPrinterStatus(193);
+    sim::show(printer.status(), sim::PrinterState::CoverOpen);
     selectSimulatedPrinter();
-    ASSERT_EQ(cachedStatus().status, 193);
+    ASSERT_EQ(cachedStatus().status, UIStruct::CoverOpen);
     // Nothing answers on 127.0.0.6: a network printer that is not there.
     worker->addDevice(device(QStringLiteral("other"), QStringLiteral("socket://127.0.0.6:9100")));
     worker->cmdFromUi(UIStruct::CMD_SetCurrentPrinter, QStringLiteral("other"));
@@ -305,7 +317,7 @@ TEST_F(WorkerTickTest, TickTable)
         if (statusReads() > before)
             readTicks.push_back(tick);
         const std::vector<int> cmds = answers.commands();
-        EXPECT_EQ(cmds, std::vector<int> { 2 }) << "tick " << tick;
+        EXPECT_EQ(cmds, std::vector<int> { UIStruct::CMD_GetStatus }) << "tick " << tick;
     }
     EXPECT_EQ(readTicks, (std::vector<int> { 0, 6, 12, 18, 24, 30, 36, 42, 48, 54, 60, 0 }));
 }
@@ -361,20 +373,20 @@ TEST_F(WorkerTest, GateAnswersACommandThatArrivesWhileAnotherRuns)
     worker->cmdFromUi(UIStruct::CMD_UserCenter);
     std::vector<Answer> got = answers.take();
     ASSERT_EQ(got.size(), 4u);
-    EXPECT_EQ(got[0].cmd, 2);
-    EXPECT_EQ(got[1].cmd, 25);
+    EXPECT_EQ(got[0].cmd, UIStruct::CMD_GetStatus);
+    EXPECT_EQ(got[1].cmd, UIStruct::CMD_ResetDrum);
     EXPECT_EQ(got[1].result, 4);
-    EXPECT_EQ(got[2].cmd, 1);
+    EXPECT_EQ(got[2].cmd, UIStruct::CMD_GetPrinters);
     EXPECT_EQ(got[2].result, 4);
     EXPECT_TRUE(got[2].data.canConvert<QList<UIStruct_device>>());
-    EXPECT_EQ(got[3].cmd, 38);
-    EXPECT_EQ(got[3].result, 261);
+    EXPECT_EQ(got[3].cmd, UIStruct::CMD_UserCenter);
+    EXPECT_EQ(got[3].result, UIStruct::Not_Support_CMD);
     EXPECT_EQ(vendorRequests(), 1u);
 
     slow.join();
     got = answers.take();
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].cmd, 16);
+    EXPECT_EQ(got[0].cmd, UIStruct::CMD_GetSavetime);
     EXPECT_EQ(got[0].result, 0);
     worker->cmdFromUi(UIStruct::CMD_ResetDrum);
     EXPECT_EQ(answers.take().at(0).result, 0);
@@ -461,4 +473,39 @@ TEST(CurrentPrinterRecord, AddressChangeWithoutQueueNameRunsNothing)
 {
     UIDeviceManager manager;
     EXPECT_EQ(manager.changIpByPrinterName("", "127.0.0.9", "NORVEL Tessiro M3"), 0);
+}
+
+// The screens are told why a name or password was refused, at once: a text
+// the printer cannot carry is not worth a retry.
+TEST_F(WorkerTest, TextThePrinterCannotTakeIsAnsweredWithItsReason)
+{
+    selectSimulatedPrinter();
+    printer.journal().clear();
+    UIStruct_wifi wifi;
+    wifi.password = QStringLiteral("пароль");
+    UIStruct_softap softap;
+    softap.ssid = QStringLiteral("точка");
+    UIStruct_password password;
+    password.password = QStringLiteral("密码");
+    UIStruct_net network;
+    network.mode = 4;
+    network.wifi.password = wifi.password;
+    const std::pair<int, QVariant> commands[] = {
+        { UIStruct::CMD_SetWifi, QVariant::fromValue(wifi) },
+        { UIStruct::CMD_SetSoftap, QVariant::fromValue(softap) },
+        { UIStruct::CMD_SetPassword, QVariant::fromValue(password) },
+        { UIStruct::CMD_checkPassword, QVariant::fromValue(password) },
+        { UIStruct::CMD_SetNet, QVariant::fromValue(network) },
+    };
+    for (const auto &[cmd, payload] : commands) {
+        SCOPED_TRACE(cmd);
+        worker->cmdFromUi(cmd, QString(), payload);
+        const std::vector<Answer> got = answers.take();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].result, UIDeviceManager::TextNotSendable);
+        EXPECT_EQ(got[0].data.toString(),
+            QStringLiteral("ResStr_Text_has_characters_the_printer_cannot_take"));
+    }
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_EQ(vendorRequests(), 0u);
 }

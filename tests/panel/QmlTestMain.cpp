@@ -2,6 +2,7 @@
 // with the stand-in bridge as `vxInterface` and URL opens recorded.
 #include "QmlStage.h"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
@@ -10,7 +11,12 @@ class QmlTestSetup : public QObject
     Q_OBJECT
 
 public:
-    QmlTestSetup() { QmlStage::registerTypes(); }
+    QmlTestSetup()
+    {
+        QmlStage::registerTypes();
+        // The settings store of the screens, named as the panel names it.
+        QCoreApplication::setOrganizationName(QStringLiteral("NORVEL-print"));
+    }
 
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine) { m_stage.attach(*engine); }

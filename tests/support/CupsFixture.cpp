@@ -16,11 +16,16 @@ CupsFixture::CupsFixture(int timeoutMs)
     : m_dir(QStringLiteral("/tmp/cupsfixture.XXXXXX"))
     , m_timeoutMs(timeoutMs)
 {
-    if (!m_dir.isValid())
-        return;
+    if (m_dir.isValid())
+        start(QStringList());
+}
+
+bool CupsFixture::start(const QStringList &environment)
+{
     QByteArray output;
-    if (!run({ QStringLiteral("start"), m_dir.path(), QString::number(::getpid()) }, &output))
-        return;
+    if (!run({ QStringLiteral("start"), m_dir.path(), QString::number(::getpid()) }, &output,
+            environment))
+        return false;
     for (const QByteArray &line : output.split('\n')) {
         if (line.startsWith("CUPS_SERVER="))
             m_socket = QString::fromLocal8Bit(line.mid(12));
@@ -29,13 +34,20 @@ CupsFixture::CupsFixture(int timeoutMs)
     }
     if (m_socket.isEmpty() || m_pid <= 0) {
         m_pid = 0;
-        return;
+        return false;
     }
     // libcups reads CUPS_SERVER once per thread; the explicit call covers a
     // thread that has already asked.
     const QByteArray server = QFile::encodeName(m_socket);
     ::setenv("CUPS_SERVER", server.constData(), 1);
     cupsSetServer(server.constData());
+    return true;
+}
+
+bool CupsFixture::restartRefusingChanges()
+{
+    stop();
+    return start({ QStringLiteral("PRIVATE_CUPSD_REFUSE_CHANGES=1") });
 }
 
 CupsFixture::~CupsFixture()
@@ -79,10 +91,12 @@ QString CupsFixture::scriptPath()
     return QStringLiteral(QNZEL_PRIVATE_CUPSD);
 }
 
-bool CupsFixture::run(const QStringList &arguments, QByteArray *output)
+bool CupsFixture::run(
+    const QStringList &arguments, QByteArray *output, const QStringList &environment)
 {
     ProcessOptions options;
     options.timeoutMs = m_timeoutMs;
+    options.environment = environment;
     const ProcessResult result = runProcess(scriptPath(), arguments, options);
     if (output)
         *output = result.output;

@@ -33,11 +33,16 @@ public:
     bool submitJob(const QString &queue, const QByteArray &data);
     // Stops the scheduler now (the destructor does it otherwise).
     void stop();
+    // Starts it again with its queues, now refusing every change to them
+    // (lpadmin is told "Forbidden"), as for a user outside the lpadmin group.
+    bool restartRefusingChanges();
 
     static QString scriptPath();
 
 private:
-    bool run(const QStringList &arguments, QByteArray *output = nullptr);
+    bool start(const QStringList &environment);
+    bool run(const QStringList &arguments, QByteArray *output = nullptr,
+        const QStringList &environment = QStringList());
 
     QTemporaryDir m_dir;
     int m_timeoutMs;

@@ -19,7 +19,7 @@ public:
     std::string deviceId;
     int resolveCalls = 0;
 
-    int getDeviceType() override { return 2; }
+    int getDeviceType() override { return DeviceKindNetwork; }
     int close() override { return 0; }
     int write(const char *, int len) override { return len; }
     int read(char *, int len) override { return len; }
@@ -27,10 +27,10 @@ public:
     int write_bulk(const char *, int len) override { return len; }
     int read_bulk(char *, int len) override { return len; }
     int open(int) override { return 0; }
-    int resolve(const char *uri) override
+    int resolve(const char *newUri) override
     {
         ++resolveCalls;
-        return setUri(uri);
+        return setUri(newUri);
     }
     bool isConnected() override { return deviceIdResult == 0; }
     int getDeviceId(char *buf, int len) override

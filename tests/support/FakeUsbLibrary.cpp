@@ -1,5 +1,6 @@
 #include "support/FakeUsbLibrary.h"
 
+#include "printer-sim/ScannerEngine.h"
 #include "printer-sim/SimPrinter.h"
 
 #include <algorithm>
@@ -286,6 +287,9 @@ int FakeUsbLibrary::claimInterface(libusb_device_handle *handle, int interfaceNu
     if (opened->device->kernelDriverBound.count(interfaceNumber))
         return LIBUSB_ERROR_BUSY;
     opened->claimed.insert(interfaceNumber);
+    FakeUsbDevice &device = *opened->device;
+    if (interfaceNumber == 0 && device.printer)
+        device.scanner = std::make_shared<sim::ScannerEngine>(device.printer->faults());
     return 0;
 }
 
@@ -377,6 +381,8 @@ int FakeUsbLibrary::bulkTransfer(libusb_device_handle *handle, unsigned char end
     if (!claimed)
         return LIBUSB_ERROR_NOT_FOUND;
     FakeUsbDevice &device = *opened->device;
+    if (device.scanner && endpointOfInterface(endpoint, 0))
+        return scannerTransfer(device, endpoint, data, length, transferred);
     if (!(endpoint & LIBUSB_ENDPOINT_IN)) {
         if (length > 0)
             device.bulkReceived.insert(device.bulkReceived.end(), data, data + length);
@@ -389,5 +395,31 @@ int FakeUsbLibrary::bulkTransfer(libusb_device_handle *handle, unsigned char end
     std::memcpy(data, device.bulkToSend.data(), size_t(count));
     device.bulkToSend.erase(device.bulkToSend.begin(), device.bulkToSend.begin() + count);
     *transferred = count;
+    return 0;
+}
+
+int FakeUsbLibrary::scannerTransfer(FakeUsbDevice &device, unsigned char endpoint,
+    unsigned char *data, int length, int *transferred)
+{
+    sim::ScannerEngine &scanner = *device.scanner;
+    if (!(endpoint & LIBUSB_ENDPOINT_IN)) {
+        if (scanner.wantsClose())
+            return LIBUSB_ERROR_IO;
+        for (sim::ScannerRequest &request : scanner.receive(data, size_t(std::max(0, length)))) {
+            sim::JournalEntry entry;
+            entry.time = std::chrono::steady_clock::now();
+            entry.channel = "scanner";
+            entry.bytes = std::move(request.bytes);
+            entry.note = std::move(request.note);
+            device.printer->journal().record(std::move(entry));
+        }
+        *transferred = length;
+        return 0;
+    }
+    const sim::Bytes out = scanner.take(size_t(std::max(0, length)));
+    if (out.empty())
+        return scanner.wantsClose() ? LIBUSB_ERROR_IO : LIBUSB_ERROR_TIMEOUT;
+    std::memcpy(data, out.data(), out.size());
+    *transferred = int(out.size());
     return 0;
 }

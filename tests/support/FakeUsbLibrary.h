@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -11,6 +12,7 @@
 #include <vector>
 
 namespace sim {
+class ScannerEngine;
 class SimPrinter;
 }
 
@@ -43,17 +45,21 @@ struct FakeUsbDevice
     int openError = 0; // libusb_open fails with this
     int claimError = 0; // claiming any interface fails with this
 
-    // Vendor requests and the device id come from the simulated printer's
-    // engines (its sockets are never started). The printer answers each
-    // IN transfer with its reply to the last OUT request, so scripted faults
-    // play out one per transfer.
+    // Vendor requests, the device id and the scanner come from the
+    // simulated printer's engines (its sockets are never started). The
+    // printer answers each IN transfer with its reply to the last OUT
+    // request, so scripted faults play out one per transfer. The scanner
+    // answers on the bulk endpoints of interface 0, one scanner channel
+    // (as one TCP connection) per claim; a scanner that drops the line
+    // fails the IN transfers that follow.
     sim::SimPrinter *printer = nullptr;
+    std::shared_ptr<sim::ScannerEngine> scanner;
     // Raw answer to GET_DEVICE_ID instead of the printer's device id, which
     // otherwise comes with a big-endian length that counts itself.
     std::optional<std::vector<uint8_t>> deviceIdReply;
 
-    // Bulk endpoints, until the scanner engine answers them: what the host
-    // sent, and what the next IN transfers hand out.
+    // Bulk endpoints of a device without a printer: what the host sent, and
+    // what the next IN transfers hand out.
     std::vector<uint8_t> bulkReceived;
     std::vector<uint8_t> bulkToSend;
 
@@ -110,6 +116,8 @@ private:
     struct Handle;
     int vendorIn(Handle *handle, unsigned char *data, int length, unsigned int timeoutMs);
     int deviceId(FakeUsbDevice &device, unsigned char *data, int length);
+    int scannerTransfer(FakeUsbDevice &device, unsigned char endpoint, unsigned char *data,
+        int length, int *transferred);
 
     mutable std::mutex mutex;
     std::deque<FakeUsbDevice> devices;

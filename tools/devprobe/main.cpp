@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
     convertDeviceStatus(&block, &decoded);
     printStatus(decoded);
 
-    if (device->getDeviceType() == 2) {
+    if (device->getDeviceType() == DeviceKindNetwork) {
         char serial[65] = {};
         const QByteArray address = QByteArray(device->getDeviceAddress());
         if (snmp_get_deviceSN(address.constData(), serial, sizeof serial) == 1)

@@ -106,11 +106,44 @@ SnmpFault FaultScript::snmpFault() const
     return m_snmp;
 }
 
+void FaultScript::setScannerFault(ScannerFault fault)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_scanner = std::move(fault);
+}
+
+ScannerFault FaultScript::scannerFault() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_scanner;
+}
+
+uint8_t FaultScript::takeLockAnswer()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_scanner.lockAnswers.empty())
+        return 0;
+    const uint8_t answer = m_scanner.lockAnswers.front();
+    m_scanner.lockAnswers.pop_front();
+    return answer;
+}
+
+std::pair<uint8_t, uint8_t> FaultScript::takeFinishAnswer()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_scanner.finishAnswers.empty())
+        return { 0, 0 };
+    const auto answer = m_scanner.finishAnswers.front();
+    m_scanner.finishAnswers.pop_front();
+    return answer;
+}
+
 void FaultScript::clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_vendor.clear();
     m_snmp = SnmpFault();
+    m_scanner = ScannerFault();
 }
 
 } // namespace sim

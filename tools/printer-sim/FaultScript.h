@@ -3,9 +3,11 @@
 #include "Bytes.h"
 
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace sim {
 
@@ -29,6 +31,29 @@ struct SnmpFault
     bool silent = false;
     int delayMs = 0;
     std::optional<Bytes> rawReply; // sent as is instead of the real answer
+};
+
+// How the scanner misbehaves. The defaults are a healthy scanner that
+// answers every command with success and sends each page in blocks of
+// 65536 bytes.
+struct ScannerFault
+{
+    // What the scanner does with "Sa" while it is sending a page.
+    enum class AfterAbort {
+        Status, // stops and answers with a status at once
+        RestOfPage, // sends the rest of the page's blocks, then the status
+        Endless, // keeps sending data blocks and never a status
+    };
+    std::deque<uint8_t> lockAnswers; // results of the next "Sl" commands in turn; 0 after them
+    uint8_t startResult = 0; // result of "Si"
+    uint8_t endResult = 0; // result byte of the status that ends a page
+    std::deque<std::pair<uint8_t, uint8_t>> finishAnswers; // result and value of each "Sf"
+    std::optional<uint32_t> oversizedBlock; // the first data block announces this many bytes
+    bool garbageReply = false; // a reply that is neither status nor data instead of the page
+    std::optional<std::size_t> closeAfterBytes; // page bytes sent before the line drops
+    AfterAbort afterAbort = AfterAbort::Status;
+    int jpegExtraWidth = 0; // a JPEG page this many pixels wider than asked for
+    uint32_t blockBytes = 65536;
 };
 
 // The faults tests script while the printer runs. Every setter takes the
@@ -55,6 +80,13 @@ public:
     void clearSnmpRawReply();
     SnmpFault snmpFault() const;
 
+    void setScannerFault(ScannerFault fault);
+    ScannerFault scannerFault() const;
+    // The answer to one "Sl" or "Sf": the next scripted one, else success
+    // (for "Sf": result 0, value 0, no page in the feeder).
+    uint8_t takeLockAnswer();
+    std::pair<uint8_t, uint8_t> takeFinishAnswer();
+
     // Back to a healthy printer.
     void clear();
 
@@ -64,6 +96,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<uint32_t, VendorFault> m_vendor;
     SnmpFault m_snmp;
+    ScannerFault m_scanner;
 };
 
 } // namespace sim

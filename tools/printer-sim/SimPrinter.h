@@ -14,23 +14,25 @@
 namespace sim {
 
 // One simulated printer on one loopback address, served in-process by a
-// thread of its own: the vendor commands on TCP and SNMP on UDP. Script it
-// through the accessors, before or while it runs.
+// thread of its own: the vendor commands and the scanner on TCP, SNMP on
+// UDP. Script it through the accessors, before or while it runs.
 class SimPrinter
 {
 public:
     static constexpr uint16_t defaultVendorPort = 9100;
     static constexpr uint16_t defaultSnmpPort = 161;
+    static constexpr uint16_t defaultScannerPort = 53010;
 
-    // Port 0 takes any free port; vendorPort() and snmpPort() tell which.
+    // Port 0 takes any free port; the port accessors tell which.
     explicit SimPrinter(std::string address = "127.0.0.5", uint16_t vendorPort = defaultVendorPort,
-        uint16_t snmpPort = defaultSnmpPort);
+        uint16_t snmpPort = defaultSnmpPort, uint16_t scannerPort = defaultScannerPort);
     ~SimPrinter();
     SimPrinter(const SimPrinter &) = delete;
     SimPrinter &operator=(const SimPrinter &) = delete;
 
     // False, with the reason on stderr, for an address outside 127.0.0.0/8
-    // and ::1 or when a socket cannot be bound.
+    // and ::1 (unless it runs inside tests/isolate) or when a socket cannot
+    // be bound.
     bool start();
     void stop();
     bool isRunning() const { return m_server.isRunning(); }
@@ -38,6 +40,7 @@ public:
     const std::string &address() const { return m_address; }
     uint16_t vendorPort() const;
     uint16_t snmpPort() const;
+    uint16_t scannerPort() const;
 
     StatusModel &status() { return m_status; }
     VendorStore &vendorStore() { return m_store; }
@@ -50,6 +53,7 @@ private:
     std::string m_address;
     uint16_t m_vendorPort;
     uint16_t m_snmpPort;
+    uint16_t m_scannerPort;
     StatusModel m_status;
     VendorStore m_store;
     FaultScript m_faults;

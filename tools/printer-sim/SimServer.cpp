@@ -17,6 +17,9 @@ namespace {
 
     const char vendorChannel[] = "vendor";
     const char snmpChannel[] = "snmp";
+    const char scannerChannel[] = "scanner";
+    // What a scanner connection keeps queued for the socket.
+    constexpr std::size_t scannerQueueBytes = 1 << 20;
 
     int bindSocket(int type, const std::string &address, uint16_t port, uint16_t &boundPort)
     {
@@ -51,10 +54,11 @@ namespace {
 
 } // namespace
 
-SimServer::SimServer(VendorEngine &vendor, SnmpAgent &snmp, Journal &journal)
+SimServer::SimServer(VendorEngine &vendor, SnmpAgent &snmp, Journal &journal, FaultScript &faults)
     : m_vendor(vendor)
     , m_snmp(snmp)
     , m_journal(journal)
+    , m_faults(faults)
 { }
 
 SimServer::~SimServer()
@@ -62,14 +66,17 @@ SimServer::~SimServer()
     stop();
 }
 
-bool SimServer::start(const std::string &address, uint16_t vendorPort, uint16_t snmpPort)
+bool SimServer::start(
+    const std::string &address, uint16_t vendorPort, uint16_t snmpPort, uint16_t scannerPort)
 {
     if (isRunning())
         return false;
     m_listenFd = bindSocket(SOCK_STREAM, address, vendorPort, m_vendorPort);
     m_udpFd = m_listenFd < 0 ? -1 : bindSocket(SOCK_DGRAM, address, snmpPort, m_snmpPort);
+    m_scannerListenFd
+        = m_udpFd < 0 ? -1 : bindSocket(SOCK_STREAM, address, scannerPort, m_scannerPort);
     m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (m_listenFd < 0 || m_udpFd < 0 || m_wakeFd < 0) {
+    if (m_listenFd < 0 || m_udpFd < 0 || m_scannerListenFd < 0 || m_wakeFd < 0) {
         closeSockets();
         return false;
     }
@@ -95,7 +102,7 @@ void SimServer::closeSockets()
         close(connection.fd);
     m_connections.clear();
     m_datagrams.clear();
-    for (int *fd : { &m_listenFd, &m_udpFd, &m_wakeFd }) {
+    for (int *fd : { &m_listenFd, &m_udpFd, &m_scannerListenFd, &m_wakeFd }) {
         if (*fd >= 0)
             close(*fd);
         *fd = -1;
@@ -110,12 +117,15 @@ void SimServer::run()
         fds.push_back({ m_wakeFd, POLLIN, 0 });
         fds.push_back({ m_listenFd, POLLIN, 0 });
         fds.push_back({ m_udpFd, POLLIN, 0 });
+        fds.push_back({ m_scannerListenFd, POLLIN, 0 });
         // After the peer's end of stream, POLLIN would report readable forever.
-        for (const Connection &connection : m_connections)
+        for (Connection &connection : m_connections) {
+            refill(connection);
             fds.push_back({ connection.fd,
                 short(
                     (connection.peerClosed ? 0 : POLLIN) | (connection.out.empty() ? 0 : POLLOUT)),
                 0 });
+        }
 
         if (poll(fds.data(), fds.size(), pollTimeoutMs()) < 0 && errno != EINTR) {
             std::fprintf(stderr, "printer-sim: poll failed: %s\n", std::strerror(errno));
@@ -126,7 +136,7 @@ void SimServer::run()
 
         const Clock::time_point now = Clock::now();
         sendDueDatagrams(now);
-        std::size_t index = 3;
+        std::size_t index = 4;
         for (Connection &connection : m_connections) {
             const short events = fds[index++].revents;
             const bool gone = events & (POLLERR | POLLHUP);
@@ -140,7 +150,10 @@ void SimServer::run()
             }
             trickle(connection, now);
             // Journals what arrived even from a peer that has gone away.
-            serveConnection(connection);
+            if (connection.scanner)
+                serveScanner(connection);
+            else
+                serveConnection(connection);
             if (gone)
                 connection.closed = true;
         }
@@ -150,9 +163,11 @@ void SimServer::run()
             return connection.closed;
         });
         if (fds[1].revents & POLLIN)
-            accept();
+            accept(m_listenFd);
         if (fds[2].revents & POLLIN)
             receiveDatagrams();
+        if (fds[3].revents & POLLIN)
+            accept(m_scannerListenFd);
     }
 }
 
@@ -175,18 +190,20 @@ int SimServer::pollTimeoutMs() const
     return int(std::max<long long>(0, left + 1));
 }
 
-void SimServer::accept()
+void SimServer::accept(int listenFd)
 {
     for (;;) {
         SocketAddress peer;
         peer.length = sizeof peer.storage;
-        const int fd = accept4(m_listenFd, peer.raw(), &peer.length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const int fd = accept4(listenFd, peer.raw(), &peer.length, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return;
         Connection &connection = m_connections.emplace_back();
         connection.fd = fd;
         connection.number = ++m_connectionCount;
         connection.peer = peer.text();
+        if (listenFd == m_scannerListenFd)
+            connection.scanner = std::make_unique<ScannerEngine>(m_faults);
     }
 }
 
@@ -196,7 +213,11 @@ void SimServer::readConnection(Connection &connection)
     for (;;) {
         const ssize_t count = recv(connection.fd, buffer, sizeof buffer, 0);
         if (count > 0) {
-            connection.framer.feed(buffer, std::size_t(count));
+            if (connection.scanner)
+                connection.scannerInput.insert(
+                    connection.scannerInput.end(), buffer, buffer + count);
+            else
+                connection.framer.feed(buffer, std::size_t(count));
             continue;
         }
         // A failed read ends the input like an end of stream; what is
@@ -245,6 +266,40 @@ void SimServer::serveConnection(Connection &connection)
     if (connection.peerClosed && !connection.waiting && connection.trickle.empty()
         && connection.out.empty())
         connection.closed = true;
+}
+
+void SimServer::serveScanner(Connection &connection)
+{
+    if (!connection.scannerInput.empty()) {
+        const Clock::time_point received = Clock::now();
+        for (ScannerRequest &request : connection.scanner->receive(
+                 connection.scannerInput.data(), connection.scannerInput.size())) {
+            JournalEntry entry;
+            entry.time = received;
+            entry.channel = scannerChannel;
+            entry.connection = connection.number;
+            entry.peer = connection.peer;
+            entry.bytes = std::move(request.bytes);
+            entry.note = std::move(request.note);
+            m_journal.record(std::move(entry));
+        }
+        connection.scannerInput.clear();
+    }
+    refill(connection);
+    flush(connection);
+    refill(connection);
+    if (connection.scanner->wantsClose() && connection.out.empty())
+        connection.closed = true;
+    if (connection.peerClosed && connection.out.empty())
+        connection.closed = true;
+}
+
+void SimServer::refill(Connection &connection)
+{
+    if (!connection.scanner || connection.out.size() >= scannerQueueBytes / 2)
+        return;
+    const Bytes more = connection.scanner->take(scannerQueueBytes - connection.out.size());
+    connection.out.insert(connection.out.end(), more.begin(), more.end());
 }
 
 void SimServer::execute(Connection &connection, const VendorOutcome &outcome)

@@ -1,6 +1,7 @@
 #include "SocketAddress.h"
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
 
@@ -37,6 +38,14 @@ bool SocketAddress::isLoopback(const std::string &address)
     }
     const auto *v6 = reinterpret_cast<const sockaddr_in6 *>(&parsed.storage);
     return IN6_IS_ADDR_LOOPBACK(&v6->sin6_addr);
+}
+
+bool SocketAddress::inPrivateNetworkNamespace()
+{
+    // tests/isolate marks what it starts in the network namespace it made;
+    // any namespace a test makes from there is as new and as empty.
+    const char *isolated = std::getenv("QNZEL_ISOLATE_INSIDE");
+    return isolated && std::strcmp(isolated, "1") == 0;
 }
 
 uint16_t SocketAddress::port() const

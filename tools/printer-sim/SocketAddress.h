@@ -17,6 +17,10 @@ struct SocketAddress
     // The simulated printers only ever listen on 127.0.0.0/8 or ::1, so
     // nothing they answer can leave the machine.
     static bool isLoopback(const std::string &address);
+    // Whether this program runs inside the network namespace of
+    // tests/isolate, where an address other than loopback can only be one a
+    // test gave an interface of its own (in a namespace it made itself).
+    static bool inPrivateNetworkNamespace();
 
     int family() const { return storage.ss_family; }
     uint16_t port() const;

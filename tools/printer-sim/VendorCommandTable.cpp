@@ -1,5 +1,7 @@
 #include "VendorCommandTable.h"
 
+#include "VendorProtocol.h"
+
 namespace sim {
 
 namespace {
@@ -11,6 +13,10 @@ namespace {
         VendorCommandSize size;
     };
 
+    constexpr auto WiredNetwork = VendorProtocol::WiredNetwork;
+    constexpr auto Wireless = VendorProtocol::Wireless;
+    constexpr auto Machine = VendorProtocol::Machine;
+    constexpr auto Copy = VendorProtocol::Copy;
     constexpr auto Get = VendorCommandSize::Kind::Get;
     constexpr auto Set = VendorCommandSize::Kind::Set;
 
@@ -18,51 +24,51 @@ namespace {
     // that only makes sense for s = 0 and 1; both appear as plain rows. The
     // panel's 0x106/255 travels as sub-command 1, so the printer never sees 255.
     constexpr Row rows[] = {
-        { 0x105, 0, { Get, 11, 139 } },
-        { 0x105, 1, { Set, 139, 11 } },
-        { 0x105, 2, { Get, 11, 371 } },
-        { 0x105, 3, { Set, 371, 11 } },
+        { WiredNetwork, 0, { Get, 11, 139 } },
+        { WiredNetwork, 1, { Set, 139, 11 } },
+        { WiredNetwork, 2, { Get, 11, 371 } },
+        { WiredNetwork, 3, { Set, 371, 11 } },
 
-        { 0x106, 0, { Get, 11, 191 } },
-        { 0x106, 16, { Get, 11, 191 } },
-        { 0x106, 1, { Set, 191, 11 } },
-        { 0x106, 17, { Set, 191, 11 } },
-        { 0x106, 7, { Get, 11, 351 } },
-        { 0x106, 8, { Get, 11, 12 } },
-        { 0x106, 32, { Get, 11, 139 } },
-        { 0x106, 33, { Set, 139, 11 } },
+        { Wireless, 0, { Get, 11, 191 } },
+        { Wireless, 16, { Get, 11, 191 } },
+        { Wireless, 1, { Set, 191, 11 } },
+        { Wireless, 17, { Set, 191, 11 } },
+        { Wireless, 7, { Get, 11, 351 } },
+        { Wireless, 8, { Get, 11, 12 } },
+        { Wireless, 32, { Get, 11, 139 } },
+        { Wireless, 33, { Set, 139, 11 } },
 
-        { 0x107, 0, { Get, 11, 12 } },
-        { 0x107, 14, { Get, 11, 12 } },
-        { 0x107, 17, { Get, 11, 12 } },
-        { 0x107, 57, { Get, 11, 12 } },
-        { 0x107, 1, { Set, 12, 11 } },
-        { 0x107, 11, { Set, 12, 11 } },
-        { 0x107, 12, { Set, 12, 11 } },
-        { 0x107, 15, { Set, 12, 11 } },
-        { 0x107, 18, { Set, 12, 11 } },
-        { 0x107, 25, { Set, 12, 11 } },
-        { 0x107, 26, { Set, 12, 11 } },
-        { 0x107, 48, { Set, 12, 11 } },
-        { 0x107, 58, { Set, 12, 11 } },
-        { 0x107, 183, { Set, 12, 11 } },
-        { 0x107, 184, { Set, 12, 11 } },
-        { 0x107, 2, { Get, 11, 27 } },
-        { 0x107, 3, { Set, 27, 11 } },
-        { 0x107, 4, { Get, 11, 491 } },
-        { 0x107, 5, { Get, 11, 491 } },
-        { 0x107, 6, { Set, 43, 11 } },
-        { 0x107, 13, { Set, 11, 11 } },
-        { 0x107, 44, { Set, 11, 11 } },
-        { 0x107, 59, { Set, 11, 11 } },
-        { 0x107, 60, { Set, 11, 11 } },
-        { 0x107, 16, { Get, 11, 75 } },
-        { 0x107, 43, { Get, 11, 43 } },
-        { 0x107, 66, { Get, 11, 39 } },
-        { 0x107, 69, { Get, 11, 155 } },
+        { Machine, 0, { Get, 11, 12 } },
+        { Machine, 14, { Get, 11, 12 } },
+        { Machine, 17, { Get, 11, 12 } },
+        { Machine, 57, { Get, 11, 12 } },
+        { Machine, 1, { Set, 12, 11 } },
+        { Machine, 11, { Set, 12, 11 } },
+        { Machine, 12, { Set, 12, 11 } },
+        { Machine, 15, { Set, 12, 11 } },
+        { Machine, 18, { Set, 12, 11 } },
+        { Machine, 25, { Set, 12, 11 } },
+        { Machine, 26, { Set, 12, 11 } },
+        { Machine, 48, { Set, 12, 11 } },
+        { Machine, 58, { Set, 12, 11 } },
+        { Machine, 183, { Set, 12, 11 } },
+        { Machine, 184, { Set, 12, 11 } },
+        { Machine, 2, { Get, 11, 27 } },
+        { Machine, 3, { Set, 27, 11 } },
+        { Machine, 4, { Get, 11, 491 } },
+        { Machine, 5, { Get, 11, 491 } },
+        { Machine, 6, { Set, 43, 11 } },
+        { Machine, 13, { Set, 11, 11 } },
+        { Machine, 44, { Set, 11, 11 } },
+        { Machine, 59, { Set, 11, 11 } },
+        { Machine, 60, { Set, 11, 11 } },
+        { Machine, 16, { Get, 11, 75 } },
+        { Machine, 43, { Get, 11, 43 } },
+        { Machine, 66, { Get, 11, 39 } },
+        { Machine, 69, { Get, 11, 155 } },
 
-        { 0x109, 0, { Get, 11, 139 } },
-        { 0x109, 1, { Set, 139, 11 } },
+        { Copy, 0, { Get, 11, 139 } },
+        { Copy, 1, { Set, 139, 11 } },
     };
 
 } // namespace

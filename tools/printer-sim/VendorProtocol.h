@@ -14,13 +14,21 @@ namespace sim {
 //   offset 10 1 byte   sub-command; in the reply to a set, the result
 struct VendorProtocol
 {
+    // The command classes: which part of the printer a command addresses.
+    enum CommandClass : uint16_t {
+        WiredNetwork = 0x105, // wired IPv4
+        Wireless = 0x106, // Wi-Fi client, its IPv4, the soft access point
+        Machine = 0x107, // sleep time, engine settings, machine information, maintenance
+        Copy = 0x109,
+    };
+
     static constexpr std::size_t headerSize = 11;
     static constexpr uint8_t magic[4] = { 0x4D, 0x3C, 0x2B, 0x1A };
     static constexpr uint8_t fixed8 = 0x13;
     static constexpr uint8_t fixed9 = 0x01;
 
     // One number per (class, sub-command), for the per-command maps.
-    static uint32_t commandKey(uint16_t commandClass, uint8_t subCommand)
+    static constexpr uint32_t commandKey(uint16_t commandClass, uint8_t subCommand)
     {
         return uint32_t(commandClass) << 8 | subCommand;
     }

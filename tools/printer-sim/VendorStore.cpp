@@ -38,32 +38,32 @@ void VendorStore::defaultState()
     ipv4[1] = 1;
     const uint8_t address[] = { 127, 0, 0, 5, 255, 0, 0, 0, 127, 0, 0, 1 };
     std::copy(std::begin(address), std::end(address), ipv4.begin() + 2);
-    m_getData[VendorProtocol::commandKey(0x105, 0)] = ipv4;
-    m_getData[VendorProtocol::commandKey(0x106, 32)] = Bytes(128, 0);
+    m_getData[VendorProtocol::commandKey(VendorProtocol::WiredNetwork, 0)] = ipv4;
+    m_getData[VendorProtocol::commandKey(VendorProtocol::Wireless, 32)] = Bytes(128, 0);
 
     Bytes wifi(180, 0);
     wifi[0] = 6;
-    m_getData[VendorProtocol::commandKey(0x106, 0)] = wifi;
-    m_getData[VendorProtocol::commandKey(0x106, 8)] = Bytes { 0 };
+    m_getData[VendorProtocol::commandKey(VendorProtocol::Wireless, 0)] = wifi;
+    m_getData[VendorProtocol::commandKey(VendorProtocol::Wireless, 8)] = Bytes { 0 };
 
     Bytes softap(180, 0);
     softap[0] = 1;
     putText(softap, 8, "SIM-AP");
-    m_getData[VendorProtocol::commandKey(0x106, 16)] = softap;
+    m_getData[VendorProtocol::commandKey(VendorProtocol::Wireless, 16)] = softap;
 
-    m_getData[VendorProtocol::commandKey(0x107, 0)] = Bytes { 0 };
-    m_getData[VendorProtocol::commandKey(0x107, 57)] = Bytes { 0 };
+    m_getData[VendorProtocol::commandKey(VendorProtocol::Machine, 0)] = Bytes { 0 };
+    m_getData[VendorProtocol::commandKey(VendorProtocol::Machine, 57)] = Bytes { 0 };
 
     Bytes info(480, 0);
     putText(info, 32, "SIM0000001");
     putText(info, 192, "V1.00.SIM");
     info[448] = 1;
-    m_getData[VendorProtocol::commandKey(0x107, 4)] = info;
+    m_getData[VendorProtocol::commandKey(VendorProtocol::Machine, 4)] = info;
 
     Bytes toner(64, 0);
     putText(toner, 0, "SIMTONER");
     putText(toner, 24, "SIM-2ND");
-    m_getData[VendorProtocol::commandKey(0x107, 16)] = toner;
+    m_getData[VendorProtocol::commandKey(VendorProtocol::Machine, 16)] = toner;
     writeTonerPages();
 
     m_password.assign(32, 0);
@@ -71,7 +71,7 @@ void VendorStore::defaultState()
 
 void VendorStore::writeTonerPages()
 {
-    Bytes &toner = m_getData[VendorProtocol::commandKey(0x107, 16)];
+    Bytes &toner = m_getData[VendorProtocol::commandKey(VendorProtocol::Machine, 16)];
     toner.resize(64, 0);
     const uint32_t pages = uint32_t(m_counters[Counter::TonerPages]);
     for (int i = 0; i < 4; ++i)
@@ -82,46 +82,48 @@ void VendorStore::applySet(uint16_t commandClass, uint8_t subCommand, const Byte
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto mirror = [&](uint8_t getSub) { m_getData[VendorProtocol::commandKey(commandClass, getSub)] = payload; };
-    switch (commandClass << 8 | subCommand) {
-    case 0x105 << 8 | 1:
+    using P = VendorProtocol;
+    switch (P::commandKey(commandClass, subCommand)) {
+    case P::commandKey(P::WiredNetwork, 1):
         mirror(0);
         break;
-    case 0x106 << 8 | 33:
+    case P::commandKey(P::Wireless, 33):
         mirror(32);
         break;
-    case 0x106 << 8 | 17:
+    case P::commandKey(P::Wireless, 17):
         mirror(16);
         break;
-    case 0x106 << 8 | 1:
+    case P::commandKey(P::Wireless, 1):
         mirror(0);
-        m_getData[VendorProtocol::commandKey(0x106, 8)] = Bytes { uint8_t(!payload.empty() && payload[0] == 7 ? 1 : 0) };
+        m_getData[VendorProtocol::commandKey(VendorProtocol::Wireless, 8)]
+            = Bytes { uint8_t(!payload.empty() && payload[0] == 7 ? 1 : 0) };
         break;
-    case 0x107 << 8 | 1:
+    case P::commandKey(P::Machine, 1):
         mirror(0);
         break;
-    case 0x107 << 8 | 3:
+    case P::commandKey(P::Machine, 3):
         mirror(2);
         break;
-    case 0x107 << 8 | 58:
+    case P::commandKey(P::Machine, 58):
         mirror(57);
         break;
-    case 0x109 << 8 | 1:
+    case P::commandKey(P::Copy, 1):
         mirror(0);
         break;
-    case 0x107 << 8 | 6:
+    case P::commandKey(P::Machine, 6):
         m_password = payload;
         break;
-    case 0x107 << 8 | 25:
+    case P::commandKey(P::Machine, 25):
         m_counters[Counter::TonerPages] = 0;
         writeTonerPages();
         break;
-    case 0x107 << 8 | 26:
+    case P::commandKey(P::Machine, 26):
         m_counters[Counter::DrumPages] = 0;
         break;
-    case 0x107 << 8 | 11:
+    case P::commandKey(P::Machine, 11):
         m_counters[Counter::FuserErrors] = 0;
         break;
-    case 0x107 << 8 | 44:
+    case P::commandKey(P::Machine, 44):
         defaultState();
         break;
     default:

@@ -1,5 +1,6 @@
 // printer-sim: serves one simulated printer on a loopback address until
 // SIGINT or SIGTERM, for scripts and manual runs of the panel and service.
+#include "PrinterStates.h"
 #include "SimPrinter.h"
 #include "SocketAddress.h"
 
@@ -18,10 +19,18 @@
 namespace {
 
 const char usage[]
-    = "usage: printer-sim --addr ADDRESS [--vendor-port N] [--snmp-port N] [--community TEXT]\n"
-      "                   [--serial TEXT] [--toner N] [--printer-status N] [--device-id TEXT]\n"
-      "                   [--journal FILE]\n"
-      "ADDRESS must lie in 127.0.0.0/8 or be ::1.\n";
+    = "usage: printer-sim --addr ADDRESS [--vendor-port N] [--snmp-port N] [--scanner-port N]\n"
+      "                   [--community TEXT] [--serial TEXT] [--state NAME] [--toner N]\n"
+      "                   [--printer-status N] [--device-id TEXT] [--journal FILE]\n"
+      "ADDRESS must lie in 127.0.0.0/8 or be ::1. --toner and --printer-status change\n"
+      "the state's bytes. States:\n";
+
+void printUsage(FILE *to)
+{
+    std::fputs(usage, to);
+    for (const sim::NamedState &state : sim::namedStates())
+        std::fprintf(to, "  %-16s %s\n", state.name, state.description);
+}
 
 bool parseNumber(const char *text, unsigned long max, unsigned long &value)
 {
@@ -38,8 +47,10 @@ struct Options
     std::string address = "127.0.0.5";
     unsigned long vendorPort = sim::SimPrinter::defaultVendorPort;
     unsigned long snmpPort = sim::SimPrinter::defaultSnmpPort;
+    unsigned long scannerPort = sim::SimPrinter::defaultScannerPort;
     std::optional<std::string> community;
     std::optional<std::string> serial;
+    const sim::NamedState *state = nullptr;
     std::optional<unsigned long> toner;
     std::optional<unsigned long> printerStatus;
     std::optional<std::string> deviceId;
@@ -66,9 +77,14 @@ bool parseOptions(int argc, char **argv, Options &options)
             options.deviceId = value;
         } else if (name == "--journal") {
             options.journal = value;
-        } else if ((name == "--vendor-port" || name == "--snmp-port")
+        } else if (name == "--state" && sim::stateNamed(value)) {
+            options.state = sim::stateNamed(value);
+        } else if ((name == "--vendor-port" || name == "--snmp-port" || name == "--scanner-port")
             && parseNumber(value, 65535, number)) {
-            (name == "--vendor-port" ? options.vendorPort : options.snmpPort) = number;
+            (name == "--vendor-port"        ? options.vendorPort
+                    : name == "--snmp-port" ? options.snmpPort
+                                            : options.scannerPort)
+                = number;
         } else if ((name == "--toner" || name == "--printer-status")
             && parseNumber(value, 255, number)) {
             (name == "--toner" ? options.toner : options.printerStatus) = number;
@@ -100,12 +116,12 @@ sim::Journal::Sink journalFile(int fd)
 int main(int argc, char **argv)
 {
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(usage, stdout);
+        printUsage(stdout);
         return 0;
     }
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fputs(usage, stderr);
+        printUsage(stderr);
         return 2;
     }
     if (!sim::SocketAddress::isLoopback(options.address)) {
@@ -114,12 +130,14 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    sim::SimPrinter printer(
-        options.address, uint16_t(options.vendorPort), uint16_t(options.snmpPort));
+    sim::SimPrinter printer(options.address, uint16_t(options.vendorPort),
+        uint16_t(options.snmpPort), uint16_t(options.scannerPort));
     if (options.community)
         printer.snmpAgent().setCommunity(*options.community);
     if (options.serial)
         printer.status().setSerial(*options.serial);
+    if (options.state)
+        sim::show(printer.status(), options.state->state);
     if (options.toner)
         printer.status().setTonerK(uint8_t(*options.toner));
     if (options.printerStatus)

@@ -2,6 +2,7 @@
 
 #include "StandInBrightnessContrast.h"
 
+#include <QCoreApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 
@@ -14,6 +15,9 @@ void QmlStage::registerTypes()
 
 void QmlStage::attach(QQmlEngine &engine)
 {
+    // The screens keep their settings under the organisation the panel
+    // names (and here under the program's own name).
+    QCoreApplication::setOrganizationName(QStringLiteral("NORVEL-print"));
     engine.rootContext()->setContextProperty(QStringLiteral("vxInterface"), &m_bridge);
     engine.rootContext()->setContextProperty(QStringLiteral("openedUrls"), &m_openedUrls);
 }

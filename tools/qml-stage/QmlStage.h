@@ -14,7 +14,8 @@ public:
     // Registers the module's types; once per process, before any engine loads QML.
     static void registerTypes();
 
-    // Publishes the stand-in and the URL recorder on the engine's root context.
+    // Publishes the stand-in and the URL recorder on the engine's root
+    // context, and names the organisation as the panel does.
     void attach(QQmlEngine &engine);
 
     StandInInterface &bridge() { return m_bridge; }

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
 #include <QWindow>
@@ -55,6 +56,38 @@ QObject *StandInInterface::findWindow(const QString &objectName) const
             return window;
     }
     return nullptr;
+}
+
+QStringList StandInInterface::searchDeviceList()
+{
+    QStringList names;
+    for (const QVariant &device : qAsConst(m_deviceList))
+        names.append(device.toMap().value(QStringLiteral("name")).toString());
+    if (m_scanData) {
+        const int first = m_deviceList.isEmpty() ? -1 : m_firstDevice;
+        m_scanData->setProperty("model_deviceList",
+            QVariantMap { { "first_device", first }, { "deviceList", m_deviceList } });
+    }
+    return names;
+}
+
+void StandInInterface::connectDevice(int index)
+{
+    m_connected.append(index);
+    if (index < 0 || index >= m_deviceList.size())
+        return;
+    // The bridge names the new current printer once its selection command
+    // has come back, never inside the call.
+    const QVariant device = m_deviceList.at(index);
+    QTimer::singleShot(0, this, [this, device] {
+        if (m_scanData)
+            m_scanData->setProperty("currentDevice", device);
+    });
+}
+
+int StandInInterface::getScalingValue(int outputSize, int inputSize) const
+{
+    return m_scalingValues.value(QString("%1/%2").arg(outputSize).arg(inputSize), 100).toInt();
 }
 
 void StandInInterface::setCmd(int cmd, const QString &data, int mode)

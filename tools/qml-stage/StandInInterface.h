@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 
 // Stands in for the panel's QML bridge (`vxInterface`) when the screens run
 // without a printer: it answers the screens' questions with fixed values,
@@ -25,6 +26,14 @@ class StandInInterface : public QObject
     Q_PROPERTY(QString shopUrl MEMBER m_shopUrl)
     Q_PROPERTY(int flickerCalls READ flickerCalls)
     Q_PROPERTY(int testPagesPrinted READ testPagesPrinted)
+    // The printers the search finds, as the bridge writes them into
+    // `model_deviceList`, and the index it names as the first device.
+    Q_PROPERTY(QVariantList deviceList MEMBER m_deviceList)
+    Q_PROPERTY(int firstDevice MEMBER m_firstDevice)
+    // Copy zoom percentages keyed "paper/original"; every other pair is 100.
+    Q_PROPERTY(QVariantMap scalingValues MEMBER m_scalingValues)
+    // The address the address file holds for every printer.
+    Q_PROPERTY(QString savedAddress MEMBER m_savedAddress)
 
 public:
     explicit StandInInterface(QObject *parent = nullptr);
@@ -40,7 +49,14 @@ public:
 
     // The commands the screens sent, oldest first: {"cmd": int, "data": string}.
     Q_INVOKABLE QVariantList commands() const { return m_commands; }
-    Q_INVOKABLE void clearCommands() { m_commands.clear(); }
+    // The indexes the screens selected printers by, oldest first.
+    Q_INVOKABLE QVariantList connectedDevices() const { return m_connected; }
+    // Forgets the commands and the selections.
+    Q_INVOKABLE void clearCommands()
+    {
+        m_commands.clear();
+        m_connected.clear();
+    }
     Q_INVOKABLE void deliverResult(int cmd, int result, const QString &data = QString());
     Q_INVOKABLE void deliverStatus(int result, const QString &data);
     Q_INVOKABLE void deliverUpdate(int cmd, int result, int state, const QString &data);
@@ -52,9 +68,9 @@ public:
     Q_INVOKABLE QString version() const { return QStringLiteral("1.0.82"); }
     Q_INVOKABLE void setScanDataHandle(QObject *scanData) { m_scanData = scanData; }
     Q_INVOKABLE QObject *getScanDataHandle() const { return m_scanData; }
-    Q_INVOKABLE QStringList searchDeviceList() { return {}; }
+    Q_INVOKABLE QStringList searchDeviceList();
     Q_INVOKABLE void cancelSearch() { emit signal_searchCanceled(); }
-    Q_INVOKABLE void connectDevice(int index) { Q_UNUSED(index) }
+    Q_INVOKABLE void connectDevice(int index);
     Q_INVOKABLE void setCmd(int cmd, const QString &data, int mode);
     Q_INVOKABLE void setCmd(int cmd, const QString &data) { setCmd(cmd, data, 0); }
     Q_INVOKABLE void setCmd(int cmd) { setCmd(cmd, QString(), 0); }
@@ -90,7 +106,7 @@ public:
     Q_INVOKABLE bool changIpByPrinterName(const QString &) { return false; }
     Q_INVOKABLE int get_language() const;
     Q_INVOKABLE int get_country() const;
-    Q_INVOKABLE int getScalingValue(int, int) const { return 100; }
+    Q_INVOKABLE int getScalingValue(int outputSize, int inputSize) const;
     Q_INVOKABLE int sloveUiFlicker() { return ++m_flickerCalls, 0; }
     Q_INVOKABLE int uiDelayTime(int) { return 0; }
     Q_INVOKABLE int printTestPage() { return ++m_testPagesPrinted, 0; }
@@ -99,7 +115,7 @@ public:
     Q_INVOKABLE QString getUrl() const { return m_shopUrl; }
     Q_INVOKABLE bool getCntr() const { return m_rightToLeft; }
     Q_INVOKABLE bool getCountry() const { return false; }
-    Q_INVOKABLE QString getIpStrByPrinterName(const QString &) const { return {}; }
+    Q_INVOKABLE QString getIpStrByPrinterName(const QString &) const { return m_savedAddress; }
     Q_INVOKABLE QString spliceErrorUrl(int) const { return {}; }
     Q_INVOKABLE QString getKeyFromConfig(const QString &, const QString &) const { return {}; }
     Q_INVOKABLE bool getOpenFilePathMethod() const { return true; }
@@ -117,10 +133,15 @@ signals:
 
 private:
     QVariantList m_commands;
+    QVariantList m_connected;
+    QVariantList m_deviceList;
+    QVariantMap m_scalingValues;
+    QString m_savedAddress;
     QPointer<QObject> m_scanData;
     QString m_shopUrl;
     int m_flickerCalls = 0;
     int m_testPagesPrinted = 0;
+    int m_firstDevice = 0;
     bool m_appRuning = true;
     bool m_isMainView = true;
     bool m_rightToLeft = false;

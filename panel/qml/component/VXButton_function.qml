@@ -22,9 +22,11 @@ Rectangle {
     color: mouseArea.containsMouse ? "#e5e5e5" : "#ffffff"
     opacity: disabled ? 0.5 : mouseArea.pressed ? 0.7 : mouseArea.containsMouse ? 0.9 : 1.0
 
+    // Right to left the text runs from beside the picture to the right
+    // margin, so a narrow card (the main view's tiles) keeps room for it.
     Text {
-        x: root.is_ar ? 125 : 13
-        width: root.is_ar ? root.width - 125 - 13 : picture.x - 13 - 8
+        x: root.is_ar ? picture.x + picture.width + 8 : 13
+        width: root.is_ar ? root.width - x - 13 : picture.x - 13 - 8
         anchors.verticalCenter: parent.verticalCenter
         text: root.is_ar ? root.text1_ar : root.text1
         font.pixelSize: 15

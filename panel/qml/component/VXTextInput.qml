@@ -63,9 +63,11 @@ FocusScope {
         }
     }
 
+    // Stays until the owner hides it, clicks elsewhere included.
     ToolTip {
         id: tip
         timeout: -1
+        closePolicy: Popup.NoAutoClose
         background: Rectangle {
             color: "#9adbc8"
             radius: 4

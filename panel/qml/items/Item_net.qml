@@ -1,6 +1,220 @@
 import QtQuick 2.9
+import "../JSapi.js" as JSapi
 
-// Placeholder: this screen is built later; it keeps the file set whole.
+// The network page: the Wi-Fi network and its password, and the wired and
+// wireless IPv4 settings. An address, gateway or DNS field takes only an
+// IPv4 address and the mask field only a subnet mask: leaving a field with
+// anything else brings its last good text back. Save writes the parts that
+// changed, named by the record's mode bits (1 wired, 2 wireless IPv4, 4 Wi-Fi).
 Item_netForm {
-    signal save(int action)
+    id: root
+    signal save()
+
+    property bool support_net: false
+    property bool support_wifi: false
+
+    // What the printer reported last; Save compares against it.
+    property var setting_wifi: wifiDefaults()
+    property var setting_ipv4: ipv4Defaults()
+    property var setting_wifi_ipv4: ipv4Defaults()
+
+    // The Wi-Fi choices as they stand.
+    property bool wifiEnable: false
+    property string ssid: ""
+    property int encryption: 0
+    property int wepkeyid: 0
+    property var aplist: []
+    property var aplist_encryption: []
+
+    // The two choices of each IPv4 card: address mode (3 DHCP, 4 static)
+    // and whether the DNS server is given by hand.
+    property int wiredMode: 0
+    property bool wiredDnsMode: false
+    property int wirelessMode: 0
+    property bool wirelessDnsMode: false
+
+    readonly property bool wifiChanged: support_wifi
+                                        && (wifiEnable !== setting_wifi.enable
+                                            || ssid !== setting_wifi.ssid
+                                            || encryption !== setting_wifi.encryption
+                                            || wepkeyid !== setting_wifi.wepkeyid
+                                            || passwordField.text !== "")
+    readonly property bool wiredChanged: support_net && sections.count > 0 && sectionChanged(0)
+    readonly property bool wirelessChanged: support_wifi && sections.count > 1 && sectionChanged(1)
+    readonly property bool errorShown: {
+        for (var i = 0; i < sections.count; ++i) {
+            var fields = sectionFields(i);
+            for (var f = 0; f < fields.length; ++f) {
+                if (fields[f].tooltip.visible)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    function wifiDefaults() {
+        return { "enable": false, "ssid": "", "password": "", "encryption": 0, "wepkeyid": 0,
+                 "aplist": [], "aplist_encryption": [] };
+    }
+
+    function ipv4Defaults() {
+        return { "mode": 0, "dnsMode": false, "address": "", "subnetMask": "", "gatewayAddress": "", "dns": "" };
+    }
+
+    function modeOf(i) {
+        return i === 0 ? wiredMode : wirelessMode;
+    }
+
+    function dnsModeOf(i) {
+        return i === 0 ? wiredDnsMode : wirelessDnsMode;
+    }
+
+    function setModes(i, mode, dnsMode) {
+        if (i === 0) {
+            wiredMode = mode;
+            wiredDnsMode = dnsMode;
+        } else {
+            wirelessMode = mode;
+            wirelessDnsMode = dnsMode;
+        }
+    }
+
+    function sectionFields(i) {
+        var view = sections.itemAt(i);
+        return view ? [view.address, view.mask, view.gateway, view.dns] : [];
+    }
+
+    function sectionRecord(i) {
+        var view = sections.itemAt(i);
+        return {
+            "mode": modeOf(i),
+            "dnsMode": dnsModeOf(i),
+            "address": view.address.text,
+            "subnetMask": view.mask.text,
+            "gatewayAddress": view.gateway.text,
+            "dns": view.dns.text
+        };
+    }
+
+    function sectionChanged(i) {
+        return JSapi.ipv4Changed(sectionRecord(i), i === 0 ? setting_ipv4 : setting_wifi_ipv4);
+    }
+
+    function getNetSettings() {
+        return {
+            "mode": (wiredChanged ? 1 : 0) + (wirelessChanged ? 2 : 0) + (wifiChanged ? 4 : 0),
+            "wifi": { "enable": wifiEnable, "ssid": ssid, "password": passwordField.text,
+                      "encryption": encryption, "wepkeyid": wepkeyid },
+            "ipv4": sectionRecord(0),
+            "wifi_ipv4": sectionRecord(1)
+        };
+    }
+
+    function loadSection(i, record) {
+        setModes(i, record.mode, record.dnsMode);
+        var view = sections.itemAt(i);
+        view.address.text = record.address;
+        view.mask.text = record.subnetMask;
+        view.gateway.text = record.gatewayAddress;
+        view.dns.text = record.dns;
+    }
+
+    function setNetSettings(record) {
+        var mode = record.mode | 0;
+        if (mode & 1) {
+            setting_ipv4 = JSapi.deepCopy(record.ipv4, ipv4Defaults());
+            loadSection(0, setting_ipv4);
+        }
+        if (mode & 2) {
+            setting_wifi = JSapi.deepCopy(record.wifi, wifiDefaults());
+            wifiEnable = setting_wifi.enable;
+            ssid = setting_wifi.ssid;
+            encryption = setting_wifi.encryption;
+            wepkeyid = setting_wifi.wepkeyid;
+            aplist_encryption = setting_wifi.aplist_encryption;
+            aplist = setting_wifi.aplist;
+            passwordField.text = setting_wifi.password;
+            setting_wifi_ipv4 = JSapi.deepCopy(record.wifi_ipv4, ipv4Defaults());
+            loadSection(1, setting_wifi_ipv4);
+        }
+    }
+
+    // A field checks its text as it is left: a text that breaks its rule
+    // gives way to the last good one. Text set from outside (loading,
+    // going back) becomes the good text, and its error tip shows exactly
+    // while that text breaks the rule.
+    function checkField(field, rule) {
+        var good = field.text;
+        field.textChanged.connect(function () {
+            if (field.input.activeFocus)
+                return;
+            good = field.text;
+            field.tooltip.visible = !rule(field.text);
+        });
+        field.input.activeFocusChanged.connect(function () {
+            if (field.input.activeFocus)
+                return;
+            if (rule(field.text))
+                good = field.text;
+            else
+                field.text = good;
+            field.tooltip.visible = !rule(field.text);
+        });
+    }
+
+    function wireSection(i) {
+        var view = sections.itemAt(i);
+        var isStatic = function () { return modeOf(i) === 4; };
+        view.visible = Qt.binding(function () { return i === 0 ? support_net : support_wifi; });
+        view.address.enabled = Qt.binding(isStatic);
+        view.mask.enabled = Qt.binding(isStatic);
+        view.gateway.enabled = Qt.binding(isStatic);
+        view.dns.enabled = Qt.binding(function () { return dnsModeOf(i); });
+        view.ipType.currentIndex = Qt.binding(function () { return isStatic() ? 1 : 0; });
+        view.dnsType.currentIndex = Qt.binding(function () { return dnsModeOf(i) ? 1 : 0; });
+        view.ipType.activated.connect(function (index) { setModes(i, index === 1 ? 4 : 3, dnsModeOf(i)); });
+        view.dnsType.activated.connect(function (index) { setModes(i, modeOf(i), index === 1); });
+        checkField(view.address, JSapi.isIpv4Address);
+        checkField(view.mask, JSapi.isSubnetMask);
+        checkField(view.gateway, JSapi.isIpv4Address);
+        checkField(view.dns, JSapi.isIpv4Address);
+    }
+
+    function wireKey(i) {
+        var key = keyButtons.itemAt(i);
+        key.checked = Qt.binding(function () { return wepkeyid === i; });
+        key.clicked.connect(function () { wepkeyid = i; });
+    }
+
+    wifiCard.visible: support_wifi
+    wifiSwitch.checked: wifiEnable
+    wifiSwitch.onToggled: wifiEnable = wifiSwitch.checked
+    encryptionChoice.currentIndex: encryption
+    encryptionChoice.onActivated: encryption = index
+    ssidChoice.model: aplist
+    ssidChoice.currentIndex: aplist.indexOf(ssid)
+    // Another network starts without a password; the one the printer uses
+    // keeps the password it reported.
+    ssidChoice.onActivated: {
+        ssid = aplist[index];
+        encryption = (aplist_encryption[index] | 0) % 128;
+        passwordField.text = ssid === setting_wifi.ssid ? setting_wifi.password : "";
+    }
+
+    saveButton.enabled: (wiredChanged || wirelessChanged || wifiChanged) && !errorShown
+    saveButton.onClicked: {
+        // The field being edited is checked as it loses focus, before anything is sent.
+        root.forceActiveFocus();
+        if (!saveButton.enabled)
+            return;
+        root.save();
+        passwordField.text = "";
+    }
+
+    Component.onCompleted: {
+        for (var i = 0; i < sections.count; ++i)
+            wireSection(i);
+        for (var k = 0; k < keyButtons.count; ++k)
+            wireKey(k);
+    }
 }

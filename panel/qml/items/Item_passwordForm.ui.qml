@@ -1,7 +1,71 @@
 import QtQuick 2.9
+import "../component"
 
-// Placeholder: this screen is built later; it keeps the file set whole.
+// Layout of the device password page: the new password twice, and Save.
 Item {
+    id: root
+    property bool is_ar: false
+    property alias passwordField: passwordField
+    property alias confirmField: confirmField
+    property alias saveButton: saveButton
+
     width: 640
-    height: 448
+    height: column.height + 32
+    LayoutMirroring.enabled: is_ar
+    LayoutMirroring.childrenInherit: true
+
+    Column {
+        id: column
+        anchors.top: parent.top
+        anchors.topMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 592
+        spacing: 16
+
+        Rectangle {
+            width: 592
+            height: fields.height + 32
+            radius: 8
+            color: "#ffffff"
+
+            Column {
+                id: fields
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.margins: 16
+                spacing: 12
+
+                VXTextInput {
+                    id: passwordField
+                    objectName: "passwordField"
+                    width: 260
+                    password: true
+                    echo_password: true
+                    maximumLength: 32
+                }
+
+                VXTextInput {
+                    id: confirmField
+                    objectName: "confirmField"
+                    width: 260
+                    password: true
+                    echo_password: true
+                    maximumLength: 32
+                }
+            }
+        }
+
+        Item {
+            width: 592
+            height: saveButton.height
+
+            VXButton_setting_function {
+                id: saveButton
+                objectName: "saveButton"
+                anchors.right: parent.right
+                text.text: qsTr("ResStr_save2")
+                text.font.capitalization: Font.AllUppercase
+            }
+        }
+    }
 }

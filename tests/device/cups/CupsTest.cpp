@@ -267,3 +267,20 @@ TEST_F(Cups, ZzSchedulerGoneMeansBusy)
     std::vector<Printer_struct> none = collect(enumAllPrinters);
     EXPECT_TRUE(none.empty());
 }
+
+// A change lpadmin could not make is never reported as made: the scheduler
+// refusing it (a user outside the lpadmin group), and no scheduler at all.
+TEST(CupsRefusing, SetPrinterSocketUriReportsARefusal)
+{
+    CupsFixture cups;
+    ASSERT_TRUE(cups.isRunning());
+    ASSERT_TRUE(cups.addQueue(QStringLiteral("Office"), QStringLiteral("socket://127.0.0.7:9100")));
+    ASSERT_TRUE(cups.restartRefusingChanges());
+    EXPECT_EQ(setPrinterSocketUri("Office", "127.0.0.20", nullptr, true), 0);
+    EXPECT_NE(
+        lpstat({ QStringLiteral("-v") }).indexOf("device for Office: socket://127.0.0.7:9100\n"),
+        -1);
+
+    cups.stop();
+    EXPECT_EQ(setPrinterSocketUri("Office", "127.0.0.20", nullptr, true), 0);
+}

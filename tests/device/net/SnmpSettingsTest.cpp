@@ -80,3 +80,15 @@ TEST(SnmpSettings, EveryRequestCarriesTheConfiguredCommunity)
     EXPECT_EQ(SnmpSettings::snmpCommunity(), "site-secret");
     ASSERT_TRUE(SnmpSettings::setSnmpCommunity("tamrex"));
 }
+
+TEST(SnmpSettings, AddressHashKeyFromIniFile)
+{
+    EXPECT_EQ(SnmpSettings::addressHashKey(), "qnz");
+    EXPECT_TRUE(SnmpSettings::load(writeIni("keys.ini", "[address]\nhashKey=site\n")));
+    EXPECT_EQ(SnmpSettings::addressHashKey(), "site");
+    EXPECT_EQ(SnmpSettings::snmpCommunity(), "tamrex");
+    // An empty key would hash with no secret at all: the last one stays.
+    EXPECT_TRUE(SnmpSettings::load(writeIni("keys.ini", "[address]\nhashKey=\n")));
+    EXPECT_EQ(SnmpSettings::addressHashKey(), "site");
+    ASSERT_TRUE(SnmpSettings::setAddressHashKey("qnz"));
+}

@@ -395,7 +395,7 @@ TEST_F(UsbTransport, VendorGetAndSetOverFakeUsb)
     Printer_struct queue {};
     std::strcpy(queue.deviceUri, m3Uri);
     DeviceIO *io = devices.getDevice(&queue);
-    ASSERT_EQ(io->getDeviceType(), 1);
+    ASSERT_EQ(io->getDeviceType(), DeviceKindUsb);
     ASSERT_EQ(io->open(&queue, -1), 0);
 
     const char get[] = { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01, 0x03, 0x00, 0x13, 0x01, 0x00 };

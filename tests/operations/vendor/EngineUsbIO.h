@@ -19,11 +19,11 @@ public:
     using DeviceIO::open;
     using DeviceIO::resolve;
 
-    explicit EngineUsbIO(sim::SimPrinter &printer)
-        : printer(printer)
+    explicit EngineUsbIO(sim::SimPrinter &simulated)
+        : printer(simulated)
     { }
 
-    int getDeviceType() override { return 1; }
+    int getDeviceType() override { return DeviceKindUsb; }
     int close() override { return 0; }
     int write(const char *buf, int len) override
     {
@@ -51,7 +51,7 @@ public:
     int write_bulk(const char *buf, int len) override { return write(buf, len); }
     int read_bulk(char *buf, int len) override { return read(buf, len); }
     int open(int) override { return 0; }
-    int resolve(const char *uri) override { return setUri(uri); }
+    int resolve(const char *newUri) override { return setUri(newUri); }
     bool isConnected() override { return true; }
     int getDeviceId(char *, int) override { return -1; }
     const char *getDeviceAddress() override { return "USB001"; }

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int usb = 1;
-constexpr int net = 2;
+constexpr int usb = DeviceKindUsb;
+constexpr int net = DeviceKindNetwork;
 
 Printer_struct printerAt(const char *uri)
 {

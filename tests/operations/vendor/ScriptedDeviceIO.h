@@ -10,7 +10,7 @@
 
 // A transport that records every write and answers reads from a script:
 // each read takes the next scripted reply (an empty script answers -1 with
-// the scripted link status). Kind 1 behaves as USB, kind 2 as the network.
+// the scripted link status), as a transport of the given kind.
 class ScriptedDeviceIO : public DeviceIO
 {
 public:
@@ -20,8 +20,8 @@ public:
     using DeviceIO::open;
     using DeviceIO::resolve;
 
-    explicit ScriptedDeviceIO(int kind)
-        : kind(kind)
+    explicit ScriptedDeviceIO(int deviceKind)
+        : kind(deviceKind)
     { }
 
     int kind;
@@ -69,7 +69,7 @@ public:
         openMode = mode;
         return openResult;
     }
-    int resolve(const char *uri) override { return setUri(uri); }
+    int resolve(const char *newUri) override { return setUri(newUri); }
     bool isConnected() override { return true; }
     int getDeviceId(char *, int) override { return -1; }
     const char *getDeviceAddress() override { return ""; }
@@ -80,8 +80,8 @@ public:
 class SingleDeviceManager : public DeviceIOManager
 {
 public:
-    explicit SingleDeviceManager(DeviceIO *device)
-        : device(device)
+    explicit SingleDeviceManager(DeviceIO *lent)
+        : device(lent)
     { }
     DeviceIO *getDevice(Printer_struct *) override { return device; }
     DeviceIO *device;

@@ -88,11 +88,6 @@ TEST(SettingsBlocksIpv4, NumbersInCallerOrderTextsThatDoNotParseGiveZero)
     EXPECT_EQ(read.subnetMask, QStringLiteral("255.255.255.0"));
     EXPECT_EQ(read.gatewayAddress, QStringLiteral("10.0.0.1"));
     EXPECT_EQ(read.dns, QStringLiteral("8.8.8.8"));
-
-    quint32 value;
-    for (const char *bad :
-        { "", "1.2.3.4.5", "256.1.1.1", "1..2.3", "a.b.c.d", " 1.2.3.4", "1.2.3.-4" })
-        EXPECT_FALSE(SettingsBlocks::parseIpv4(QString::fromLatin1(bad), &value)) << bad;
 }
 
 TEST(SettingsBlocksEnableBytes, WifiAndSoftap)

@@ -37,3 +37,7 @@ private:
 // One UDP request and the first reply within the wait, if any.
 std::optional<Bytes> udpExchange(
     const char *address, uint16_t port, const Bytes &request, int waitMs = 1000);
+
+// The device-id request exactly as the panel sends it (SNMPv2c, community
+// "tamrex", request-id 0x6602520B, ppmPrinterIEEE1284DeviceId.1.1).
+extern const Bytes deviceIdRequest;

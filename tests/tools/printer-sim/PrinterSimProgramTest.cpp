@@ -3,6 +3,8 @@
 #include "support/Emulator.h"
 #include "LoopbackClient.h"
 
+#include "printer-sim/PrinterStates.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -120,10 +122,36 @@ TEST(PrinterSimProgram, RejectsBadOptions)
 {
     for (std::vector<std::string> arguments :
         std::vector<std::vector<std::string>> { { "--toner", "256" }, { "--printer-status", "-1" },
-            { "--toner" }, { "--colour", "red" } }) {
+            { "--toner" }, { "--colour", "red" }, { "--state", "on-fire" } }) {
         Program program(arguments);
         EXPECT_EQ(program.finish(), 2) << arguments[0];
     }
+}
+
+// A state picked by name on the command line is what the printer reports;
+// --toner changes that state's level.
+TEST(PrinterSimProgram, ServesANamedState)
+{
+    Program program({ "--addr", "127.0.0.9", "--state", "cover-open", "--toner", "42" });
+    ASSERT_EQ(program.readLine(), "printer-sim: serving 127.0.0.9\n");
+    sim::StatusModel expected;
+    sim::show(expected, sim::PrinterState::CoverOpen);
+    expected.setTonerK(42);
+    const std::string id = expected.deviceId();
+    const auto reply = udpExchange("127.0.0.9", 161, deviceIdRequest);
+    ASSERT_TRUE(reply);
+    ASSERT_GE(reply->size(), id.size());
+    EXPECT_EQ(std::string(reply->end() - long(id.size()), reply->end()), id);
+    EXPECT_EQ(program.finish(SIGTERM), 0);
+
+    Program help({ "--help" });
+    std::string listed;
+    for (std::string line = help.readLine(); !line.empty(); line = help.readLine())
+        listed += line;
+    EXPECT_EQ(help.finish(), 0);
+    for (const sim::NamedState &state : sim::namedStates())
+        EXPECT_NE(listed.find(std::string("  ") + state.name + " "), std::string::npos)
+            << state.name;
 }
 
 TEST(PrinterSimProgram, JournalIsNotWrittenThroughASymbolicLink)

@@ -145,9 +145,9 @@ TEST(MessageTable, ReadsMessagesAndRefusesMalformedLines)
     };
     for (const auto &c : bad) {
         SCOPED_TRACE(c.name);
-        MessageTable table;
+        MessageTable refused;
         QString error;
-        EXPECT_FALSE(table.parse(QByteArray(c.content), QStringLiteral("t.tsv"), &error));
+        EXPECT_FALSE(refused.parse(QByteArray(c.content), QStringLiteral("t.tsv"), &error));
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << error.toStdString();
     }
 }

@@ -1,11 +1,13 @@
 import QtQuick 2.9
 import QtQuick.Window 2.2
+import com.pelvane.VXInterface 1.0
 import "qrc:/"
 import "qrc:/component"
 
 // The main window's stand-in for screenshots: the main view (with the
 // dialog factory and shared popups) and room for the galleries. show()
-// sets up one named scene and returns the window to photograph.
+// sets up one named scene and returns the window to photograph; the main
+// view and copy scenes show a sample printer in a sample state.
 Window {
     id: host
     width: 800
@@ -15,6 +17,8 @@ Window {
     title: "qmlshot"
 
     readonly property var scenes: [
+        "main-none", "main", "main-error", "main-offline", "main-printer",
+        "copy", "copy-lower", "copy-duplex",
         "messagebox-0", "messagebox-1", "messagebox-2",
         "messageboxnoclose-0", "messageboxnoclose-1", "messageboxnoclose-5", "messageboxnoclose-6",
         "confirm-0", "confirm-1",
@@ -22,7 +26,7 @@ Window {
         "toner-abroad", "toner-zh",
         "guide-1", "guide-2", "guide-3", "guide-4",
         "login", "busy", "toast", "toner-hint", "controls", "pictures", "testpage"
-    ]
+    ].concat(settingsScenes.names)
     property var dialog: null
 
     function popup(name) {
@@ -33,18 +37,111 @@ Window {
         return null;
     }
 
+    readonly property var sampleMfp: ({
+        "name": "Norvel-M3-Office", "url": "usb://Norvel/M3?serial=A1", "model": "Norvel M3",
+        "mfp": true, "is_dark": true, "is_default": true, "support_wifi": true, "support_net": true,
+        "support_duplex": false, "support_safe": false
+    })
+    readonly property var sampleNetworkMfp: ({
+        "name": "Norvel-M7-Hall", "url": "socket://192.168.1.20:9100", "model": "Norvel M7",
+        "mfp": true, "is_dark": false, "is_default": false, "support_wifi": true, "support_net": true,
+        "support_duplex": false, "support_safe": false
+    })
+    readonly property var samplePrinter: ({
+        "name": "Norvel-G2-Desk", "url": "usb://Norvel/G2?serial=B2", "model": "Norvel G2",
+        "mfp": false, "is_dark": false, "is_default": false, "support_wifi": false, "support_net": true,
+        "support_duplex": true, "support_safe": false
+    })
+
+    // Puts the main view on `device` in `simple` state as the bridge would:
+    // the printer chosen, its settings read and its status reported.
+    function printer(device, simple, extra) {
+        var shared = vxInterface.getScanDataHandle();
+        view.noPrinter = false;
+        shared.model_deviceList = { "first_device": 0, "deviceList": [device] };
+        view.printerCombo.model = [device.name];
+        view.printerCombo.currentIndex = 0;
+        var status = {
+            "status": 0, "simple_status": simple, "toner": 80, "enableScan": true, "enableCopy": true,
+            "enableSetting": true, "nextpage": false, "error_str": "", "error_detail": "", "error_url": "",
+            "simple_status_str": qsTranslate("StatusPaser", "ResStr_Ready")
+        };
+        for (var key in extra)
+            status[key] = extra[key];
+        shared.deviceStatus = status;
+        shared.currentDevice = device;
+        vxInterface.deliverResult(VXInterface.CMD_GetAdvancedSettings1, 0, JSON.stringify({
+            "low_humidity_mode": 0, "leading_edge": 0, "side_to_side": 0, "image_density": 2,
+            "toner_stir_support": 1
+        }));
+        if (simple === VXInterface.Status_Offline)
+            vxInterface.deliverResult(VXInterface.CMD_AutoChangIp, 0, JSON.stringify({ "ischangeIPSuccess": false }));
+    }
+
+    function copyScreen() {
+        printer(sampleMfp, VXInterface.Status_Ready, {});
+        view.showScreen("copy");
+        return view.loader.item;
+    }
+
     function withMode(mode) {
         return function (d) { d.mode = mode; };
     }
 
     // Opens the scene and returns the window that shows it.
     function show(scene) {
+        // The view was made once; the screens it opens ask for themselves.
+        view.is_ar = vxInterface.rightToLeft;
+        if (settingsScenes.has(scene))
+            return settingsScenes.show(scene);
         if (scene === "toner-hint") {
             hint.show();
             return host;
         }
         if (scene === "controls" || scene === "pictures" || scene === "testpage") {
             gallery.source = { "controls": "Gallery.qml", "pictures": "Pictures.qml", "testpage": "TestPage.qml" }[scene];
+            return host;
+        }
+        switch (scene) {
+        case "main":
+            printer(sampleMfp, VXInterface.Status_Ready, {});
+            return host;
+        case "main-error":
+            printer(sampleMfp, VXInterface.Status_Error, {
+                "toner": 15, "enableScan": false, "enableCopy": false,
+                "simple_status_str": qsTranslate("StatusPaser", "ResStr_Error"),
+                "error_str": qsTranslate("StatusPaser", "ResStr_Paper_Jam_Nofeed")
+            });
+            return host;
+        case "main-offline":
+            printer(sampleNetworkMfp, VXInterface.Status_Offline, {
+                "simple_status_str": qsTranslate("StatusPaser", "ResStr_Offline")
+            });
+            return host;
+        case "main-printer":
+            printer(samplePrinter, VXInterface.Status_Printing, {
+                "toner": 45, "simple_status_str": qsTranslate("StatusPaser", "ResStr_Printing")
+            });
+            return host;
+        case "main-none":
+            // As the panel starts when the search finds no printer.
+            vxInterface.getScanDataHandle().currentDevice = {
+                "name": "", "url": "usb://UsbDevice?address=1", "mfp": true, "is_dark": true
+            };
+            view.printerCombo.model = [];
+            view.noPrinter = true;
+            view.combo_density_opacity = false;
+            return host;
+        case "copy":
+            copyScreen();
+            return host;
+        case "copy-lower":
+            copyScreen().settingsView.contentY = 194;
+            return host;
+        case "copy-duplex":
+            copyScreen().state = "duplex1";
+            view.loader.item.sheetsTitle = qsTranslate("Copy", "name_a80");
+            view.loader.item.sheetsText = qsTranslate("Copy", "ResStr_duplex_copy_Msg_2");
             return host;
         }
         var parts = scene.split("-");
@@ -89,6 +186,7 @@ Window {
 
     // Closes what show() opened.
     function reset() {
+        settingsScenes.reset();
         if (dialog) {
             dialog.hide();
             dialog.destroy();
@@ -97,6 +195,7 @@ Window {
         popup("refresh_dialog").close();
         popup("toast_dialog").close();
         popup("windowShadeItem").enabled = false;
+        view.backToMain();
         hint.hide();
         gallery.source = "";
     }
@@ -105,6 +204,12 @@ Window {
         id: view
         anchors.fill: parent
         window: host
+    }
+
+    SettingsScenes {
+        id: settingsScenes
+        view: view
+        host: host
     }
 
     Loader {

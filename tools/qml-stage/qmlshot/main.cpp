@@ -1,5 +1,5 @@
-// qnzel-qmlshot: renders the panel's dialogs, popups and controls to PNG
-// files, left-to-right and right-to-left, with a stand-in bridge. Needs a
+// qnzel-qmlshot: renders the panel's dialogs, popups, controls and settings
+// pages to PNG files, left-to-right and right-to-left, with a stand-in bridge. Needs a
 // real window (the offscreen platform grabs nothing):
 //
 //   xvfb-run -a qnzel-qmlshot [--lang LANG] [--scene NAME] [--rtl] OUTDIR
@@ -10,9 +10,9 @@
 #include "SampleTexts.h"
 #include "ShotRunner.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QTranslator>
 
@@ -20,7 +20,8 @@
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    // A widget application, as the panel is: Qt Quick Dialogs then use the widget dialogs.
+    QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({ "scene", "Take only this scene.", "name" });
@@ -30,6 +31,14 @@ int main(int argc, char *argv[])
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
+
+#ifdef QNZEL_HAVE_TRANSLATIONS
+    // The translations come from a static library, whose resources the
+    // linker keeps only when they are asked for.
+    Q_INIT_RESOURCE(qnzeltranslations);
+#endif
+    // The settings store of the screens, named as the panel names it.
+    QCoreApplication::setOrganizationName(QStringLiteral("NORVEL-print"));
 
     QTranslator translation;
     SampleTexts samples;

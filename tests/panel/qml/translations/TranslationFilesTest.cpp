@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QResource>
 #include <QSet>
 #include <QTranslator>
@@ -119,7 +122,7 @@ const std::map<QString, int> messagesPerContext = {
     { "MainViewForm.ui", 17 },
     { "MessageBox", 4 },
     { "MessageBoxNoClose", 4 },
-    { "QObject", 6 },
+    { "QObject", 7 },
     { "Scan", 3 },
     { "ScanForm.ui", 12 },
     { "ScanProgressForm.ui", 1 },
@@ -144,8 +147,8 @@ TEST_F(TranslationFiles, KeyTableHoldsThePanelsMessages)
         ++perContext[message.context];
         keys.insert(message.key);
     }
-    EXPECT_EQ(table.messages().size(), 320);
-    EXPECT_EQ(keys.size(), 239);
+    EXPECT_EQ(table.messages().size(), 321);
+    EXPECT_EQ(keys.size(), 240);
     EXPECT_EQ(perContext, messagesPerContext);
 
     int save = 0;
@@ -220,6 +223,34 @@ TEST_F(TranslationFiles, EveryKeyTheCodeUsesHasAText)
         EXPECT_FALSE(table.contains(message.context, message.key))
             << qPrintable(message.key) << " is both untranslated and in the key table";
     }
+}
+
+// qsTr takes its context from the file only where it is a property's whole
+// value; made at run time (an entry of a list, a text upper-cased) it takes
+// the context of the screen that derives from the layout. So a layout file
+// uses qsTr only as a whole value and names its context with qsTranslate
+// everywhere else.
+TEST_F(TranslationFiles, LayoutFilesUseQsTrOnlyAsAWholeValue)
+{
+    const QRegularExpression wholeValue(QStringLiteral(
+        R"(^\s*(?:(?:readonly\s+)?property\s+\w+\s+)?[A-Za-z_][\w.]*\s*:\s*qsTr\("[^"]*"\)\s*$)"));
+    QDirIterator files(sourceDir() + QStringLiteral("/panel/qml"),
+        { QStringLiteral("*Form.ui.qml") }, QDir::Files, QDirIterator::Subdirectories);
+    int layouts = 0;
+    QStringList elsewhere;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text))
+            << qPrintable(file.fileName());
+        ++layouts;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines[i].contains(QLatin1String("qsTr(")) && !wholeValue.match(lines[i]).hasMatch())
+                elsewhere.append(QStringLiteral("%1:%2").arg(file.fileName()).arg(i + 1));
+        }
+    }
+    EXPECT_GT(layouts, 10);
+    EXPECT_EQ(elsewhere, QStringList());
 }
 
 struct Mention

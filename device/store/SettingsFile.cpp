@@ -1,0 +1,207 @@
+#include "store/SettingsFile.h"
+
+#include "files/HardenedOpen.h"
+#include "files/WriteAll.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool trusted(const struct stat &info)
+{
+    return S_ISREG(info.st_mode) && (info.st_uid == ::geteuid() || info.st_uid == 0)
+        && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The file's bytes, or nothing when it is missing, not a trusted regular
+// file, or larger than SettingsFile::maxSize.
+bool readTrusted(const char *path, QByteArray *text)
+{
+    const int fd = openSharedFileForReading(path);
+    if (fd < 0)
+        return false;
+    struct stat info
+    {
+    };
+    bool ok = ::fstat(fd, &info) == 0 && trusted(info);
+    char buffer[4096];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        text->append(buffer, int(n));
+        ok = text->size() <= SettingsFile::maxSize;
+    }
+    ::close(fd);
+    if (!ok)
+        text->clear();
+    return ok;
+}
+
+bool isGeneral(const QByteArray &section)
+{
+    return section.compare("general", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+SettingsFile::SettingsFile(const char *filePath, IniText::Codec fileCodec)
+    : path(filePath)
+    , codec(fileCodec)
+{ }
+
+SettingsFile::Keys SettingsFile::read() const
+{
+    QByteArray text;
+    if (!readTrusted(path, &text))
+        return {};
+    return parse(text, codec);
+}
+
+bool SettingsFile::write(const Keys &keys) const
+{
+    if (!path)
+        return false;
+    QByteArray temporary = QByteArray(path) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        qDebug() << "[SettingsFile] cannot write" << path << strerror(errno);
+        return false;
+    }
+    const QByteArray text = format(keys, codec);
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, text.constData(), size_t(text.size()));
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.constData(), path) == 0;
+    if (!ok) {
+        qDebug() << "[SettingsFile] cannot write" << path << strerror(errno);
+        ::unlink(temporary.constData());
+    }
+    return ok;
+}
+
+bool SettingsFile::isTrusted() const
+{
+    QByteArray text;
+    return readTrusted(path, &text);
+}
+
+bool SettingsFile::claim() const
+{
+    struct stat info
+    {
+    };
+    if (!path || (::lstat(path, &info) != 0 && errno == ENOENT))
+        return path != nullptr;
+    if (isTrusted())
+        return true;
+    qDebug() << "[SettingsFile] replacing" << path << ": not a file of ours";
+    return write({});
+}
+
+QByteArray SettingsFile::format(const Keys &keys, IniText::Codec codec)
+{
+    // One section per first path component, as Qt's settings class writes:
+    // "printer/info/A/name" is the key "info\A\name" of the section "printer".
+    QMap<QString, QByteArray> sections;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        const int slash = it.key().indexOf(QLatin1Char('/'));
+        const QString section = slash < 0 ? QString() : it.key().left(slash);
+        const QString key = slash < 0 ? it.key() : it.key().mid(slash + 1);
+        sections[section]
+            += IniText::escapedKey(key) + '=' + IniText::escapedValue(it.value(), codec) + '\n';
+    }
+    QByteArray text;
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
+        QByteArray name = IniText::escapedKey(it.key());
+        if (name.isEmpty())
+            name = "General";
+        else if (isGeneral(name))
+            name = "%General";
+        if (!text.isEmpty())
+            text += '\n';
+        text += '[' + name + "]\n" + it.value();
+    }
+    return text;
+}
+
+SettingsFile::Keys SettingsFile::parse(const QByteArray &text, IniText::Codec codec)
+{
+    Keys keys;
+    QString prefix;
+    for (QByteArray line : text.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[')) {
+            const int close = line.indexOf(']');
+            const QByteArray section = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            if (isGeneral(section))
+                prefix.clear();
+            else if (section.compare("%general", Qt::CaseInsensitive) == 0)
+                prefix = QString::fromLatin1(section.mid(1)) + QLatin1Char('/');
+            else
+                prefix = IniText::unescapedKey(section) + QLatin1Char('/');
+            continue;
+        }
+        const int equals = line.indexOf('=');
+        const QByteArray key = line.left(equals).trimmed();
+        if (equals <= 0 || key.isEmpty())
+            continue;
+        keys.insert(prefix + IniText::unescapedKey(key),
+            IniText::unescapedValue(line.mid(equals + 1), codec));
+    }
+    return keys;
+}
+
+QStringList SettingsFile::childGroups(const Keys &keys, const QString &prefix)
+{
+    QStringList groups;
+    for (auto it = keys.lowerBound(prefix); it != keys.cend() && it.key().startsWith(prefix);
+         ++it) {
+        const int slash = it.key().indexOf(QLatin1Char('/'), prefix.size());
+        if (slash > prefix.size())
+            groups.append(it.key().mid(prefix.size(), slash - prefix.size()));
+    }
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    return groups;
+}
+
+void SettingsFile::removeGroup(Keys &keys, const QString &group)
+{
+    keys.remove(group);
+    const QString prefix = group + QLatin1Char('/');
+    auto it = keys.lowerBound(prefix);
+    while (it != keys.end() && it.key().startsWith(prefix))
+        it = keys.erase(it);
+}
+
+bool SettingsFile::flag(const QString &text)
+{
+    return !(text.isEmpty() || text == QLatin1String("0")
+        || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+}
+
+qlonglong SettingsFile::number(const QString &text)
+{
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+QString SettingsFile::text(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "files/IniText.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// A state file in /tmp that one program writes and others read: key paths
+// ("printer/info/Office/printer/name") in the INI form of Qt's settings
+// class, which reads these files as they are.
+//
+// Trust: a file is believed only when it is a regular file, owned by this
+// program's user or by root, and writable by nobody else; any other file
+// reads as empty, and the owner replaces it (claim, or simply its next
+// write). A write never goes through the path: a new file of ours gets its
+// mode (0644) and its content, then is renamed into place, so a reader sees
+// the old file or the new one, whole, and a planted symlink is replaced, not
+// followed.
+class SettingsFile
+{
+public:
+    using Keys = QMap<QString, QString>; // key path -> value text
+
+    // A larger file is not ours; nothing in it is believed.
+    static constexpr int maxSize = 1 << 20;
+    // Readable by everyone, writable by the owner.
+    static constexpr int mode = 0644;
+
+    explicit SettingsFile(const char *path, IniText::Codec codec = IniText::Codec::Latin1);
+
+    // Every key of the file; empty when it is missing, too large or not trusted.
+    Keys read() const;
+    // Replaces the file by one that holds exactly `keys`; false when it cannot.
+    bool write(const Keys &keys) const;
+    // Whether the file exists and passes the trust check.
+    bool isTrusted() const;
+    // The owner's check at start: a file that fails the trust check is
+    // replaced by an empty one. True when the path now is missing or trusted.
+    bool claim() const;
+
+    static QByteArray format(const Keys &keys, IniText::Codec codec);
+    static Keys parse(const QByteArray &text, IniText::Codec codec);
+
+    // The names of the groups right below `prefix` (which ends in '/'), in
+    // the sorted order Qt's settings class lists them.
+    static QStringList childGroups(const Keys &keys, const QString &prefix);
+    // Removes the key `group` and every key below it.
+    static void removeGroup(Keys &keys, const QString &group);
+
+    // Values as Qt's settings class converts them.
+    static bool flag(const QString &text);
+    static qlonglong number(const QString &text);
+    static QString text(bool value);
+
+private:
+    const char *path;
+    IniText::Codec codec;
+};

@@ -1,0 +1,182 @@
+#include "store/StatusManager.h"
+
+#include "DeviceStatus.h"
+#include "files/UIConfig.h"
+#include "store/AddressProbe.h"
+#include "store/AddressWatch.h"
+#include "store/PrinterIpFile.h"
+#include "store/SettingsFile.h"
+#include "store/StatusFile.h"
+
+#include <QDebug>
+
+#include <cstring>
+
+StatusManager::StatusManager()
+    : probe(AddressProbe::network())
+{ }
+
+StatusManager::StatusManager(AddressProbe &addressProbe)
+    : probe(addressProbe)
+{ }
+
+bool StatusManager::lock()
+{
+    if (locker.lock(UIConfig::status_lock_file) == 0)
+        return true;
+    qDebug() << "[StatusManager] the status lock cannot be taken";
+    return false;
+}
+
+void StatusManager::unlock()
+{
+    locker.unlock();
+}
+
+template <typename Body> int StatusManager::locked(Body body)
+{
+    if (!lock())
+        return -1;
+    const int result = body();
+    unlock();
+    return result;
+}
+
+bool StatusManager::claimStateFiles()
+{
+    const bool statusClaimed = StatusManager().locked([] {
+        return SettingsFile(UIConfig::status_file).claim() ? 0 : -1;
+    }) == 0;
+    std::lock_guard<std::mutex> guard(PrinterIpFile::mutex());
+    const bool address = SettingsFile(UIConfig::print_ipinfo_file, IniText::Codec::Utf8).claim();
+    return statusClaimed && address;
+}
+
+int StatusManager::savePrinterInfoToFile(const char *name, PrinterInfo_struct *info)
+{
+    if (!info) {
+        qDebug() << "[StatusManager][savePrinterInfoToFile] printerinfo was nullpointer";
+        return -1;
+    }
+    if (!name) {
+        qDebug() << "[StatusManager][savePrinterInfoToFile] printer was nullpointer";
+        return -1;
+    }
+    return locked([&] { return savePrinterinfo(name, info); });
+}
+
+int StatusManager::savePrinterInfoListToFile(const QList<PrinterInfo_struct> &list)
+{
+    return locked([&] {
+        int result = 0;
+        for (PrinterInfo_struct info : list) {
+            char name[sizeof info.printer.name + 1] = {};
+            memcpy(name, info.printer.name, sizeof info.printer.name);
+            result = savePrinterinfo(name, &info);
+        }
+        return result;
+    });
+}
+
+int StatusManager::syncPrinterInfoList(const QList<PrinterInfo_struct> &)
+{
+    return locked([] { return 0; });
+}
+
+int StatusManager::getPrinterInfoFromFile(const char *name, PrinterInfo_struct *info)
+{
+    if (!name) {
+        qDebug() << "[StatusManager][getPrinterInfoFromFile] printer was nullpointer";
+        return -1;
+    }
+    return locked([&] { return getPrinterinfo(name, info); });
+}
+
+int StatusManager::saveStatusToFile(const char *name, DeviceStatus_struct *record)
+{
+    return locked([&] { return saveStatus(name, record); });
+}
+
+int StatusManager::getStatusFromFile(const char *name, DeviceStatus_struct *record)
+{
+    if (!record) {
+        qDebug() << "[StatusManager][getStatusFromFile] status was nullpointer";
+        return -1;
+    }
+    return locked([&] { return readStatus(name, record); });
+}
+
+int StatusManager::clearStatusFile()
+{
+    return locked([] { return SettingsFile(UIConfig::status_file).write({}) ? 0 : -1; });
+}
+
+int StatusManager::removePrintersFromFile()
+{
+    return locked([] { return removePrinters(); });
+}
+
+int StatusManager::getPrintersFromFile(PrinterCallback callback, void *userData)
+{
+    return locked([&] { return getPrinters(callback, userData); });
+}
+
+int StatusManager::savePrinterToFile(Printer_struct *printer)
+{
+    if (!printer) {
+        qDebug() << "[StatusManager][savePrinterToFile] printer was nullpointer";
+        return -1;
+    }
+    return locked([&] { return savePrinter(printer); });
+}
+
+int StatusManager::savePrintersToFile(const QList<Printer_struct> &printers)
+{
+    // Never unlocked: another program's read-modify-write would interleave.
+    if (!lock())
+        return -1;
+    removePrinters();
+    int result = 0;
+    for (Printer_struct printer : printers)
+        result = savePrinter(&printer);
+    unlock();
+    // The checks may take tens of seconds of pings, SNMP and a LAN search;
+    // the status readers do not wait for them.
+    for (Printer_struct printer : printers)
+        checkPrinterIp(&printer, false, false);
+    return result;
+}
+
+bool StatusManager::getPrinterIpInfo(
+    const QString &name, const QString &address, PrinterIpInfo &info)
+{
+    return AddressWatch(probe).lookup(name, address, &info);
+}
+
+bool StatusManager::updatePrinterIpFlags(
+    const QString &name, const QString &address, bool forced, bool &notice, bool last)
+{
+    return PrinterIpFile().updateFlags(name, address, forced, &notice, last);
+}
+
+int StatusManager::checkPrinterIp(Printer_struct *printer, bool forced, bool last)
+{
+    return AddressWatch(probe).check(printer, forced, last);
+}
+
+int enumStoredPrinters(PrinterCallback callback, void *userData)
+{
+    EnumHandler handler { callback, userData };
+    return StatusManager().getPrintersFromFile(supportedPrinterFilter, &handler);
+}
+
+int getPrinterStatusFromFile(const char *name, PrinterStatus_struct *printerStatus)
+{
+    DeviceStatus_struct stored {};
+    const int result = StatusManager().getStatusFromFile(name, &stored);
+    if (result != 0 || !printerStatus)
+        return result;
+    return convertDeviceStatus(&stored, printerStatus);
+}
+
+void initStatusApi() { }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "scan/JpegPageDecoder.h"
+#include "scan/ScanGeometry.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+
+// Reads the received page back from the data file a band at a time: raw
+// lines as they came, or the scanner's JPEG decoded row by row. Only a JPEG
+// whose rows are exactly the scan line is taken, so a row never lands past
+// the band buffer.
+class ScanLineReader
+{
+public:
+    ScanLineReader() = default;
+    ~ScanLineReader();
+    ScanLineReader(const ScanLineReader &) = delete;
+    ScanLineReader &operator=(const ScanLineReader &) = delete;
+
+    // 0; 102 when the file does not open; 103 for a JPEG that cannot be read
+    // or whose width or components differ from the scan line.
+    int open(const QString &path, const PageGeometry &geometry);
+    // Fills `lines` scan lines of `band`; lines the data does not hold are
+    // white. 0, or 103 when the JPEG breaks off or cannot be decoded.
+    int readBand(uint8_t *band, int lines);
+    void close();
+
+private:
+    PageGeometry m_geometry;
+    std::FILE *m_file = nullptr;
+    JpegPageDecoder m_decoder;
+    bool m_jpeg = false;
+};

@@ -1,0 +1,78 @@
+#include "scan/ScanedImageSaver.h"
+
+#include "scan/FileReplacement.h"
+#include "vendor/FixedText.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cstring>
+
+namespace {
+
+// The start of a JFIF file, as libjpeg writes it:
+//    0  FF D8            start of image
+//    2  FF E0 ll ll      APP0 and its length (16 and up)
+//    6  "JFIF" 00        identifier
+//   11  01 0x            version
+//   13  units            1: dots per inch
+//   14  X density (BE16) 16  Y density (BE16)
+bool isJfif(const QByteArray &head)
+{
+    if (head.size() < 18)
+        return false;
+    const auto byte = [&](int i) { return uchar(head.at(i)); };
+    const int app0Length = byte(4) << 8 | byte(5);
+    return byte(0) == 0xFF && byte(1) == 0xD8 && byte(2) == 0xFF && byte(3) == 0xE0
+        && app0Length >= 16 && std::memcmp(head.constData() + 6, "JFIF\0", 5) == 0;
+}
+
+} // namespace
+
+bool ScanedImageSaver::stampDensity(const QString &path, int dpi)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray head = file.read(64);
+    if (!isJfif(head) || dpi <= 0 || dpi > 0xFFFF)
+        return false;
+    head[13] = 1;
+    head[14] = char(dpi >> 8);
+    head[15] = char(dpi & 0xFF);
+    head[16] = char(dpi >> 8);
+    head[17] = char(dpi & 0xFF);
+    return file.seek(0) && file.write(head) == head.size() && file.flush();
+}
+
+QString ScanedImageSaver::defaultFolder()
+{
+    return QStandardPaths::standardLocations(QStandardPaths::PicturesLocation).value(0);
+}
+
+void ScanedImageSaver::save(UIStruct_ScanPara *para, const QString &userFolder, int dpi)
+{
+    if (!para) {
+        qDebug() << "[Worker][saveScanedImage] scanpara was nullpointer";
+        return;
+    }
+    const QString pageFile = FixedText::read(para->filename, sizeof para->filename, 1 << 20);
+    stampDensity(pageFile, dpi);
+
+    const QString folder = userFolder.isEmpty() ? defaultFolder() : userFolder;
+    const QString copy = folder + QLatin1Char('/')
+        + QCoreApplication::translate("Worker", "ResStr_Norvel_scan") + QLatin1Char('_')
+        + QFileInfo(pageFile).completeBaseName() + QStringLiteral(".jpg");
+    const QByteArray copyName = copy.toUtf8();
+    std::memset(para->filename2, 0, sizeof para->filename2);
+    // Only a copy that exists, under its whole name, is handed on.
+    if (folder.isEmpty() || !FileReplacement::copy(pageFile, copy))
+        qDebug() << "[Worker][saveScanedImage] no copy in" << folder;
+    else if (copyName.size() >= int(sizeof para->filename2))
+        qDebug() << "[Worker][saveScanedImage] copy name too long:" << copy;
+    else
+        std::memcpy(para->filename2, copyName.constData(), size_t(copyName.size()));
+}

@@ -1,0 +1,324 @@
+// The status store: what a save puts in the status file and a read gives
+// back, the watched-printer list, the status lock (never skipped, not held
+// while addresses are checked), planted files, and four programs saving at
+// once. The status file and its lock are the real paths in the test's /tmp.
+#include "store/StatusManager.h"
+
+#include "FakeAddressProbe.h"
+#include "files/FileLocker.h"
+#include "files/UIConfig.h"
+#include "store/StatusFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void clearFiles()
+{
+    ::unlink(UIConfig::status_file);
+    ::unlink(UIConfig::print_ipinfo_file);
+    ::rmdir(UIConfig::status_lock_file);
+}
+
+Printer_struct printer(
+    const char *name, const char *uri, const char *makeAndModel = "NORVEL Tessiro M3 Series")
+{
+    Printer_struct p {};
+    snprintf(p.name, sizeof p.name, "%s", name);
+    snprintf(p.makeAndModel, sizeof p.makeAndModel, "%s", makeAndModel);
+    snprintf(p.deviceUri, sizeof p.deviceUri, "%s", uri);
+    return p;
+}
+
+PrinterInfo_struct info(const char *name, int status, int toner)
+{
+    PrinterInfo_struct i {};
+    i.printer = printer(name, "socket://127.0.7.5:9100");
+    snprintf(i.printer.connectTo, sizeof i.printer.connectTo, "%s", "127.0.7.5");
+    i.printer.isDefault = true;
+    i.printer.status = status;
+    i.status = { 3, 1, 255, 255, 255, toner, 9, 4, 5, 6, 1, 2, 77, 8, toner };
+    return i;
+}
+
+QString settingsValue(const QString &key)
+{
+    return QSettings(QString::fromLatin1(UIConfig::status_file), QSettings::IniFormat)
+        .value(key)
+        .toString();
+}
+
+class StatusStore : public ::testing::Test
+{
+protected:
+    void SetUp() override { clearFiles(); }
+    void TearDown() override { clearFiles(); }
+    FakeAddressProbe probe;
+};
+
+} // namespace
+
+TEST_F(StatusStore, PrinterInfoRoundTrip)
+{
+    StatusManager store(probe);
+    std::string umlauts;
+    for (int i = 0; i < 150; ++i)
+        umlauts += "\xc3\xbc"; // 300 bytes of "ü"
+    struct Case
+    {
+        const char *name;
+        std::vector<PrinterInfo_struct> saves;
+        int status;
+        bool connected;
+        int printerStatus;
+        int tonerK;
+        std::string makeAndModel;
+    };
+    PrinterInfo_struct unicode = info("B\xc3\xbcro Drucker;=,%", 0, 60);
+    memcpy(unicode.printer.makeAndModel, umlauts.data(), sizeof unicode.printer.makeAndModel);
+    const Case cases[] = {
+        { "ready printer", { info("Office", 0, 80) }, 0, false, 3, 80, "NORVEL Tessiro M3 Series" },
+        { "an unreadable printer keeps the last status",
+            { info("Office", 0, 80), info("Office", 3, 10) }, 3, false, 3, 80,
+            "NORVEL Tessiro M3 Series" },
+        { "a USB printer busy scanning", { info("Office", 0, 80), info("Office", 106, 10) }, 0,
+            true, 106, 80, "NORVEL Tessiro M3 Series" },
+        // 256 bytes of two-byte characters without a terminator: read back
+        // as 127 whole characters.
+        { "full field of non-ASCII", { unicode }, 0, false, 3, 60, umlauts.substr(0, 254) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFiles();
+        for (PrinterInfo_struct save : c.saves)
+            ASSERT_EQ(store.savePrinterInfoToFile(c.saves.front().printer.name, &save), 0);
+        PrinterInfo_struct read;
+        memset(&read, 0x5a, sizeof read);
+        ASSERT_EQ(store.getPrinterInfoFromFile(c.saves.front().printer.name, &read), 0);
+        EXPECT_STREQ(read.printer.name, c.saves.front().printer.name);
+        EXPECT_EQ(std::string(read.printer.makeAndModel), c.makeAndModel);
+        EXPECT_STREQ(read.printer.deviceUri, "socket://127.0.7.5:9100");
+        EXPECT_STREQ(read.printer.connectTo, "127.0.7.5");
+        EXPECT_TRUE(read.printer.isDefault);
+        EXPECT_EQ(read.printer.isConnected, c.connected);
+        EXPECT_EQ(read.printer.status, c.status);
+        EXPECT_EQ(read.status.PrinterStatus, c.printerStatus);
+        EXPECT_EQ(read.status.TonelStatusLevelK, c.tonerK);
+        EXPECT_EQ(read.status.drum, c.tonerK);
+        EXPECT_EQ(read.status.job, 8);
+        // Not stored: they keep what the caller had.
+        EXPECT_EQ(read.status.ErrorCodeGroup, 0x5a5a5a5a);
+        EXPECT_EQ(read.status.spare, 0x5a5a5a5a);
+    }
+
+    // What Qt's settings class sees.
+    EXPECT_EQ(settingsValue(QStringLiteral("printer/info/B\u00fcro Drucker;=,%/printer/name")),
+        QStringLiteral("B\u00fcro Drucker;=,%"));
+
+    PrinterInfo_struct untouched;
+    memset(&untouched, 0x5a, sizeof untouched);
+    PrinterInfo_struct read = untouched;
+    EXPECT_EQ(store.getPrinterInfoFromFile("Never Saved", &read), -1);
+    EXPECT_EQ(memcmp(&read, &untouched, sizeof read), 0);
+    EXPECT_EQ(store.getPrinterInfoFromFile("Office", nullptr), -1);
+    EXPECT_EQ(store.getPrinterInfoFromFile(nullptr, &read), -1);
+    EXPECT_EQ(store.savePrinterInfoToFile("Office", nullptr), -1);
+    EXPECT_EQ(store.savePrinterInfoToFile(nullptr, &read), -1);
+}
+
+TEST_F(StatusStore, DeviceStatusRoundTrip)
+{
+    StatusManager store(probe);
+    DeviceStatus_struct saved {};
+    for (size_t i = 0; i < 10; ++i)
+        reinterpret_cast<uint8_t *>(&saved)[i] = uint8_t(200 + i);
+    memset(saved.OwnerName, 'O', sizeof saved.OwnerName); // 32 bytes, no terminator
+    // 32 bytes without a terminator; the last euro sign takes bytes 29 to 31.
+    const char docu[] = "Report \xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac "
+                        "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac";
+    static_assert(sizeof docu == 33, "32 bytes and the literal's terminator");
+    memcpy(saved.DocuName, docu, sizeof saved.DocuName);
+    saved.ErrorCodeGroup = 7;
+    saved.ErrorCodeID = 8;
+    saved.PrintingPage = 65535;
+    saved.Copies = 2;
+    saved.TotalCounter = 0xFFFFFFFFu;
+    saved.PaperType = 3;
+    saved.NonVornTonerMode = 1;
+    saved.AioStatus = 4;
+    saved.bPhyPrinterStatus = 5;
+    saved.LowTonerAlert = 6;
+    ASSERT_EQ(store.saveStatusToFile("Office", &saved), 0);
+    EXPECT_EQ(settingsValue(QStringLiteral("printer/status/Office/OwnerName")),
+        QString(32, QLatin1Char('O')));
+
+    DeviceStatus_struct read {};
+    ASSERT_EQ(store.getStatusFromFile("Office", &read), 0);
+    EXPECT_EQ(memcmp(&read, &saved, 10), 0);
+    EXPECT_EQ(std::string(read.OwnerName), std::string(31, 'O'));
+    // Cut before the euro sign that would not fit whole.
+    EXPECT_EQ(std::string(read.DocuName), std::string(docu, 29));
+    EXPECT_EQ(read.ErrorCodeGroup, 7);
+    EXPECT_EQ(read.ErrorCodeID, 8);
+    EXPECT_EQ(read.PrintingPage, 65535);
+    EXPECT_EQ(read.Copies, 2);
+    EXPECT_EQ(read.TotalCounter, 0xFFFFFFFFu);
+    EXPECT_EQ(read.PaperType, 3);
+    EXPECT_EQ(read.LowTonerAlert, 6);
+
+    PrinterStatus_struct converted {};
+    EXPECT_EQ(getPrinterStatusFromFile("Office", &converted), 0);
+    EXPECT_EQ(converted.PrinterStatus, 209);
+    EXPECT_EQ(getPrinterStatusFromFile("Other", &converted), -1);
+
+    // Without its PrinterStatus key a group is no status.
+    QSettings(QString::fromLatin1(UIConfig::status_file), QSettings::IniFormat)
+        .remove(QStringLiteral("printer/status/Office/PrinterStatus"));
+    ::chmod(UIConfig::status_file, 0644);
+    EXPECT_EQ(store.getStatusFromFile("Office", &read), -1);
+    EXPECT_EQ(store.getStatusFromFile("Office", nullptr), -1);
+    EXPECT_EQ(store.saveStatusToFile("Office", nullptr), -1);
+
+    EXPECT_EQ(store.clearStatusFile(), 0);
+    QFile file(QString::fromLatin1(UIConfig::status_file));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray());
+}
+
+TEST_F(StatusStore, WatchedPrintersAreReplacedAndChecksRunOutsideTheLock)
+{
+    StatusManager store(probe);
+    Printer_struct old = printer("Old", "usb://NORVEL/Tessiro%20M3");
+    ASSERT_EQ(store.savePrinterToFile(&old), 0);
+    EXPECT_EQ(store.savePrinterToFile(nullptr), -1);
+
+    // Every check finds the status lock free.
+    std::atomic<int> lockedDuringCheck { 0 };
+    probe.onCall = [&] {
+        FileLocker other;
+        if (other.tryLock(UIConfig::status_lock_file) != 0)
+            ++lockedDuringCheck;
+        other.unlock();
+    };
+    probe.place(QStringLiteral("127.0.7.5"), { "02:00:00:00:00:05", "SN5" });
+    const QList<Printer_struct> printers { printer("Zeta", "socket://127.0.7.5:9100"),
+        printer("Alpha", "usb://NORVEL/Tessiro%20M3?serial=1", "Other Maker Model") };
+    EXPECT_EQ(store.savePrintersToFile(printers), 0);
+    EXPECT_EQ(lockedDuringCheck, 0);
+    EXPECT_FALSE(probe.takeCalls().isEmpty());
+
+    std::vector<std::string> listed;
+    store.getPrintersFromFile(
+        [](void *user, Printer_struct *p) {
+            static_cast<std::vector<std::string> *>(user)->push_back(p->name);
+            return 0; // does not stop the walk
+        },
+        &listed);
+    EXPECT_EQ(listed, std::vector<std::string>({ "Alpha", "Zeta" }));
+    std::vector<std::string> supported;
+    enumStoredPrinters(
+        [](void *user, Printer_struct *p) {
+            static_cast<std::vector<std::string> *>(user)->push_back(p->name);
+            return 1;
+        },
+        &supported);
+    EXPECT_EQ(supported, std::vector<std::string>({ "Zeta" }));
+
+    EXPECT_EQ(store.savePrintersToFile({}), 0);
+    listed.clear();
+    store.getPrintersFromFile(
+        [](void *user, Printer_struct *p) {
+            static_cast<std::vector<std::string> *>(user)->push_back(p->name);
+            return 1;
+        },
+        &listed);
+    EXPECT_TRUE(listed.empty());
+}
+
+TEST_F(StatusStore, NothingRunsWithoutTheLock)
+{
+    StatusManager store(probe);
+    PrinterInfo_struct saved = info("Office", 0, 80);
+    ASSERT_EQ(store.savePrinterInfoToFile("Office", &saved), 0);
+
+    // A lock file that cannot be opened: every operation fails untouched.
+    ASSERT_EQ(::mkdir(UIConfig::status_lock_file, 0755), 0);
+    const QList<Printer_struct> printers { printer("Office", "socket://127.0.7.5:9100") };
+    EXPECT_EQ(store.savePrintersToFile(printers), -1);
+    EXPECT_TRUE(probe.takeCalls().isEmpty());
+    PrinterInfo_struct read {};
+    EXPECT_EQ(store.getPrinterInfoFromFile("Office", &read), -1);
+    EXPECT_EQ(store.savePrinterInfoToFile("Office", &saved), -1);
+    EXPECT_EQ(store.clearStatusFile(), -1);
+    EXPECT_EQ(store.syncPrinterInfoList({}), -1);
+    ::rmdir(UIConfig::status_lock_file);
+    EXPECT_EQ(store.getPrinterInfoFromFile("Office", &read), 0);
+    EXPECT_EQ(store.syncPrinterInfoList({}), 0);
+}
+
+TEST_F(StatusStore, PlantedWorldWritableStatusFileIsReplaced)
+{
+    QFile planted(QString::fromLatin1(UIConfig::status_file));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write("[printer]\ninfo\\Office\\printer\\name=Office\n"
+                  "info\\Office\\printer\\deviceUri=socket://192.0.2.66:9100\n");
+    planted.close();
+    ::chmod(UIConfig::status_file, 0666);
+
+    StatusManager store(probe);
+    PrinterInfo_struct read {};
+    EXPECT_EQ(store.getPrinterInfoFromFile("Office", &read), -1);
+
+    EXPECT_TRUE(StatusManager::claimStateFiles());
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::lstat(UIConfig::status_file, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(st.st_size, 0);
+
+    // A save replaces such a file too, with the store's own mode.
+    ::chmod(UIConfig::status_file, 0666);
+    PrinterInfo_struct saved = info("Office", 0, 80);
+    ASSERT_EQ(store.savePrinterInfoToFile("Office", &saved), 0);
+    ASSERT_EQ(::lstat(UIConfig::status_file, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST_F(StatusStore, FourProgramsSavingAtOnceLoseNothing)
+{
+    constexpr int programs = 4;
+    constexpr int saves = 15;
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int i = 0; i < programs; ++i) {
+        auto process = std::make_unique<QProcess>();
+        process->start(
+            QStringLiteral(QNZEL_STATUS_WRITER), { QString::number(i), QString::number(saves) });
+        running.push_back(std::move(process));
+    }
+    for (auto &process : running) {
+        ASSERT_TRUE(process->waitForFinished(60000));
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+    }
+    StatusManager store(probe);
+    for (int i = 0; i < programs; ++i) {
+        for (int n = 0; n < saves; ++n) {
+            const std::string name = "writer" + std::to_string(i) + "-" + std::to_string(n);
+            PrinterInfo_struct read {};
+            ASSERT_EQ(store.getPrinterInfoFromFile(name.c_str(), &read), 0) << name;
+            EXPECT_EQ(read.status.TonelStatusLevelK, n) << name;
+        }
+    }
+}

@@ -1,0 +1,220 @@
+// The dispatcher's scan, PDF and image commands against the simulated
+// printer: what the screens are told, the files the user gets, the status
+// the poll shows while the panel scans, and a cancel from another thread.
+#include "operations/WorkerFixture.h"
+
+#include "scan/EditedImageSaver.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <thread>
+
+namespace {
+
+UIStruct_scanSettings settings(int dpi, int color, int size, const QString &folder)
+{
+    UIStruct_scanSettings s;
+    s.dpi = dpi;
+    s.color = color;
+    s.originalSize = size;
+    s.brightness = s.contrast = 50;
+    s.scanpath = folder;
+    return s;
+}
+
+// Bytes 13 to 17 of a JFIF file: unit and the two densities.
+QByteArray density(const QString &jpeg)
+{
+    QFile file(jpeg);
+    return file.open(QIODevice::ReadOnly) ? file.read(18).mid(13, 5) : QByteArray();
+}
+
+} // namespace
+
+class ScanCommands : public WorkerTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scanFolder.isValid() && userFolder.isValid());
+        WorkerTest::SetUp();
+        selectSimulatedPrinter();
+    }
+
+    Worker::Options options() override
+    {
+        Worker::Options o = WorkerTest::options();
+        o.temporaryScanFolder = scanFolder.path();
+        return o;
+    }
+
+    size_t scannerCommands() const { return count("scanner"); }
+
+    // The last update's record, and whether the command answered `result`.
+    UIStruct_ScanPara lastUpdate()
+    {
+        const std::vector<Answer> updates = answers.updates();
+        return updates.empty() ? UIStruct_ScanPara()
+                               : updates.back().data.value<UIStruct_ScanPara>();
+    }
+
+    QTemporaryDir scanFolder;
+    QTemporaryDir userFolder;
+};
+
+TEST_F(ScanCommands, APageReachesTheUsersFolderWithItsDensityAndPreview)
+{
+    UIStruct_status during;
+    QObject::connect(
+        worker.get(), &Worker::cmdUpdate, worker.get(),
+        [&](int, int, int state, QVariant) {
+            // The poll's read of the printer while the scanner is ours.
+            if (state == UIStruct::CMDState_scanPageProgress && during.status == 0) {
+                worker->deviceManager()->watchjob();
+                during = cachedStatus();
+            }
+        },
+        Qt::DirectConnection);
+    worker->cmdFromUi(
+        UIStruct::CMD_Scan, QString(), QVariant::fromValue(settings(0, 1, 3, userFolder.path())));
+    const std::vector<Answer> results = answers.take();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].cmd, UIStruct::CMD_Scan);
+    EXPECT_EQ(results[0].result, 0);
+    EXPECT_EQ(results[0].data.toString(), QString());
+
+    EXPECT_EQ(during.status, 106);
+    EXPECT_EQ(during.simple_status, UIStruct::Status_Scanning);
+    worker->deviceManager()->watchjob();
+    EXPECT_NE(cachedStatus().status, 106) << "the printer's status is back after the scan";
+
+    const UIStruct_ScanPara page = lastUpdate();
+    EXPECT_EQ(page.state, UIStruct::CMDState_scanPageComplete);
+    const QString pageFile = QString::fromUtf8(page.filename);
+    const QString copy = QString::fromUtf8(page.filename2);
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), userFolder.path());
+    EXPECT_EQ(QFileInfo(copy).fileName(),
+        "ResStr_Norvel_scan_" + QFileInfo(pageFile).completeBaseName() + ".jpg");
+    // Stamped with the page's own 100 dots per inch, not the scanner's 300.
+    EXPECT_EQ(density(pageFile), QByteArray("\x01\x00\x64\x00\x64", 5));
+    EXPECT_EQ(density(copy), density(pageFile));
+    const QSize preview = QImageReader(EditedImageSaver::previewOf(pageFile)).size();
+    EXPECT_EQ(preview, QSize(864, 1100)) << "under a megapixel: not halved";
+}
+
+TEST_F(ScanCommands, AnEmptyFolderMeansThePictureFolderNeverTheRoot)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath("Pictures"));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    worker->cmdFromUi(
+        UIStruct::CMD_Scan, QString(), QVariant::fromValue(settings(0, 2, 4, QString())));
+    qputenv("HOME", oldHome);
+    EXPECT_EQ(answers.take().at(0).result, 0);
+    const QString copy = QString::fromUtf8(lastUpdate().filename2);
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), home.path() + "/Pictures");
+    EXPECT_TRUE(QFile::exists(copy));
+}
+
+TEST_F(ScanCommands, SettingsOutsideTheTablesNeverReachTheScanner)
+{
+    const UIStruct_scanSettings refused[]
+        = { settings(5, 0, 0, userFolder.path()), settings(0, 3, 0, userFolder.path()),
+              settings(0, 0, 5, userFolder.path()), settings(-1, 0, 0, userFolder.path()) };
+    for (const UIStruct_scanSettings &s : refused)
+        worker->cmdFromUi(UIStruct::CMD_Scan, QString(), QVariant::fromValue(s));
+    worker->cmdFromUi(UIStruct::CMD_Scan, QString(), QVariant::fromValue(UIStruct_pdf()));
+    for (const Answer &answer : answers.take())
+        EXPECT_EQ(answer.result, -1);
+    EXPECT_EQ(scannerCommands(), 0u);
+    for (const Answer &update : answers.updates())
+        EXPECT_NE(update.cmd, UIStruct::CMD_Scan);
+}
+
+TEST_F(ScanCommands, CancelFromAnotherThreadStopsTheRunningScan)
+{
+    QObject::connect(
+        worker.get(), &Worker::cmdUpdate, worker.get(),
+        [&](int, int, int state, QVariant) {
+            if (state == UIStruct::CMDState_scanPageProgress)
+                std::thread([&] { worker->cancel(); }).join();
+        },
+        Qt::DirectConnection);
+    worker->cmdFromUi(
+        UIStruct::CMD_Scan, QString(), QVariant::fromValue(settings(2, 0, 0, userFolder.path())));
+    const std::vector<Answer> results = answers.take();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].result, 101);
+    EXPECT_EQ(results[0].data.toString(), QString());
+    EXPECT_NE(lastUpdate().state, UIStruct::CMDState_scanPageComplete);
+    EXPECT_TRUE(QDir(userFolder.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ScanCommands, ScannerFailuresAnswerWithTheirCodeAndText)
+{
+    sim::ScannerFault fault;
+    fault.endResult = 14;
+    printer.faults().setScannerFault(fault);
+    worker->cmdFromUi(
+        UIStruct::CMD_Scan, QString(), QVariant::fromValue(settings(0, 2, 4, userFolder.path())));
+    const Answer answer = answers.take().at(0);
+    EXPECT_EQ(answer.result, 106);
+    EXPECT_FALSE(answer.data.toString().isEmpty());
+}
+
+TEST_F(ScanCommands, SavePdfOfScannedPages)
+{
+    QStringList pages;
+    for (int i = 0; i < 2; ++i) {
+        worker->cmdFromUi(UIStruct::CMD_Scan, QString(),
+            QVariant::fromValue(settings(0, 0, 4, userFolder.path())));
+        pages << QString::fromUtf8(lastUpdate().filename);
+        QThread::msleep(2); // page files are named by the millisecond
+    }
+    answers.take();
+    UIStruct_pdf pdf;
+    pdf.filename = userFolder.path() + "/pages.pdf";
+    pdf.filelist = pages;
+    worker->cmdFromUi(UIStruct::CMD_SavePDF, QString(), QVariant::fromValue(pdf));
+    pdf.filelist.clear();
+    worker->cmdFromUi(UIStruct::CMD_SavePDF, QString(), QVariant::fromValue(pdf));
+    worker->cmdFromUi(UIStruct::CMD_SavePDF, QString(), QVariant::fromValue(UIStruct_image()));
+    const std::vector<Answer> results = answers.take();
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].result, 0);
+    EXPECT_EQ(results[1].result, -1);
+    EXPECT_EQ(results[2].result, 261);
+    EXPECT_EQ(gImgResolution.load(), 300);
+
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", { userFolder.path() + "/pages.pdf" });
+    ASSERT_TRUE(pdfinfo.waitForFinished(10000));
+    EXPECT_TRUE(QString::fromUtf8(pdfinfo.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages: +2\\n"))));
+}
+
+TEST_F(ScanCommands, SaveImageEditsAScannedPage)
+{
+    worker->cmdFromUi(
+        UIStruct::CMD_Scan, QString(), QVariant::fromValue(settings(0, 2, 4, userFolder.path())));
+    const UIStruct_ScanPara page = lastUpdate();
+    answers.take();
+    UIStruct_image image;
+    image.filename = QString::fromUtf8(page.filename);
+    image.target_filename = scanFolder.path() + "/90_50_50_page.jpg";
+    image.save_filename = QString::fromUtf8(page.filename2);
+    image.brightness = image.contrast = 50;
+    image.angle = 90;
+    worker->cmdFromUi(UIStruct::CMD_SaveImage, QString(), QVariant::fromValue(image));
+    const Answer answer = answers.take().at(0);
+    EXPECT_EQ(answer.result, 0);
+    EXPECT_EQ(QImageReader(image.target_filename).size(), QSize(600, 400));
+    EXPECT_EQ(QImageReader(image.save_filename).size(), QSize(600, 400));
+    EXPECT_TRUE(QFile::exists(EditedImageSaver::previewOf(image.target_filename)));
+}

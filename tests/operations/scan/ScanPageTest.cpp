@@ -1,0 +1,336 @@
+// The numbers and files of one page without a scanner: geometry, progress
+// steps, the scanner's reply layout, the BMP header, and the post-processing
+// of a data file into the page file, failures included.
+#include "UIStruct.h"
+#include "scan/BmpFile.h"
+#include "scan/ScanBandLoop.h"
+#include "scan/ScanGeometry.h"
+#include "scan/ScanLineReader.h"
+#include "scan/ScanPageWriter.h"
+#include "scan/ScanParameters.h"
+#include "scan/ScanPreview.h"
+#include "scan/ScanProgressRules.h"
+#include "scan/ScannerPacket.h"
+
+#include "printer-sim/ScanPageSource.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <sys/mount.h>
+
+namespace {
+
+struct GeometryCase
+{
+    const char *name;
+    int index;
+    ScanColour colour;
+    int size;
+    int scanDpiX, scanDpiY, pixelsPerLine, lines, scanBits;
+    int outputDpi, outputWidth, outputLines, outputBits, ratio;
+};
+
+// clang-format off
+const GeometryCase geometryCases[] = {
+    { "colour A4, index 2",        2, ScanColour::Colour,        0,  300, 300, 2496, 3507, 24,  300, 2480, 3507, 24, 10 },
+    { "black-and-white Letter, 0", 0, ScanColour::BlackAndWhite, 3,  300, 300, 2560, 3300,  8,  100,  864, 1100,  1, 30 },
+    { "grey A4, index 0",          0, ScanColour::Grey,          0,  300, 300, 2496, 3507,  8,  100,  828, 1169,  8, 30 },
+    { "grey A5, index 1",          1, ScanColour::Grey,          1,  300, 300, 1760, 2480,  8,  200, 1168, 1653,  8, 15 },
+    { "colour B5, index 3",        3, ScanColour::Colour,        2,  600, 600, 4320, 6000, 24,  600, 4300, 6000, 24, 10 },
+    { "grey 4x6, index 4",         4, ScanColour::Grey,          4, 1200, 600, 4800, 3600,  8, 1200, 4800, 7200,  8,  5 },
+    { "index 7 as index 2",        7, ScanColour::Grey,          4,  300, 300, 1216, 1800,  8,  300, 1200, 1800,  8, 10 },
+};
+// clang-format on
+
+} // namespace
+
+TEST(PageGeometry, FromTheScreensChoices)
+{
+    for (const GeometryCase &c : geometryCases) {
+        SCOPED_TRACE(c.name);
+        const PageGeometry g = PageGeometry::compute(c.index, c.colour, c.size, false);
+        EXPECT_EQ(g.scanHorizontalDpi, c.scanDpiX);
+        EXPECT_EQ(g.scanVerticalDpi, c.scanDpiY);
+        EXPECT_EQ(g.pixelsPerLine, c.pixelsPerLine);
+        EXPECT_EQ(g.lines, c.lines);
+        EXPECT_EQ(g.scanBitsPerPixel, c.scanBits);
+        EXPECT_EQ(g.outputDpi, c.outputDpi);
+        EXPECT_EQ(g.outputWidth, c.outputWidth);
+        EXPECT_EQ(g.outputLines, c.outputLines);
+        EXPECT_EQ(g.outputBitsPerPixel, c.outputBits);
+        EXPECT_EQ(g.verticalRatio, c.ratio);
+        EXPECT_EQ(g.dataKind, ScanDataKind::Jpeg);
+        EXPECT_EQ(g.fileKind, PageFileKind::Jpeg);
+    }
+    EXPECT_EQ(PageGeometry::compute(2, ScanColour::Colour, 0, false).expectedBytes(), 26260416);
+    const PageGeometry raw = PageGeometry::compute(2, ScanColour::Grey, 0, true);
+    EXPECT_EQ(raw.dataKind, ScanDataKind::RawLines);
+    EXPECT_EQ(raw.fileKind, PageFileKind::Bmp);
+    // The library's scales, single precision and truncated.
+    EXPECT_EQ(PageGeometry::compute(0, ScanColour::Grey, 0, false).scaleX(), 3333);
+    EXPECT_EQ(PageGeometry::compute(1, ScanColour::Grey, 0, false).scaleY(), 6666);
+    EXPECT_EQ(PageGeometry::compute(4, ScanColour::Grey, 0, false).scaleY(), 20000);
+}
+
+TEST(PageGeometry, SettingsOutsideTheTablesAreRefused)
+{
+    struct Case
+    {
+        int size, colour, dpi;
+        bool valid;
+    };
+    const Case cases[]
+        = { { 0, 0, 0, true }, { 4, 2, 4, true }, { 5, 0, 0, false }, { -1, 0, 0, false },
+              { 0, 3, 0, false }, { 0, -1, 0, false }, { 0, 0, 5, false }, { 0, 0, -1, false } };
+    for (const Case &c : cases) {
+        UIStruct_scanSettings settings;
+        settings.originalSize = c.size;
+        settings.color = c.colour;
+        settings.dpi = c.dpi;
+        EXPECT_EQ(validScanSettings(settings), c.valid)
+            << c.size << " " << c.colour << " " << c.dpi;
+    }
+}
+
+TEST(ScanProgress, JpegBlocksMoveThePercentByResolutionAndColour)
+{
+    using ScanProgressRules::jpegBlockStep;
+    struct Case
+    {
+        int index;
+        ScanColour colour;
+        const char *steps; // blocks 0 to 7
+    };
+    const Case cases[] = {
+        { 2, ScanColour::Colour, "11111111" },
+        { 0, ScanColour::Grey, "20202020" },
+        { 3, ScanColour::Colour, "10001000" },
+        { 3, ScanColour::BlackAndWhite, "10101010" },
+        { 4, ScanColour::Colour, "10000001" },
+        { 4, ScanColour::Grey, "10001000" },
+    };
+    for (const Case &c : cases) {
+        std::string steps;
+        for (int counter = 0; counter < 8; ++counter)
+            steps += char('0' + jpegBlockStep(c.index, c.colour, counter));
+        EXPECT_EQ(steps, c.steps) << "index " << c.index;
+    }
+    EXPECT_EQ(ScanProgressRules::rawPercent(13130208, 26260416), 50);
+    EXPECT_EQ(ScanProgressRules::rawPercent(5, 0), 0);
+    // 1169 bands with the percent at 40: one more every 19 bands.
+    EXPECT_EQ(ScanProgressRules::bandStep(1169, 40), 19);
+    EXPECT_EQ(ScanProgressRules::bandStep(50, 40), 15);
+    EXPECT_EQ(ScanProgressRules::bandStep(1169, 100), 15);
+}
+
+TEST(ScannerReplies, StatusAndDataHeaders)
+{
+    struct Case
+    {
+        const char *name;
+        uint8_t bytes[8];
+        ScannerPacket::Reply::Kind kind;
+        uint32_t length;
+        int result, value, state, error;
+    };
+    using K = ScannerPacket::Reply::Kind;
+    // clang-format off
+    const Case cases[] = {
+        { "feeder has a page", { 's', 0, 1, 0, 0, 0, 0, 0 }, K::Status, 0, 0, 1, 0, 0 },
+        { "result 5",          { 's', 5, 1, 0, 0, 0, 0, 0 }, K::Status, 0, 5, -1, 0, 5 },
+        { "another page",      { 's', 1, 0, 0, 0, 0, 0, 0 }, K::Status, 0, 1, -1, 1, 0 },
+        { "64 KiB of data",    { 'd', 7, 0, 0, 0, 0, 1, 0 }, K::Data, 65536, 0, -1, 0, 0 },
+        { "4 GiB less one",    { 'd', 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF }, K::Data, 0xFFFFFFFFu, 0, -1, 0, 0 },
+        { "garbage",           { 'x', 0, 0, 0, 0, 0, 0, 0 }, K::Other, 0, 0, -1, 0, 0 },
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScannerPacket::Reply reply = ScannerPacket::parseReply(c.bytes);
+        EXPECT_EQ(reply.kind, c.kind);
+        EXPECT_EQ(reply.length, c.length);
+        if (c.kind == K::Status) {
+            EXPECT_EQ(reply.result, c.result);
+            EXPECT_EQ(reply.value, c.value);
+            EXPECT_EQ(reply.state, c.state);
+            EXPECT_EQ(reply.error, c.error);
+        }
+    }
+}
+
+TEST(BmpFile, HeaderOfAnEightBitPage)
+{
+    uint8_t header[2048];
+    EXPECT_EQ(BmpFile::writeBmpHeader(header, 1077, { 10, 2, 8, 300 }), -1);
+    ASSERT_EQ(BmpFile::writeBmpHeader(header, sizeof header, { 10, 2, 8, 300 }), 1078);
+    const auto u32 = [&](int at) {
+        uint32_t v;
+        std::memcpy(&v, header + at, 4);
+        return v;
+    };
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(header), 2), "BM");
+    EXPECT_EQ(BmpFile::rowStride(10, 8), 12);
+    EXPECT_EQ(u32(2), 1102u);
+    EXPECT_EQ(u32(10), 1078u);
+    EXPECT_EQ(int32_t(u32(22)), -2);
+    EXPECT_EQ(u32(38), 11812u);
+    EXPECT_EQ(u32(46), 256u);
+    EXPECT_EQ(header[54 + 4 * 255], 255);
+    EXPECT_EQ(header[54 + 4 * 128 + 1], 128);
+    uint8_t pixels[6] = { 1, 2, 3, 4, 5, 6 };
+    EXPECT_EQ(BmpFile::rgbToBgr(pixels, 6, pixels, 6), 0);
+    EXPECT_EQ(
+        std::vector<uint8_t>(pixels, pixels + 6), (std::vector<uint8_t> { 3, 2, 1, 6, 5, 4 }));
+    EXPECT_EQ(BmpFile::rgbToBgr(pixels, 5, pixels, 6), -1);
+}
+
+TEST(ScanPreview, HalvedUntilAMegapixelAndAveraged)
+{
+    EXPECT_EQ(ScanPreview::sizeFor(QSize(2480, 3507)), QSize(620, 877));
+    EXPECT_EQ(ScanPreview::sizeFor(QSize(864, 1100)), QSize(864, 1100));
+    EXPECT_EQ(ScanPreview::sizeFor(QSize(1025, 1025)), QSize(513, 513));
+
+    // 2048 × 1024 grey, each 2 × 2 square of (0, 100 / 200, 255) in rows.
+    QTemporaryDir dir;
+    ScanPreview preview;
+    preview.begin(2048, 1024, 1);
+    std::vector<uint8_t> even(2048), odd(2048);
+    for (int x = 0; x < 2048; ++x) {
+        even[size_t(x)] = x % 2 ? 100 : 0;
+        odd[size_t(x)] = x % 2 ? 255 : 200;
+    }
+    for (int y = 0; y < 1024; ++y)
+        preview.addRow(y % 2 ? odd.data() : even.data());
+    const QString path = dir.path() + "/prvw_page.jpg";
+    ASSERT_EQ(preview.save(path), 0);
+    const QImage small(path);
+    ASSERT_EQ(small.size(), QSize(1024, 512));
+    EXPECT_NEAR(qGray(small.pixel(500, 200)), (0 + 100 + 200 + 255 + 2) / 4, 2);
+}
+
+// Post-processing of a data file the test writes itself.
+class PostProcessing : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // Writes the simulated printer's page for `g` as the scanner would send it.
+    void writeData(const PageGeometry &g, size_t cutAt = 0)
+    {
+        sim::ScanRequest request;
+        request.jpeg = g.dataKind == ScanDataKind::Jpeg;
+        request.bitsPerPixel = g.scanBitsPerPixel;
+        request.horizontalDpi = g.scanHorizontalDpi;
+        request.verticalDpi = g.scanVerticalDpi;
+        request.pixelsPerLine = g.pixelsPerLine;
+        request.lines = g.lines;
+        sim::ScanPageSource source(request);
+        sim::Bytes data;
+        while (!source.done())
+            source.produce(data, 1 << 20);
+        if (cutAt)
+            data.resize(cutAt);
+        QFile file(block.dataFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char *>(data.data()), qint64(data.size()));
+    }
+
+    int run(int index, ScanColour colour, int size, bool raw = false, size_t cutAt = 0)
+    {
+        block.geometry = PageGeometry::compute(index, colour, size, raw);
+        block.dataFile = dir.path() + "/tmpscan.data";
+        block.pageFile = dir.path() + "/page.jpg";
+        block.percent = 40;
+        block.progress = [this](ScanParameters &b) { percents.push_back(b.percent); };
+        writeData(block.geometry, cutAt);
+        return ScanBandLoop::run(block);
+    }
+
+    QTemporaryDir dir;
+    ScanParameters block;
+    std::vector<int> percents;
+};
+
+TEST_F(PostProcessing, ProgressRisesEveryStepOfBandsAndStopsBelow100)
+{
+    ASSERT_EQ(run(0, ScanColour::Grey, 0), 0);
+    // 1169 bands from 40: one step every 19 bands, and never past 99 (the
+    // page's end makes it 100).
+    ASSERT_EQ(percents.size(), 59u);
+    EXPECT_EQ(percents.front(), 41);
+    EXPECT_EQ(percents.back(), 99);
+}
+
+TEST_F(PostProcessing, RawGreyBecomesATopDownBmp)
+{
+    ASSERT_EQ(run(1, ScanColour::Grey, 4, true), 0);
+    const QImage page(block.pageFile, "BMP");
+    ASSERT_EQ(page.size(), QSize(800, 1200));
+    // The sheet's top margin is white, its middle has the dark checks.
+    EXPECT_GE(qGray(page.pixel(400, 5)), 240);
+    int dark = 0;
+    for (int x = 100; x < 700; ++x)
+        dark += qGray(page.pixel(x, 600)) < 50;
+    EXPECT_GT(dark, 100);
+}
+
+TEST_F(PostProcessing, RawColourBmpHasItsBytesInBlueGreenRedOrder)
+{
+    ASSERT_EQ(run(0, ScanColour::Colour, 4, true), 0);
+    const QImage page(block.pageFile, "BMP");
+    ASSERT_EQ(page.size(), QSize(400, 600));
+    // A dark check is about (30, 70, 110) in red, green, blue.
+    bool found = false;
+    for (int x = 60; x < 340 && !found; ++x) {
+        const QRgb pixel = page.pixel(x, 300);
+        found = qRed(pixel) < 50 && qGreen(pixel) > 65 && qGreen(pixel) < 90 && qBlue(pixel) > 105
+            && qBlue(pixel) < 130;
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(PostProcessing, AJpegThatBreaksOffFailsThePage)
+{
+    EXPECT_EQ(run(2, ScanColour::Grey, 4, false, 20000), 103);
+}
+
+TEST_F(PostProcessing, AFullDiskFailsThePageAndThePanelGoesOn)
+{
+    // A small file system of its own (the test runs in its own mount
+    // namespace), too small for the page.
+    const QString full = dir.path() + "/full";
+    ASSERT_TRUE(QDir().mkpath(full));
+    ASSERT_EQ(
+        ::mount("qnzel-full", QFile::encodeName(full).constData(), "tmpfs", 0, "size=64k"), 0);
+    block.geometry = PageGeometry::compute(2, ScanColour::Grey, 4, false);
+    ScanPageWriter writer;
+    ASSERT_EQ(writer.begin(full + "/page.jpg", block.geometry), 0);
+    // Noise, which JPEG cannot make small.
+    std::vector<uint8_t> line(size_t(block.geometry.outputWidth));
+    uint32_t noise = 1;
+    int rc = 0;
+    for (int i = 0; i < block.geometry.outputLines && rc == 0; ++i) {
+        for (uint8_t &pixel : line)
+            pixel = uint8_t((noise = noise * 1664525u + 1013904223u) >> 24);
+        rc = writer.writeLine(line.data(), block.geometry.outputWidth);
+    }
+    if (rc == 0)
+        rc = writer.finish();
+    EXPECT_EQ(rc, 102);
+    writer.abandon();
+    ::umount(QFile::encodeName(full).constData());
+}
+
+TEST_F(PostProcessing, AMissingDataFileIs102)
+{
+    ScanLineReader reader;
+    EXPECT_EQ(
+        reader.open(dir.path() + "/none", PageGeometry::compute(2, ScanColour::Grey, 4, false)),
+        102);
+}

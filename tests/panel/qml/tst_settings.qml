@@ -1,0 +1,501 @@
+import QtQuick 2.9
+import QtQuick.Window 2.2
+import QtTest 1.2
+import com.pelvane.VXInterface 1.0
+import "qrc:/"
+
+// The settings window as the main view opens it, with the stand-in bridge
+// answering for the printer: the page it opens on, how a page's values
+// arrive, the address and mask rules of the network page, the mode bits
+// of a network write, the sleep timer's range, the scan folder's storage
+// and the login gate in front of every write.
+Item {
+    id: top
+    width: 800
+    height: 480
+
+    MainView {
+        id: view
+        anchors.fill: parent
+        window: top.Window.window
+    }
+
+    SignalSpy {
+        id: gate
+        signalName: "loginPassed"
+    }
+
+    TestCase {
+        name: "Settings"
+        when: windowShown
+
+        property var dialog: null
+        property var settings: null
+
+        readonly property var mfp: ({
+            "name": "office", "url": "socket://127.0.0.7", "model": "Norvel MFP", "mfp": true,
+            "support_net": true, "support_wifi": true, "support_safe": true, "support_duplex": true,
+            "is_dark": true, "is_default": true
+        })
+
+        // A network record as the printer reports it for mode 7.
+        function netRecord() {
+            return {
+                "mode": 7,
+                "ipv4": { "mode": 4, "dnsMode": false, "address": "192.168.1.20", "subnetMask": "255.255.255.0",
+                          "gatewayAddress": "192.168.1.1", "dns": "192.168.1.1" },
+                "wifi_ipv4": { "mode": 3, "dnsMode": false, "address": "192.168.2.30", "subnetMask": "255.255.255.0",
+                               "gatewayAddress": "192.168.2.1", "dns": "0.0.0.0" },
+                "wifi": { "enable": true, "ssid": "home", "password": "", "encryption": 3, "wepkeyid": 0,
+                          "isEnabled": true, "aplist": ["home", "lab", "cafe"], "aplist_encryption": [3, 129, 0] }
+            };
+        }
+
+        function uidata() {
+            for (var i = 0; i < view.data.length; ++i) {
+                if (view.data[i].objectName === "uidata")
+                    return view.data[i];
+            }
+            return null;
+        }
+
+        function withChanges(base, changes) {
+            var copy = JSON.parse(JSON.stringify(base));
+            for (var key in changes)
+                copy[key] = changes[key];
+            return copy;
+        }
+
+        function initTestCase() {
+            vxInterface.setScanDataHandle(uidata());
+        }
+
+        function open(device, status) {
+            uidata().currentDevice = device;
+            uidata().deviceStatus = { "status": status, "simple_status": 0, "toner": 80, "enableScan": true,
+                                      "enableCopy": true, "enableSetting": true, "nextpage": false,
+                                      "simple_status_str": "", "error_str": "", "error_detail": "", "error_url": "" };
+            dialog = view.openDialog("SettingsDialog.qml", view.window, {}, null);
+            verify(dialog !== null);
+            tryCompare(dialog, "visible", true);
+            settings = findChild(dialog.contentItem, "settings");
+            verify(settings !== null);
+            gate.target = dialog;
+            gate.clear();
+            // What the main view asked of the printer it was handed is not the
+            // settings' business.
+            vxInterface.clearCommands();
+        }
+
+        function closeAll(objectName) {
+            var window;
+            while ((window = vxInterface.findWindow(objectName)) !== null) {
+                window.hide();
+                window.destroy();
+            }
+        }
+
+        // A part of the settings window: its items and its popups.
+        function part(name) {
+            return findChild(dialog.contentItem, name) || findChild(dialog, name);
+        }
+
+        function cleanup() {
+            closeAll("messageBox");
+            closeAll("confirmMessageBox");
+            closeAll("about0");
+            if (dialog) {
+                dialog.destroy();
+                dialog = null;
+                settings = null;
+            }
+            vxInterface.clearCommands();
+        }
+
+        function sent() {
+            return vxInterface.commands().map(function (c) {
+                return { "cmd": c.cmd, "data": c.data ? JSON.parse(c.data) : null };
+            });
+        }
+
+        // Chooses a page by its menu entry and answers the page's read with `record`.
+        function show(button, cmd, record) {
+            mouseClick(settings[button]);
+            if (cmd !== undefined) {
+                compare(sent()[0].cmd, cmd);
+                verify(!settings.rightArea.enabled);
+                vxInterface.deliverResult(cmd, 0, JSON.stringify(record));
+            }
+            verify(settings.rightArea.enabled);
+            vxInterface.clearCommands();
+            return settings.page;
+        }
+
+        // Shows one of the pages that no menu entry opens.
+        function showOffered(pageState, cmd, record) {
+            settings.state = pageState;
+            if (cmd !== undefined)
+                vxInterface.deliverResult(cmd, 0, JSON.stringify(record));
+            return settings.page;
+        }
+
+        function test_opening_page_data() {
+            return [
+                { tag: "multifunction printer: the scan folder", device: {}, state: "state_setting1",
+                  shown: [true, true, true, true, true, true] },
+                { tag: "printer without scanner: About, no scan folder", device: { "mfp": false }, state: "state_setting6",
+                  shown: [false, true, true, true, true, true] },
+                { tag: "USB printer without network or security", device: { "support_net": false, "support_wifi": false, "support_safe": false },
+                  state: "state_setting1", shown: [true, true, false, false, true, true] },
+                { tag: "wired only", device: { "support_wifi": false, "support_safe": false },
+                  state: "state_setting1", shown: [true, true, true, false, true, true] },
+            ];
+        }
+
+        function test_opening_page(row) {
+            open(withChanges(mfp, row.device), VXInterface.Ready);
+            compare(settings.state, row.state);
+            var shown = [], checked = [];
+            for (var i = 1; i <= 9; ++i) {
+                if (i <= 6)
+                    shown.push(settings["button" + i].visible);
+                else
+                    verify(!settings["button" + i].visible);
+                if (settings["button" + i].checked)
+                    checked.push(i);
+            }
+            compare(shown, row.shown);
+            compare(checked, [row.state === "state_setting1" ? 1 : 6]);
+            verify(settings.rightArea.enabled);
+            compare(vxInterface.commands().length, 0);   // neither page asks the printer
+        }
+
+        function test_values_reach_only_the_page_that_asked() {
+            open(mfp, VXInterface.Ready);
+            var busy = part("refresh_dialog");
+            mouseClick(settings.button2);
+            compare(sent(), [{ "cmd": VXInterface.CMD_GetCommonSettings, "data": null }]);
+            verify(!settings.rightArea.enabled);
+            verify(busy.visible);
+            var record = { "sleeptime": 12, "name": "", "place": 1, "firmware_version": "V1.2.3",
+                           "model_name": "Norvel MFP", "serial_no": "SN0042" };
+            // another page's answer, then a failed read: the page stays disabled
+            vxInterface.deliverResult(VXInterface.CMD_GetJobAutoCancel, 0, JSON.stringify({ "enable": 1 }));
+            verify(!busy.visible);
+            vxInterface.deliverResult(VXInterface.CMD_GetCommonSettings, -1, JSON.stringify(record));
+            verify(!settings.rightArea.enabled);
+            compare(findChild(settings.page, "firmwareValue").text, "");
+            vxInterface.deliverResult(VXInterface.CMD_GetCommonSettings, 0, JSON.stringify(record));
+            verify(settings.rightArea.enabled);
+            compare(findChild(settings.page, "firmwareValue").text, "V1.2.3");
+            compare(findChild(settings.page, "serialValue").text, "SN0042");
+            compare(settings.page.sleeptime, 12);
+            verify(!findChild(settings.page, "saveButton").enabled);
+        }
+
+        function test_sleep_timer_range_data() {
+            return [
+                { tag: "45 shows 30", stored: 45, shown: 30 },
+                { tag: "a whole byte, 255, shows 30", stored: 255, shown: 30 },
+                { tag: "30", stored: 30, shown: 30 },
+                { tag: "12", stored: 12, shown: 12 },
+                { tag: "1", stored: 1, shown: 1 },
+                { tag: "0 shows 1", stored: 0, shown: 1 },
+                { tag: "-5 shows 1", stored: -5, shown: 1 },
+                { tag: "sleep timer page, 45 shows 30", stored: 45, shown: 30, alone: true },
+                { tag: "sleep timer page, 0 shows 1", stored: 0, shown: 1, alone: true },
+            ];
+        }
+
+        function test_sleep_timer_range(row) {
+            open(mfp, VXInterface.Ready);
+            var page = row.alone
+                    ? showOffered("state_savetime", VXInterface.CMD_GetSavetime, { "sleeptime": row.stored })
+                    : show("button2", VXInterface.CMD_GetCommonSettings, { "sleeptime": row.stored, "name": "", "place": 0,
+                                                                          "firmware_version": "", "model_name": "", "serial_no": "" });
+            var slider = findChild(page, "sleepSlider");
+            compare(page.sleeptime, row.shown);
+            fuzzyCompare(slider.value, (row.shown - 1) / 29, 1e-9);
+            // the knob stays on its track
+            var knob = findChild(slider, "knob");
+            verify(knob.x >= 0 && knob.x <= slider.width - knob.width);
+            // the printer's own value is what Save compares with
+            compare(findChild(page, "saveButton").enabled, row.stored !== row.shown);
+        }
+
+        function test_address_and_mask_rules_data() {
+            return [
+                { tag: "127.0.0.1: loopback", field: "address", text: "127.0.0.1", ok: false },
+                { tag: "224.0.0.1: multicast", field: "address", text: "224.0.0.1", ok: false },
+                { tag: "10.0.0.01: leading zero", field: "address", text: "10.0.0.01", ok: false },
+                { tag: "223.1.1.1", field: "address", text: "223.1.1.1", ok: true },
+                { tag: "205.1.1.1", field: "address", text: "205.1.1.1", ok: true },
+                { tag: "10.0.0.1", field: "address", text: "10.0.0.1", ok: true },
+                { tag: "0.0.0.0", field: "address", text: "0.0.0.0", ok: true },
+                { tag: "three parts", field: "address", text: "10.0.0", ok: false },
+                { tag: "part above 255", field: "address", text: "10.0.0.256", ok: false },
+                { tag: "empty", field: "address", text: "", ok: false },
+                { tag: "gateway 127.0.0.1", field: "gateway", text: "127.0.0.1", ok: false },
+                { tag: "gateway 192.168.1.254", field: "gateway", text: "192.168.1.254", ok: true },
+                { tag: "dns 8.8.8.8", field: "dns", text: "8.8.8.8", ok: true, manualDns: true },
+                { tag: "dns 8.8.8.08", field: "dns", text: "8.8.8.08", ok: false, manualDns: true },
+                { tag: "mask 255.255.255.0", field: "mask", text: "255.255.255.0", ok: true },
+                { tag: "mask 0.0.0.0", field: "mask", text: "0.0.0.0", ok: true },
+                { tag: "mask 255.255.254.0", field: "mask", text: "255.255.254.0", ok: true },
+                { tag: "mask 128.0.0.0", field: "mask", text: "128.0.0.0", ok: true },
+                { tag: "mask 255.255.255.255", field: "mask", text: "255.255.255.255", ok: false },
+                { tag: "mask 255.255.0.255", field: "mask", text: "255.255.0.255", ok: false },
+                { tag: "mask 255.255.255.01", field: "mask", text: "255.255.255.01", ok: false },
+                { tag: "mask 255.0.255.0", field: "mask", text: "255.0.255.0", ok: false },
+                { tag: "mask 255.255.255.1", field: "mask", text: "255.255.255.1", ok: false },
+            ];
+        }
+
+        // Typed and left, the text stays or the last good one comes back;
+        // loaded, the text shows its error tip exactly when it breaks the rule.
+        function test_address_and_mask_rules(row) {
+            open(mfp, VXInterface.Ready);
+            var record = netRecord();
+            record.ipv4.dnsMode = !!row.manualDns;
+            var page = show("button3", VXInterface.CMD_GetNet, record);
+            var field = findChild(findChild(page, "wiredSection"), row.field);
+            var before = field.text;
+            verify(field.enabled);
+            verify(!field.tooltip.visible);
+
+            field.input.forceActiveFocus();
+            verify(field.input.activeFocus);
+            field.text = row.text;
+            page.forceActiveFocus();
+            compare(field.text, row.ok ? row.text : before);
+            verify(!field.tooltip.visible);
+
+            var member = { "address": "address", "mask": "subnetMask", "gateway": "gatewayAddress", "dns": "dns" };
+            record.ipv4[member[row.field]] = row.text;
+            vxInterface.deliverResult(VXInterface.CMD_GetNet, 0, JSON.stringify(record));
+            compare(field.text, row.text);
+            compare(field.tooltip.visible, !row.ok);
+            compare(findChild(page, "saveButton").enabled, false);   // nothing changed, or an error shows
+            if (!row.ok) {
+                // a change elsewhere cannot be saved past the error
+                findChild(page, "passwordField").text = "secret";
+                verify(!findChild(page, "saveButton").enabled);
+            }
+        }
+
+        function test_network_write_names_what_changed_data() {
+            return [
+                { tag: "Wi-Fi password only", change: function (page) { findChild(page, "passwordField").text = "new secret"; },
+                  mode: 4, password: "new secret" },
+                { tag: "wired address only", change: function (page) {
+                      var field = findChild(findChild(page, "wiredSection"), "address");
+                      field.input.forceActiveFocus();
+                      field.text = "192.168.1.21";
+                  }, mode: 1, password: "" },
+                { tag: "wireless DNS by hand", change: function (page) {
+                      findChild(findChild(page, "wirelessSection"), "dnsType").activated(1);
+                  }, mode: 2, password: "" },
+                { tag: "another network", change: function (page) { findChild(page, "ssidChoice").activated(1); },
+                  mode: 4, password: "", ssid: "lab", encryption: 1 },
+                { tag: "password and wired address", change: function (page) {
+                      findChild(page, "passwordField").text = "new secret";
+                      findChild(findChild(page, "wiredSection"), "address").text = "192.168.1.21";
+                  }, mode: 5, password: "new secret" },
+            ];
+        }
+
+        function test_network_write_names_what_changed(row) {
+            open(mfp, VXInterface.Ready);
+            mouseClick(settings.button3);
+            compare(sent()[0].cmd, VXInterface.CMD_GetNet);
+            compare(sent()[0].data.mode, 7);    // wired 1 + wireless IPv4 2 + Wi-Fi 4
+            vxInterface.deliverResult(VXInterface.CMD_GetNet, 0, JSON.stringify(netRecord()));
+            vxInterface.clearCommands();
+            var page = settings.page, save = findChild(page, "saveButton");
+            verify(!save.enabled);
+            row.change(page);
+            verify(save.enabled);
+            save.clicked();     // below the visible part of the page
+            compare(gate.count, 1);
+            var write = sent();
+            compare(write.length, 1);
+            compare(write[0].cmd, VXInterface.CMD_SetNet);
+            compare(write[0].data.mode, row.mode);
+            compare(write[0].data.wifi.password, row.password);
+            compare(write[0].data.wifi.ssid, row.ssid || "home");
+            compare(write[0].data.wifi.encryption, row.encryption === undefined ? 3 : row.encryption);
+            compare(write[0].data.ipv4.subnetMask, "255.255.255.0");
+            compare(findChild(page, "passwordField").text, "");
+        }
+
+        function test_network_write_reports_by_message_box_data() {
+            return [
+                { tag: "address changed", result: 0, text: "ResStr_Msg_IP_changed" },
+                { tag: "failed", result: 4, text: "ResStr_Setting_Fail" },
+            ];
+        }
+
+        function test_network_write_reports_by_message_box(row) {
+            open(mfp, VXInterface.Ready);
+            vxInterface.deliverResult(VXInterface.CMD_SetNet, row.result, "");
+            var box = vxInterface.findWindow("messageBox");
+            verify(box !== null);
+            compare(box.message, row.text);
+            compare(box.parent, view.window);
+        }
+
+        function test_every_write_passes_the_login_gate_data() {
+            return [
+                { tag: "scan folder", page: "state_setting1", action: 0, scanpath: "/tmp" },
+                { tag: "device settings: save", page: "state_setting2", action: 0, cmd: VXInterface.CMD_SetSavetime,
+                  data: { "name": "Norvel Printer", "place": 0, "sleeptime": 1 } },
+                { tag: "device settings: test page", page: "state_setting2", action: 3, testPage: true },
+                { tag: "device settings: factory reset", page: "state_setting2", action: 4, cmd: VXInterface.CMD_FactoryReset },
+                { tag: "network", page: "state_setting3", cmd: VXInterface.CMD_SetNet },
+                { tag: "security: switch", page: "state_setting4", action: 0, cmd: VXInterface.CMD_SetJobAutoCancel, data: { "enable": 0 } },
+                { tag: "security: clear remains", page: "state_setting4", action: 1, cmd: VXInterface.CMD_ClearOPC },
+                { tag: "security: clear memory", page: "state_setting4", action: 2, cmd: VXInterface.CMD_ClearMemory },
+                { tag: "advanced: save", page: "state_setting5", action: 0, cmd: VXInterface.CMD_SetAdvancedSettings,
+                  data: { "low_humidity_mode": 0, "leading_edge": 0, "side_to_side": 0, "image_density": 0, "toner_stir_support": 0 } },
+                { tag: "advanced: drum", page: "state_setting5", action: 1, confirm: "confirmMessageBox", cmd: VXInterface.CMD_ResetDrum },
+                { tag: "advanced: toner", page: "state_setting5", action: 2, confirm: "confirmMessageBox", cmd: VXInterface.CMD_ResetToner },
+                { tag: "advanced: fuser", page: "state_setting5", action: 3, confirm: "confirmMessageBox", cmd: VXInterface.CMD_ResetFusingsc },
+                { tag: "advanced: factory reset", page: "state_setting5", action: 4, confirm: "messageBox", cmd: VXInterface.CMD_FactoryReset },
+                { tag: "advanced: toner mixing", page: "state_setting5", action: 5, cmd: VXInterface.CMD_Toner_Stir_Set, noBusy: true },
+                { tag: "Wi-Fi page", page: "state_wifi", action: 0, cmd: VXInterface.CMD_SetWifi },
+                { tag: "IPv4 page", page: "state_ipv4", action: 0, cmd: VXInterface.CMD_SetIpv4 },
+                { tag: "soft access point page", page: "state_softap", action: 0, cmd: VXInterface.CMD_SetSoftap },
+                { tag: "password page", page: "state_password", action: 0, cmd: VXInterface.CMD_SetPassword },
+                { tag: "sleep timer page", page: "state_savetime", action: 0, cmd: VXInterface.CMD_SetSavetime, data: { "sleeptime": 1 } },
+            ];
+        }
+
+        function test_every_write_passes_the_login_gate(row) {
+            open(mfp, VXInterface.Ready);
+            settings.state = row.page;
+            settings.rightArea.enabled = true;
+            var printed = vxInterface.testPagesPrinted;
+            var busy = part("refresh_dialog");
+            if (row.scanpath)
+                findChild(settings.page, "folderField").text = row.scanpath;
+            if (row.action === undefined)
+                settings.page.save();
+            else
+                settings.page.save(row.action);
+            compare(gate.count, 1);
+            if (row.confirm) {
+                compare(vxInterface.commands().length, 0);
+                var question = vxInterface.findWindow(row.confirm);
+                verify(question !== null);
+                mouseClick(findChild(question.contentItem, row.confirm === "messageBox" || question.mode === 1 ? "yesButton" : "okButton"));
+            }
+            if (row.cmd !== undefined) {
+                var write = sent();
+                compare(write.length, 1);
+                compare(write[0].cmd, row.cmd);
+                if (row.data)
+                    compare(write[0].data, row.data);
+                compare(busy.visible, !row.noBusy);
+            } else {
+                compare(vxInterface.commands().length, 0);
+            }
+            if (row.scanpath)
+                compare(uidata().scanpath, row.scanpath);
+            compare(vxInterface.testPagesPrinted, printed + (row.testPage ? 1 : 0));
+            compare(gate.count, 1);
+        }
+
+        function test_toner_mixing_waits_for_an_idle_printer_data() {
+            return [
+                { tag: "ready", status: VXInterface.Ready, sent: true },
+                { tag: "sleeping", status: VXInterface.PowerSaving, sent: true },
+                { tag: "toner low", status: VXInterface.TonerNearEnd, sent: true },
+                { tag: "drum low", status: VXInterface.OPCNearEnd, sent: true },
+                { tag: "printing", status: VXInterface.Printing, sent: false, toast: "ResStr_Mixing_Powder_Error" },
+                { tag: "offline", status: VXInterface.Offline, sent: false, toast: "ResStr_toast_action_disabled_due_to_printer_offline" },
+            ];
+        }
+
+        function test_toner_mixing_waits_for_an_idle_printer(row) {
+            open(mfp, row.status);
+            var page = show("button5", VXInterface.CMD_GetAdvancedSettings,
+                            { "low_humidity_mode": 0, "leading_edge": 1, "side_to_side": -2, "image_density": 2, "toner_stir_support": 1 });
+            var stir = findChild(page, "stirCard");
+            verify(stir.visible);
+            var toast = part("toast_dialog2");
+            page.save(5);
+            compare(vxInterface.commands().length, row.sent ? 1 : 0);
+            compare(toast.visible, !row.sent);
+            if (!row.sent)
+                compare(toast.text_setting, row.toast);
+            toast.close();
+        }
+
+        function test_advanced_save_keeps_what_it_does_not_show() {
+            open(mfp, VXInterface.Ready);
+            var page = show("button5", VXInterface.CMD_GetAdvancedSettings,
+                            { "low_humidity_mode": 1, "leading_edge": 1, "side_to_side": -2, "image_density": 2, "toner_stir_support": 0 });
+            verify(!findChild(page, "stirCard").visible);
+            var save = findChild(page, "saveButton");
+            verify(!save.enabled);
+            findChild(page, "sideToSide").value = 3;
+            verify(save.enabled);
+            mouseClick(save);
+            compare(sent()[0].data, { "low_humidity_mode": 1, "leading_edge": 1, "side_to_side": 3, "image_density": 2, "toner_stir_support": 0 });
+            vxInterface.deliverResult(VXInterface.CMD_SetAdvancedSettings, 0, "");
+            verify(part("toast_dialog").visible);
+        }
+
+        function test_security_switch_writes_as_it_is_toggled() {
+            open(mfp, VXInterface.Ready);
+            var page = show("button4", VXInterface.CMD_GetJobAutoCancel, { "enable": 0 });
+            var toggle = findChild(page, "autoCancelSwitch");
+            verify(!toggle.checked);
+            mouseClick(toggle);
+            compare(gate.count, 1);
+            compare(sent(), [{ "cmd": VXInterface.CMD_SetJobAutoCancel, "data": { "enable": 1 } }]);
+            vxInterface.deliverResult(VXInterface.CMD_SetJobAutoCancel, 3, "This function is not supported.");
+            compare(vxInterface.findWindow("messageBox").message, "ResStr_Setting_Fail");
+        }
+
+        function test_scan_folder_is_stored_as_soon_as_it_changes() {
+            open(mfp, VXInterface.Ready);
+            compare(settings.state, "state_setting1");
+            settings.page.folderChosen("file:///tmp/My%20Scans");
+            compare(findChild(settings.page, "folderField").text, "/tmp/My Scans");
+            compare(gate.count, 1);
+            compare(uidata().scanpath, "/tmp/My Scans");
+            compare(JSON.parse(uidata().storageSettings.settings), { "scanpath": "/tmp/My Scans" });
+            // in the store while the panel runs, not only once it ends
+            tryVerify(function () {
+                var store = Qt.createQmlObject("import Qt.labs.settings 1.0; Settings { property string settings }", top);
+                var stored = store.settings;
+                store.destroy();
+                return stored === JSON.stringify({ "scanpath": "/tmp/My Scans" });
+            }, 3000);
+        }
+
+        function test_about_links_open_their_text() {
+            open(withChanges(mfp, { "mfp": false }), VXInterface.Ready);
+            compare(settings.state, "state_setting6");
+            mouseClick(findChild(settings.page, "sourceLink"));
+            compare(gate.count, 0);
+            var about = vxInterface.findWindow("about0");
+            verify(about !== null);
+            compare(about.filepath, ":/copyright.html");
+            var text = findChild(about.contentItem, "textArea");
+            tryVerify(function () { return text.text.length > 0; });
+            mouseClick(findChild(about.contentItem, "backButton"));
+            verify(!about.visible);
+        }
+
+        function test_closing_returns_to_the_main_view() {
+            open(mfp, VXInterface.Ready);
+            vxInterface.isMainView = false;
+            mouseClick(part("toolbar").button_close);
+            verify(vxInterface.isMainView);
+            verify(!dialog.visible);
+            dialog = null;
+        }
+    }
+}

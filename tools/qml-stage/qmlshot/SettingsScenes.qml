@@ -1,0 +1,136 @@
+import QtQuick 2.9
+import com.pelvane.VXInterface 1.0
+
+// The settings window on each of its pages, filled as a printer would fill
+// it: an MFP on the network with Wi-Fi, security and toner mixing.
+QtObject {
+    id: scenes
+    property var view: null
+    property var host: null
+    property var dialog: null
+    property var extra: null
+
+    readonly property var names: [
+        "settings-scanpath", "settings-common", "settings-net", "settings-net-end", "settings-safe", "settings-advanced",
+        "settings-about", "settings-about-text", "settings-wifi", "settings-ipv4", "settings-softap",
+        "settings-password", "settings-savetime"
+    ]
+
+    readonly property var common: ({
+        "sleeptime": 5, "name": "", "place": 1, "firmware_version": "V3.0.12.0417",
+        "model_name": "Norvel MFP-2310DW", "serial_no": "NV2310A0042"
+    })
+    readonly property var wifi: ({
+        "enable": true, "ssid": "Office-5G", "password": "", "encryption": 3, "wepkeyid": 0, "isEnabled": true,
+        "aplist": ["Office-5G", "Office-Guest", "Lab"], "aplist_encryption": [3, 0, 129]
+    })
+    readonly property var wired: ({
+        "mode": 4, "dnsMode": true, "address": "192.168.1.20", "subnetMask": "255.255.255.0",
+        "gatewayAddress": "192.168.1.1", "dns": "192.168.1.1"
+    })
+    readonly property var wireless: ({
+        "mode": 3, "dnsMode": false, "address": "192.168.2.31", "subnetMask": "255.255.255.0",
+        "gatewayAddress": "192.168.2.1", "dns": "192.168.2.1"
+    })
+
+    function has(scene) {
+        return names.indexOf(scene) >= 0;
+    }
+
+    function child(list, objectName) {
+        for (var i = 0; i < list.length; ++i) {
+            if (list[i].objectName === objectName)
+                return list[i];
+        }
+        return null;
+    }
+
+    function answer(cmd, record) {
+        vxInterface.deliverResult(cmd, 0, JSON.stringify(record));
+    }
+
+    // Opens the settings window on the scene's page and returns the window to photograph.
+    function show(scene) {
+        var uidata = child(view.data, "uidata");
+        uidata.currentDevice = {
+            "name": "office", "url": "socket://192.168.1.20", "model": "Norvel MFP-2310DW", "mfp": true,
+            "support_net": true, "support_wifi": true, "support_safe": true, "support_duplex": true,
+            "is_dark": true, "is_default": true
+        };
+        uidata.scanpath = "/home/user/Pictures/Scans";
+        vxInterface.setScanDataHandle(uidata);
+        dialog = view.openDialog("SettingsDialog.qml", host, {}, null);
+        var settings = child(dialog.contentItem.children, "settings");
+        switch (scene) {
+        case "settings-common":
+            settings.button2.clicked();
+            answer(VXInterface.CMD_GetCommonSettings, common);
+            break;
+        case "settings-net":
+            settings.button3.clicked();
+            answer(VXInterface.CMD_GetNet, { "mode": 7, "ipv4": wired, "wifi_ipv4": wireless, "wifi": wifi });
+            break;
+        case "settings-net-end":
+            // the end of the page, with a mask the rule refuses
+            settings.button3.clicked();
+            var refused = JSON.parse(JSON.stringify(wireless));
+            refused.subnetMask = "255.255.255.255";
+            answer(VXInterface.CMD_GetNet, { "mode": 7, "ipv4": wired, "wifi_ipv4": refused, "wifi": wifi });
+            var scroller = settings.scroller;
+            scroller.contentY = Qt.binding(function () { return Math.max(0, scroller.contentHeight - scroller.height); });
+            break;
+        case "settings-safe":
+            settings.button4.clicked();
+            answer(VXInterface.CMD_GetJobAutoCancel, { "enable": 1 });
+            break;
+        case "settings-advanced":
+            settings.button5.clicked();
+            answer(VXInterface.CMD_GetAdvancedSettings, { "low_humidity_mode": 0, "leading_edge": 1, "side_to_side": -2,
+                                                          "image_density": 0, "toner_stir_support": 1 });
+            break;
+        case "settings-about":
+        case "settings-about-text":
+            settings.button6.clicked();
+            break;
+        case "settings-wifi":
+            settings.state = "state_wifi";
+            answer(VXInterface.CMD_GetWifi, { "enable": true, "ssid": "Lab", "password": "", "encryption": 1, "wepkeyid": 2,
+                                              "aplist": wifi.aplist, "aplist_encryption": wifi.aplist_encryption });
+            break;
+        case "settings-ipv4":
+            settings.state = "state_ipv4";
+            answer(VXInterface.CMD_GetIpv4, wired);
+            break;
+        case "settings-softap":
+            settings.state = "state_softap";
+            answer(VXInterface.CMD_GetSoftap, { "enable": true, "ssid": "Norvel-Direct", "password": "12345678" });
+            break;
+        case "settings-password":
+            settings.state = "state_password";
+            break;
+        case "settings-savetime":
+            settings.state = "state_savetime";
+            answer(VXInterface.CMD_GetSavetime, { "sleeptime": 12 });
+            break;
+        }
+        if (scene === "settings-about-text") {
+            settings.page.save(0);
+            extra = child(settings.data, "about0");
+            return extra;
+        }
+        return dialog;
+    }
+
+    function reset() {
+        if (extra) {
+            extra.hide();
+            extra = null;
+        }
+        if (dialog) {
+            dialog.hide();
+            dialog.destroy();
+            dialog = null;
+        }
+        vxInterface.clearCommands();
+    }
+}
