@@ -2,8 +2,8 @@
 
 #include "AppConfig.h"
 #include "LoadTranslation.h"
-#include "QuitOnSignal.h"
 #include "VXQmlInterface.h"
+#include "ipc/QuitOnSignal.h"
 
 #include <QApplication>
 #include <QDebug>

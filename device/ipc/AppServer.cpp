@@ -10,7 +10,7 @@ AppServer::AppServer(const char *socketPath, RequestHandler requestHandler, QObj
     int socketMode, int ioTimeout)
     : QObject(parent)
     , path(QString::fromLocal8Bit(socketPath ? socketPath : ""))
-    , handler(std::move(requestHandler))
+    , handler(requestHandler)
     , mode(socketMode)
     , ioTimeoutMs(ioTimeout)
 {
@@ -42,6 +42,7 @@ void AppServer::client_connect(int fd)
         ::close(fd);
         return;
     }
+    thread->takeConnection();
     thread->transport().serve(fd, handler, this);
 }
 

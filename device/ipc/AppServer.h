@@ -30,6 +30,8 @@ public:
         int socketMode = OwnerOnly, int ioTimeout = 2000);
     ~AppServer() override;
 
+    QString socketPath() const { return path; }
+
 signals:
     void signal_set_device_id(QString printer, QString device_id);
     void signal_startexe();

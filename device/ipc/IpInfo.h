@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
 #include <cstdint>
 
 // The panel's question to the status service: has this printer's address
@@ -21,17 +18,3 @@ struct IpInfo
 };
 #pragma pack(pop)
 static_assert(sizeof(IpInfo) == 193, "the request is 193 bytes");
-
-// A request as the service reads it from whatever a local client sent.
-struct IpInfoRequest
-{
-    bool last = false;
-    QByteArray ip;
-    QString printerName;
-};
-
-// Fewer than 16 bytes are no request (false). Otherwise the first 193
-// bytes are the request, missing bytes count as zero, and each text ends at
-// its first zero byte or at the end of its field (a name of 128 bytes has
-// no terminator).
-bool readIpInfoRequest(const char *bytes, int count, IpInfoRequest *request);

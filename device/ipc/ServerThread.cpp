@@ -46,6 +46,7 @@ ServerThread::~ServerThread()
     stop = true;
     trans.shutdownListening();
     wait();
+    ended.take();
     // The transport removes its own socket file (and no other) as it closes.
 }
 
@@ -71,12 +72,14 @@ void ServerThread::run()
         const Clock::time_point now = Clock::now();
         std::deque<Waiting> still;
         for (size_t i = 0; i < waiting.size(); ++i) {
-            if (fds[i + 1].revents != 0)
+            if (fds[i + 1].revents != 0) {
+                handedOver.give();
                 emit client_connect(waiting[i].fd);
-            else if (waiting[i].due <= now)
+            } else if (waiting[i].due <= now) {
                 ::close(waiting[i].fd);
-            else
+            } else {
                 still.push_back(waiting[i]);
+            }
         }
         waiting.swap(still);
 
@@ -97,4 +100,5 @@ void ServerThread::run()
     for (const Waiting &w : waiting)
         ::close(w.fd);
     stop = false;
+    ended.give();
 }

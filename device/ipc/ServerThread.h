@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ipc/HandOff.h"
 #include "ipc/Trans_Socket_Server.h"
 
 #include <QString>
@@ -27,6 +28,9 @@ public:
     ~ServerThread() override;
 
     Trans_Socket_Server &transport() { return trans; }
+    // The serving thread calls this before it serves a descriptor that
+    // client_connect handed it.
+    void takeConnection() { handedOver.take(); }
 
 signals:
     void client_connect(int fd);
@@ -40,4 +44,6 @@ private:
     QString path;
     int ioTimeoutMs;
     std::atomic<bool> stop { false };
+    HandOff ended;
+    HandOff handedOver;
 };

@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+#include <cstring>
+
 const char *const printerinfoKey = "printer/info/";
 const char *const statusKey = "printer/status/";
 const char *const printersKey = "printer/mdl/";
@@ -104,6 +106,17 @@ int writeBack(const Keys &keys)
     return statusFile().write(keys) ? 0 : -1;
 }
 
+void putPrinterinfo(Keys &keys, const char *name, const PrinterInfo_struct &info)
+{
+    putPrinter(keys, group(printerinfoKey, name, "/printer/"), info.printer);
+    // A printer that could not be read keeps the status it last showed.
+    if (info.printer.status == 0) {
+        const QString prefix = group(printerinfoKey, name, "/status/");
+        for (const StatusField &field : statusFields)
+            keys[prefix + QLatin1String(field.key)] = number(info.status.*field.field);
+    }
+}
+
 } // namespace
 
 int savePrinterinfo(const char *name, PrinterInfo_struct *info)
@@ -115,12 +128,19 @@ int savePrinterinfo(const char *name, PrinterInfo_struct *info)
     if (!name)
         return -1;
     Keys keys = statusFile().read();
-    putPrinter(keys, group(printerinfoKey, name, "/printer/"), info->printer);
-    // A printer that could not be read keeps the status it last showed.
-    if (info->printer.status == 0) {
-        const QString prefix = group(printerinfoKey, name, "/status/");
-        for (const StatusField &field : statusFields)
-            keys[prefix + QLatin1String(field.key)] = number(info->status.*field.field);
+    putPrinterinfo(keys, name, *info);
+    return writeBack(keys);
+}
+
+int savePrinterinfoList(const QList<PrinterInfo_struct> &list)
+{
+    // One read and one write for the whole list: a refresh of many printers
+    // holds the status lock for one file write, not one per printer.
+    Keys keys = statusFile().read();
+    for (const PrinterInfo_struct &info : list) {
+        char name[sizeof info.printer.name + 1] = {};
+        std::memcpy(name, info.printer.name, sizeof info.printer.name);
+        putPrinterinfo(keys, name, info);
     }
     return writeBack(keys);
 }
@@ -198,6 +218,17 @@ int savePrinter(Printer_struct *printer)
         return 0;
     Keys keys = statusFile().read();
     putPrinter(keys, group(printersKey, recordText(printer->name), "/"), *printer);
+    return writeBack(keys);
+}
+
+int replacePrinterList(const QList<Printer_struct> &printers)
+{
+    // One read and one write, however many printers: the status lock is
+    // held for one file write per refresh.
+    Keys keys = statusFile().read();
+    SettingsFile::removeGroup(keys, QStringLiteral("printer/mdl"));
+    for (const Printer_struct &printer : printers)
+        putPrinter(keys, group(printersKey, recordText(printer.name), "/"), printer);
     return writeBack(keys);
 }
 

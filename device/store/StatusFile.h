@@ -3,6 +3,8 @@
 #include "PrinterRecords.h"
 #include "cups/CupsPrinters.h"
 
+#include <QList>
+
 // The printer status file UIConfig::status_file: what the status service
 // knows of each printer, so that any process can read it without asking the
 // printer. Every function reads the file, changes it and writes it back as
@@ -25,6 +27,9 @@ extern const char *const printerIpKey; // "printer/ipv4/", the address file's
 // file cannot be written or the name is missing (a missing record is
 // logged and gives 0).
 int savePrinterinfo(const char *name, PrinterInfo_struct *info);
+// Every record of the list under its own printer name, in one write; 0, -1
+// when the file cannot be written.
+int savePrinterinfoList(const QList<PrinterInfo_struct> &list);
 // Both groups into the record; a stored status of usb_error_scanning reads
 // as a reachable printer whose PrinterStatus is that code. The error group
 // and the spare field keep what the caller put there. -1, leaving the
@@ -38,6 +43,9 @@ int readStatus(const char *name, DeviceStatus_struct *status);
 int removePrinters();
 // One watched printer (nothing for a null one); 0, -1 when the file cannot be written.
 int savePrinter(Printer_struct *printer);
+// removePrinters and savePrinter of each printer as one write; 0, -1 when the
+// file cannot be written.
+int replacePrinterList(const QList<Printer_struct> &printers);
 // Calls `callback` once per watched printer, in the sorted order of the
 // names, whatever it returns. 0.
 int getPrinters(PrinterCallback callback, void *userData);

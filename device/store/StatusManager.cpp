@@ -67,15 +67,7 @@ int StatusManager::savePrinterInfoToFile(const char *name, PrinterInfo_struct *i
 
 int StatusManager::savePrinterInfoListToFile(const QList<PrinterInfo_struct> &list)
 {
-    return locked([&] {
-        int result = 0;
-        for (PrinterInfo_struct info : list) {
-            char name[sizeof info.printer.name + 1] = {};
-            memcpy(name, info.printer.name, sizeof info.printer.name);
-            result = savePrinterinfo(name, &info);
-        }
-        return result;
-    });
+    return locked([&] { return savePrinterinfoList(list); });
 }
 
 int StatusManager::syncPrinterInfoList(const QList<PrinterInfo_struct> &)
@@ -135,16 +127,18 @@ int StatusManager::savePrintersToFile(const QList<Printer_struct> &printers)
     // Never unlocked: another program's read-modify-write would interleave.
     if (!lock())
         return -1;
-    removePrinters();
-    int result = 0;
-    for (Printer_struct printer : printers)
-        result = savePrinter(&printer);
+    const int result = replacePrinterList(printers);
     unlock();
     // The checks may take tens of seconds of pings, SNMP and a LAN search;
     // the status readers do not wait for them.
     for (Printer_struct printer : printers)
         checkPrinterIp(&printer, false, false);
     return result;
+}
+
+int StatusManager::replacePrintersInFile(const QList<Printer_struct> &printers)
+{
+    return locked([&] { return replacePrinterList(printers); });
 }
 
 bool StatusManager::getPrinterIpInfo(

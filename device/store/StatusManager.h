@@ -38,8 +38,8 @@ public:
     // Waits until no other party holds the status lock; 0.
     int syncPrinterInfoList(const QList<PrinterInfo_struct> &list);
     int getPrinterInfoFromFile(const char *name, PrinterInfo_struct *info);
-    int saveStatusToFile(const char *name, DeviceStatus_struct *status);
-    int getStatusFromFile(const char *name, DeviceStatus_struct *status);
+    int saveStatusToFile(const char *name, DeviceStatus_struct *record);
+    int getStatusFromFile(const char *name, DeviceStatus_struct *record);
     int clearStatusFile();
     int removePrintersFromFile();
     int getPrintersFromFile(PrinterCallback callback, void *userData);
@@ -50,6 +50,9 @@ public:
     // result (0 for an empty list); -1, writing nothing, when the lock
     // cannot be taken.
     int savePrintersToFile(const QList<Printer_struct> &printers);
+    // The same without the address watch, for a caller that runs the checks
+    // elsewhere (the status service, whose refresh must not wait for them).
+    int replacePrintersInFile(const QList<Printer_struct> &printers);
 
     // The printer-address file. None of these takes the status lock.
     //

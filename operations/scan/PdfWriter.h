@@ -28,7 +28,7 @@ public:
     int savePdfFile(const QString &fileName, const QStringList &images);
     // Draws one image on a page of its own (the first page is the one the
     // printer starts with); 1 when it was drawn, 0 otherwise.
-    int saveMultiPagePdfImage(const QString &image, bool firstPage);
+    int saveMultiPagePdfImage(const QString &path, bool firstPage);
 
 private:
     QPrinter *m_printer = nullptr; // only while savePdfFile runs

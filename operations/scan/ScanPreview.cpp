@@ -77,7 +77,7 @@ void ScanPreview::finishRow()
             uint32_t total = 0;
             for (int column = from; column < to; ++column)
                 total += sums[column * channels + c];
-            out[x * channels + c] = to > from ? uint8_t(float(total) * scale + 0.5f) : 255;
+            out[x * channels + c] = to > from ? uint8_t(std::lround(float(total) * scale)) : 255;
         }
     }
     std::fill(m_sums.begin(), m_sums.end(), 0);

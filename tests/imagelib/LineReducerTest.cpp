@@ -25,7 +25,7 @@ std::vector<uint8_t> Expected(
     std::vector<uint8_t> out(static_cast<size_t>(count) * pixelBytes);
     for (int x = 0; x < count; ++x)
         for (int c = 0; c < pixelBytes; ++c)
-            out[static_cast<size_t>(x * pixelBytes + c)] = source[static_cast<size_t>(
+            out[static_cast<size_t>(x) * pixelBytes + c] = source[static_cast<size_t>(
                 ((int64_t(x) * step) >> QNZEL_SUBPIXEL_SHIFT) * pixelBytes + c)];
     return out;
 }

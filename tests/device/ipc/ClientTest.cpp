@@ -1,7 +1,6 @@
 // Client against a stand-in for the status service's QLocalServer: the exact
 // request bytes, the answer byte and the failures.
 #include "ipc/Client.h"
-#include "ipc/IpInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,6 @@
 #include <QThread>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -133,45 +131,4 @@ TEST(Client, ReachesTheServiceWhateverTmpdirSays)
     Client client;
     EXPECT_EQ(client.requestPrinterIp(QStringLiteral("Office"), 0), 1);
     ::unsetenv("TMPDIR");
-}
-
-// The service's reading of what a local client sent it.
-TEST(IpInfoRequest, AsTheServiceReadsIt)
-{
-    auto request = [](int last, const QByteArray &name) {
-        IpInfo info;
-        std::memset(&info, 0, sizeof info);
-        info.last = uint8_t(last);
-        info.ip[0] = '1';
-        std::memcpy(info.printerName, name.constData(), size_t(name.size()));
-        return QByteArray(reinterpret_cast<const char *>(&info), sizeof info);
-    };
-    struct Case
-    {
-        const char *what;
-        QByteArray bytes;
-        bool read;
-        bool last;
-        QString name;
-    } cases[] = {
-        { "the panel's request", request(1, "P1"), true, true, QStringLiteral("P1") },
-        { "15 bytes are no request", request(0, "P1").left(15), false, false, QString() },
-        { "cut after 20 bytes: no name yet", request(0, "P1").left(20), true, false, QString() },
-        { "a name of 128 bytes without its zero", request(0, QByteArray(128, 'n')), true, false,
-            QString(128, QLatin1Char('n')) },
-        { "bytes after the 193 are not read", request(0, "P1") + "tail", true, false,
-            QStringLiteral("P1") },
-        { "UTF-8 name", request(2, "B\xc3\xbcro"), true, true, QStringLiteral("B\u00fcro") },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        IpInfoRequest read;
-        EXPECT_EQ(readIpInfoRequest(c.bytes.constData(), c.bytes.size(), &read), c.read);
-        EXPECT_EQ(read.last, c.last);
-        EXPECT_EQ(read.printerName, c.name);
-        if (c.read && c.bytes.size() >= 3) {
-            EXPECT_EQ(read.ip, QByteArray("1"));
-        }
-    }
-    EXPECT_FALSE(readIpInfoRequest(nullptr, 193, nullptr));
 }

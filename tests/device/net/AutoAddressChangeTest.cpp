@@ -49,7 +49,7 @@ public:
         QFile file(m_dir.filePath(tool + QStringLiteral(".calls")));
         if (!file.open(QIODevice::ReadOnly))
             return QByteArray();
-        const QByteArray text = file.readAll();
+        QByteArray text = file.readAll();
         file.close();
         file.remove();
         return text;

@@ -131,6 +131,8 @@ TEST_F(StatusStore, PrinterInfoRoundTrip)
     memset(&untouched, 0x5a, sizeof untouched);
     PrinterInfo_struct read = untouched;
     EXPECT_EQ(store.getPrinterInfoFromFile("Never Saved", &read), -1);
+    // Not one byte written, padding included.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     EXPECT_EQ(memcmp(&read, &untouched, sizeof read), 0);
     EXPECT_EQ(store.getPrinterInfoFromFile("Office", nullptr), -1);
     EXPECT_EQ(store.getPrinterInfoFromFile(nullptr, &read), -1);
@@ -321,4 +323,23 @@ TEST_F(StatusStore, FourProgramsSavingAtOnceLoseNothing)
             EXPECT_EQ(read.status.TonelStatusLevelK, n) << name;
         }
     }
+}
+
+TEST_F(StatusStore, ListSavedInOneStepKeepsEachRecordsRule)
+{
+    StatusManager store;
+    PrinterInfo_struct earlier = info("Lab", 0, 33);
+    ASSERT_EQ(store.savePrinterInfoToFile("Lab", &earlier), 0);
+
+    // A read status replaces the stored one; a failed read (-1) keeps it.
+    ASSERT_EQ(store.savePrinterInfoListToFile({ info("Office", 0, 50), info("Lab", -1, 99) }), 0);
+    PrinterInfo_struct office {};
+    PrinterInfo_struct lab {};
+    ASSERT_EQ(store.getPrinterInfoFromFile("Office", &office), 0);
+    ASSERT_EQ(store.getPrinterInfoFromFile("Lab", &lab), 0);
+    EXPECT_EQ(office.status.TonelStatusLevelK, 50);
+    EXPECT_EQ(office.printer.status, 0);
+    EXPECT_EQ(lab.status.TonelStatusLevelK, 33);
+    EXPECT_EQ(lab.printer.status, -1);
+    EXPECT_EQ(store.savePrinterInfoListToFile({}), 0);
 }

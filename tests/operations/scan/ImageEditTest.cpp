@@ -137,7 +137,7 @@ protected:
 
     QString image(const char *name, int width, int height)
     {
-        const QString path = dir.path() + "/" + name;
+        QString path = dir.path() + "/" + name;
         QImage picture(width, height, QImage::Format_RGB32);
         picture.fill(Qt::darkBlue);
         EXPECT_TRUE(picture.save(path));

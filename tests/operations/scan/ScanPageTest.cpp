@@ -211,7 +211,7 @@ TEST(ScanPreview, HalvedUntilAMegapixelAndAveraged)
     ASSERT_EQ(preview.save(path), 0);
     const QImage small(path);
     ASSERT_EQ(small.size(), QSize(1024, 512));
-    EXPECT_NEAR(qGray(small.pixel(500, 200)), (0 + 100 + 200 + 255 + 2) / 4, 2);
+    EXPECT_NEAR(qGray(small.pixel(500, 200)), (0 + 100 + 200 + 255) / 4.0, 2);
 }
 
 // Post-processing of a data file the test writes itself.

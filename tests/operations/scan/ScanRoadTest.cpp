@@ -149,7 +149,8 @@ TEST_P(ScanFailures, EndTheScanWithItsCodeAndNoPage)
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(scan(scanSettings(2, 0, 0)), GetParam().result);
-    EXPECT_LT(clock.elapsed(), 2000);
+    // The end comes with the printer's answer, not after a read wait sat out.
+    EXPECT_LT(clock.elapsed(), waits().readMs);
     const std::string expected = GetParam().letters;
     EXPECT_EQ(lettersSoon(expected).substr(0, expected.size()), expected);
     EXPECT_FALSE(completed());

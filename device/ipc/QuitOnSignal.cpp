@@ -1,4 +1,4 @@
-#include "QuitOnSignal.h"
+#include "ipc/QuitOnSignal.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,0 +1,6 @@
+#include "Service.h"
+
+int main(int argc, char **argv)
+{
+    return runService(argc, argv);
+}
