@@ -40,6 +40,15 @@ public:
     virtual const char *getDeviceAddress(Printer_struct *printer);
     virtual int getDeviceId(Printer_struct *printer, char *buf, int len);
 
+    // One request and its reply (the vendor channel's exchange), for a
+    // transport that carries a byte stream. beginExchange, before the
+    // request goes out, drops what the printer sent before it (the rest of
+    // an abandoned reply, a packet nobody asked for), and from then on the
+    // reads of the reply share one read wait, however the bytes trickle in;
+    // endExchange ends that. The USB control transfers need neither.
+    virtual void beginExchange() { }
+    virtual void endExchange() { }
+
     int setUri(const char *uri);
     bool is_the_same_device(Printer_struct *printer);
     // Whether the last open found the device (USB); always 0 on the network.

@@ -5,6 +5,7 @@
 #include "DeviceStatus.h"
 #include "files/UIConfig.h"
 #include "net/NetIO.h"
+#include "net/SnmpBer.h"
 #include "net/SnmpClient.h"
 #include "store/StatusManager.h"
 
@@ -148,7 +149,7 @@ void StatusObject::update_net_status(QList<QList<Printer_struct>> printers_list)
         std::vector<const char *> texts;
         for (const QByteArray &host : hosts)
             texts.push_back(host.constData());
-        char buffer[kSnmpMaxReply];
+        char buffer[kSnmpMaxDeviceId + 1]; // a whole device id and its terminator
         SnmpQueryContext context;
         context.buffer = buffer;
         context.bufferSize = int(sizeof buffer);

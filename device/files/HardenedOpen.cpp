@@ -8,8 +8,9 @@
 namespace {
 
 // Opens without following symlinks and keeps the descriptor only for a
-// regular file; `info` receives its status. A file it creates starts with
-// `createMode` (less the umask).
+// regular file of one link: a hard link planted at our path would make us
+// read, write or lock someone else's file under our name. `info` receives
+// its status. A file it creates starts with `createMode` (less the umask).
 int openRegular(const char *path, int flags, struct stat *info, mode_t createMode = 0666)
 {
     if (!path) {
@@ -27,6 +28,13 @@ int openRegular(const char *path, int flags, struct stat *info, mode_t createMod
         errno = EINVAL;
         return -1;
     }
+    // (No link at all is a file removed since we opened it: the lock files
+    // come and go, and FileLocker looks again after taking the lock.)
+    if (info->st_nlink > 1) {
+        ::close(fd);
+        errno = EMLINK;
+        return -1;
+    }
     // O_NONBLOCK only kept a planted FIFO from blocking the open.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
@@ -34,7 +42,7 @@ int openRegular(const char *path, int flags, struct stat *info, mode_t createMod
 
 } // namespace
 
-int openSharedFile(const char *path, int flags, int mode)
+int openSharedFile(const char *path, int flags, int mode, struct stat *opened)
 {
     struct stat info
     {
@@ -44,6 +52,8 @@ int openSharedFile(const char *path, int flags, int mode)
     const int fd = openRegular(path, flags | O_CREAT, &info, createMode);
     if (fd < 0)
         return -1;
+    if (opened)
+        *opened = info;
     // Only the owner may change the mode; a file someone else created keeps
     // the mode its creator gave it, which is good enough to share it.
     if (mode >= 0 && (info.st_mode & 07777) != static_cast<mode_t>(mode)

@@ -6,17 +6,20 @@
 
 // Opens a file that other users' programs may share in /tmp (a lock file, a
 // log) without letting anyone redirect us: symlinks are not followed, the
-// result must be a regular file, and the descriptor is close-on-exec so that
-// no program we start inherits it (or the lock on it). `flags` are the access
-// flags (O_RDWR, O_APPEND, ...); O_CREAT is always added. When `mode` is not
-// -1 the permission bits are set on the open descriptor, so that the umask
-// does not narrow a file that another program must be able to open. Returns
-// the descriptor, or -1 (errno set).
-int openSharedFile(const char *path, int flags, int mode = -1);
+// result must be a regular file with no other link (a hard link would be
+// someone else's file under our name), and the descriptor is close-on-exec
+// so that no program we start inherits it (or the lock on it). `flags` are
+// the access flags (O_RDWR, O_APPEND, ...); O_CREAT is always added, O_TRUNC
+// never belongs there (see IniStateFile::write). When `mode` is not -1 the
+// permission bits of a file we own are set on the open descriptor, so that
+// the umask does not narrow a file that another program must be able to
+// open; another owner's file keeps its mode. `opened` (may be null)
+// receives the file's status. Returns the descriptor, or -1 (errno set).
+int openSharedFile(const char *path, int flags, int mode = -1, struct stat *opened = nullptr);
 
 // Opens an existing shared file for reading with the same checks (no
-// symlink, a regular file, close-on-exec), never creating it. -1 when it is
-// missing or not a regular file.
+// symlink, a regular file of one link, close-on-exec), never creating it.
+// -1 when it is missing or not such a file.
 int openSharedFileForReading(const char *path);
 
 // Whether two stat results name one file (device and inode).

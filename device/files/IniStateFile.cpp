@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 IniStateFile::IniStateFile(const char *filePath)
@@ -39,7 +40,12 @@ IniStateFile::Values IniStateFile::parse(const QByteArray &text)
         const int equals = line.indexOf('=');
         if (!general || equals <= 0)
             continue;
-        values.insert(QString::fromLatin1(line.left(equals).trimmed()),
+        // A name with a zero byte in it would read as another (shorter) name
+        // than the one in the file, and could not be written back as it was.
+        const QByteArray key = line.left(equals).trimmed();
+        if (key.isEmpty() || key.contains('\0'))
+            continue;
+        values.insert(QString::fromLatin1(key.constData(), key.size()),
             IniText::unescapedValue(line.mid(equals + 1)));
     }
     return values;
@@ -77,12 +83,26 @@ int IniStateFile::intValue(const QString &key) const
 
 bool IniStateFile::write(const Values &values) const
 {
-    const int fd = openSharedFile(path, O_WRONLY, 0666);
+    struct stat info
+    {
+    };
+    const int fd = openSharedFile(path, O_WRONLY, 0666, &info);
     if (fd < 0)
         return false;
-    // Truncated only now that it is known to be our regular file.
-    const QByteArray text = format(values);
-    const bool ok = ::ftruncate(fd, 0) == 0 && writeAll(fd, text.constData(), size_t(text.size()));
+    QByteArray text = format(values);
+    bool ok = true;
+    if (info.st_uid == ::geteuid()) {
+        // Cut only now that it is known to be our own regular file.
+        ok = ::ftruncate(fd, 0) == 0;
+    } else if (info.st_size > maxSize) {
+        ok = false; // not a state file: nothing of ours would be read from it
+    } else if (text.size() < info.st_size) {
+        // The other program's file, shared with us: we write into it but
+        // never cut it. What is left of a longer old text becomes empty
+        // lines, which every reader of the form skips.
+        text.append(QByteArray(int(info.st_size) - text.size(), '\n'));
+    }
+    ok = ok && writeAll(fd, text.constData(), size_t(text.size()));
     ::close(fd);
     return ok;
 }

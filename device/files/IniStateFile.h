@@ -8,7 +8,7 @@
 // following symlinks, read with a size cap and parsed for plain values only
 // (never a serialised variant), and written in place with mode 0666 set on
 // the descriptor, so that whichever program created it, the other can still
-// rewrite it.
+// rewrite it. A file of another owner keeps its mode and is never cut.
 class IniStateFile
 {
 public:

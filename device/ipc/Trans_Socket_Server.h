@@ -26,7 +26,10 @@ public:
     int acceptClient() override;
 
     bool isListening() const { return sock >= 0; }
-    // Wakes a thread blocked in acceptClient; it then returns -1.
+    // The listening descriptor (for a wait on it), or -1.
+    int listeningSocket() const { return sock; }
+    // Wakes a thread blocked in acceptClient (it then returns -1) or waiting
+    // on the listening descriptor.
     void shutdownListening();
 
 private:

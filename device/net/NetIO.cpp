@@ -4,13 +4,17 @@
 #include "cups/ProcessRunner.h"
 #include "net/SnmpClient.h"
 
+#include <QDebug>
 #include <QHostInfo>
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <atomic>
 #include <cstring>
 
 namespace {
+
+std::atomic<DnssdResolver> dnssdResolver { resolveDnssdUri };
 
 // The host part of a resolved dnssd URI: what follows "scheme://" up to the
 // next ':' (so a port ends it; without a port the path stays attached).
@@ -42,7 +46,7 @@ QString addressFromPingOutput(const QByteArray &output)
 QHostAddress resolveDnssd(const char *uri, int pingMs)
 {
     char resolved[256] = {};
-    resolveDnssdUri(uri, resolved, sizeof resolved);
+    dnssdResolver.load()(uri, resolved, sizeof resolved);
     const QString host = hostOfResolvedUri(resolved);
     if (host.isEmpty())
         return QHostAddress();
@@ -93,6 +97,11 @@ QHostAddress resolveHostAddress(const QString &host)
             return candidate;
     }
     return found.isEmpty() ? QHostAddress() : found.first();
+}
+
+DnssdResolver setDnssdResolver(DnssdResolver resolver)
+{
+    return dnssdResolver.exchange(resolver ? resolver : resolveDnssdUri);
 }
 
 QString getDeviceUriAddress(const char *uri)
@@ -185,14 +194,44 @@ int NetIO::write(const char *buf, int len)
     return int(written);
 }
 
+void NetIO::beginExchange()
+{
+    inExchange = true;
+    replyDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    if (!opened || !socket)
+        return;
+    // Whatever has arrived by now answers no request of ours. A printer that
+    // keeps sending is not drained for ever: a megabyte, then the request.
+    qint64 dropped = socket->bytesAvailable();
+    socket->readAll();
+    while (dropped < (1 << 20) && socket->waitForReadyRead(0)) {
+        dropped += socket->bytesAvailable();
+        socket->readAll();
+    }
+    if (dropped > 0)
+        qDebug() << "[NetIO][beginExchange] dropped" << dropped << "bytes nobody asked for";
+}
+
+void NetIO::endExchange()
+{
+    inExchange = false;
+}
+
 int NetIO::read(char *buf, int len)
 {
     if (!opened || !socket || !buf || len < 0)
         return -1;
+    // In an exchange one read wait covers the whole reply, however its bytes
+    // trickle in: a printer must not hold the command thread longer than a
+    // silent one. Other reads (the scanner's page data, which may take a
+    // while to come whole) wait afresh whenever bytes arrive.
+    if (inExchange && replyDeadline.isForever())
+        replyDeadline = QDeadlineTimer(timeouts.readMs);
     int total = 0;
     while (total < len) {
         lastError = 0;
-        if (socket->bytesAvailable() <= 0 && !socket->waitForReadyRead(timeouts.readMs)) {
+        const int waitMs = inExchange ? int(replyDeadline.remainingTime()) : timeouts.readMs;
+        if (socket->bytesAvailable() <= 0 && !socket->waitForReadyRead(waitMs)) {
             // A time-out or a connection the printer closed: no data in time.
             lastError = 101;
             break;

@@ -3,6 +3,7 @@
 #include "DeviceIO.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QString>
 
@@ -44,6 +45,8 @@ public:
     int getDeviceId(char *buf, int len) override;
     const char *getDeviceAddress() override;
     int getDeviceLinkStatus() override { return lastError; }
+    void beginExchange() override;
+    void endExchange() override;
 
 private:
     bool isLinkLocal() const;
@@ -54,6 +57,8 @@ private:
     int lastError = 0;
     Timeouts timeouts;
     QByteArray addressText; // what getDeviceAddress hands out
+    bool inExchange = false;
+    QDeadlineTimer replyDeadline; // of the exchange's reply; forever until its first read
 };
 
 // One address for a host text: a literal as it is, otherwise the first IPv4
@@ -62,3 +67,9 @@ QHostAddress resolveHostAddress(const QString &host);
 
 // The address text that NetIO::resolve would find for a device URI.
 QString getDeviceUriAddress(const char *uri);
+
+// Turns a "dnssd://" URI into the URI of the service it names, as CUPS's
+// resolver (resolveDnssdUri) does by default. setDnssdResolver puts another
+// in place (tests, which have no mDNS) and returns the one it replaces.
+using DnssdResolver = int (*)(const char *uri, char *resolved, int size);
+DnssdResolver setDnssdResolver(DnssdResolver resolver);

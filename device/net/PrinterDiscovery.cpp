@@ -79,12 +79,12 @@ void appendPrinter(Search &search, const char *address, const char *model)
 
 // A printer of the family answers with exactly one of the identifiers; a
 // NULL value, a prefix of one or a longer OID is something else.
-void handleReply(SnmpQueryContext *context, int length)
+void handleReply(SnmpQueryContext *context, const char *datagram, int length)
 {
     Search &search = *static_cast<Search *>(context->userData);
     for (const Identifier &identifier : search.identifiers) {
         if (identifier.length > 0
-            && snmpMatchValue(context->buffer, length, identifier.bytes, identifier.length)) {
+            && snmpMatchValue(datagram, length, identifier.bytes, identifier.length)) {
             appendPrinter(search, context->sender, identifier.model);
             return;
         }

@@ -15,6 +15,7 @@ const unsigned char kDeviceIdOid[]
 // OID contents of sysObjectID.0 (1.3.6.1.2.1.1.2.0).
 const unsigned char kSysObjectIdOid[] = { 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x02, 0x00 };
 
+// kSnmpDeviceIdRequestId and kSnmpPlainRequestId as they go on the wire.
 const unsigned char kDeviceIdRequestId[] = { 0x66, 0x02, 0x52, 0x0B };
 const unsigned char kZeroRequestId[] = { 0x00 };
 
@@ -159,11 +160,30 @@ const char *readIntegerField(const char *p, const char *end, char *firstByte)
     return p + length;
 }
 
+// Whether the INTEGER contents at `p` (`length` bytes, two's complement,
+// most significant first) have the value `expected`. Any length is read,
+// as an agent may pad a number with leading bytes.
+bool integerEquals(const char *p, int length, int64_t expected)
+{
+    const bool negative = length > 0 && (static_cast<unsigned char>(p[0]) & 0x80);
+    // Bytes beyond the last eight must only extend the sign.
+    const unsigned char extension = negative ? 0xFF : 0x00;
+    for (int i = 0; i + 8 < length; ++i) {
+        if (static_cast<unsigned char>(p[i]) != extension)
+            return false;
+    }
+    uint64_t value = negative ? ~uint64_t(0) : 0;
+    for (int i = length > 8 ? length - 8 : 0; i < length; ++i)
+        value = (value << 8) | static_cast<unsigned char>(p[i]);
+    return static_cast<int64_t>(value) == expected;
+}
+
 // The walk shared by the parsers; `pduTagB` is a second accepted PDU tag
-// (0 for none).
+// (0 for none); with `expectedId` given, a request-id of another value
+// refuses the reply.
 bool walkResponse(const char *msg, int length, unsigned char pduTagB, int *version, char *community,
     int communitySize, char *requestId, char *errorStatus, char *errorIndex,
-    SnmpValueCallback callback, void *context)
+    SnmpValueCallback callback, void *context, std::optional<int64_t> expectedId = std::nullopt)
 {
     if (!msg || length < 2)
         return false;
@@ -203,6 +223,12 @@ bool walkResponse(const char *msg, int length, unsigned char pduTagB, int *versi
     if (!p || p + fieldLength != end)
         return false;
 
+    if (expectedId) {
+        int idLength = 0;
+        const char *id = readHeader(p, end, kBerInteger, &idLength);
+        if (!id || idLength < 1 || !integerEquals(id, idLength, *expectedId))
+            return false;
+    }
     p = readIntegerField(p, end, requestId);
     if (p)
         p = readIntegerField(p, end, errorStatus);
@@ -268,8 +294,8 @@ void rememberLastValue(const char *, int, int, const char *value, int valueLengt
     last->seen = true;
 }
 
-SnmpReply readText(
-    const char *msg, int length, char *out, int outSize, SnmpValueCallback callback, int limit)
+SnmpReply readText(const char *msg, int length, char *out, int outSize, SnmpValueCallback callback,
+    int limit, std::optional<int64_t> requestId)
 {
     if (!out || outSize < 1)
         return SnmpReply::NotAResponse;
@@ -279,8 +305,8 @@ SnmpReply readText(
     SnmpTextValue target;
     target.text = scratch;
     target.size = limit + 1;
-    if (!walkResponse(
-            msg, length, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, callback, &target))
+    if (!walkResponse(msg, length, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, callback,
+            &target, requestId))
         return SnmpReply::NotAResponse;
     if (!target.accepted)
         return SnmpReply::NoValue;
@@ -475,14 +501,16 @@ void outputDeviceSNValue(
     copyText(static_cast<SnmpTextValue *>(context), value, valueLength, kSnmpMaxSerial);
 }
 
-SnmpReply snmpReadDeviceId(const char *msg, int length, char *out, int outSize)
+SnmpReply snmpReadDeviceId(
+    const char *msg, int length, char *out, int outSize, std::optional<int64_t> requestId)
 {
-    return readText(msg, length, out, outSize, outputDeviceIdValue, kSnmpMaxDeviceId);
+    return readText(msg, length, out, outSize, outputDeviceIdValue, kSnmpMaxDeviceId, requestId);
 }
 
-SnmpReply snmpReadSerial(const char *msg, int length, char *out, int outSize)
+SnmpReply snmpReadSerial(
+    const char *msg, int length, char *out, int outSize, std::optional<int64_t> requestId)
 {
-    return readText(msg, length, out, outSize, outputDeviceSNValue, kSnmpMaxSerial);
+    return readText(msg, length, out, outSize, outputDeviceSNValue, kSnmpMaxSerial, requestId);
 }
 
 bool snmpParseDeviceId(const char *msg, int length, char *out, int outSize)

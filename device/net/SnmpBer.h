@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 // The little BER that our SNMP client speaks: an encoder for the three
 // GetRequests we send and a reader that accepts exactly the shape of a
 // GetResponse. No SNMP library is used; every length that comes from the
@@ -17,6 +20,15 @@ constexpr int kBerMaxOidBytes = 128;
 constexpr int kSnmpMaxDeviceId = 2048;
 // Longest serial number text a reply may hand over (a terminator follows).
 constexpr int kSnmpMaxSerial = 64;
+// Room for any UDP datagram: a reply is always received whole, however long
+// the device id in it.
+constexpr int kSnmpMaxDatagram = 65536;
+
+// The request ids of our requests: the device-id request carries
+// 0x6602520B, the serial and discovery requests 0. A query takes only a
+// reply with the id of the request it sent.
+constexpr int64_t kSnmpDeviceIdRequestId = 0x6602520B;
+constexpr int64_t kSnmpPlainRequestId = 0;
 
 // BER value tags we look at.
 enum : unsigned char {
@@ -125,9 +137,13 @@ bool snmpParseSerial(const char *msg, int length, char *out, int outSize);
 // What a datagram turned out to be, for the queries that must tell a
 // printer's refusal from noise.
 enum class SnmpReply {
-    NotAResponse, // not a GetResponse at all: keep listening
+    NotAResponse, // not a GetResponse at all, or one to another request: keep listening
     NoValue, // a GetResponse whose value was refused
     Value, // a GetResponse with the value
 };
-SnmpReply snmpReadDeviceId(const char *msg, int length, char *out, int outSize);
-SnmpReply snmpReadSerial(const char *msg, int length, char *out, int outSize);
+// As snmpParseDeviceId / snmpParseSerial; with `requestId` given, a reply
+// whose request-id has another value counts as NotAResponse.
+SnmpReply snmpReadDeviceId(const char *msg, int length, char *out, int outSize,
+    std::optional<int64_t> requestId = std::nullopt);
+SnmpReply snmpReadSerial(const char *msg, int length, char *out, int outSize,
+    std::optional<int64_t> requestId = std::nullopt);

@@ -164,6 +164,9 @@ void receiveReplies(
     const auto deadline = deadlineIn(budgetMs);
     std::vector<bool> answered(asked.size(), false);
     size_t answers = 0;
+    // Each datagram is received whole, however long: only what is taken
+    // from it is bounded by the caller's buffer.
+    std::vector<char> datagram(kSnmpMaxDatagram);
     while (context->running) {
         const auto until
             = context->quietMs >= 0 ? std::min(deadline, deadlineIn(context->quietMs)) : deadline;
@@ -173,8 +176,8 @@ void receiveReplies(
         }
         sockaddr_storage from {};
         socklen_t fromSize = sizeof from;
-        const ssize_t received = ::recvfrom(fd, context->buffer, size_t(context->bufferSize),
-            MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&from), &fromSize);
+        const ssize_t received = ::recvfrom(fd, datagram.data(), datagram.size(), MSG_DONTWAIT,
+            reinterpret_cast<sockaddr *>(&from), &fromSize);
         if (received < 0)
             continue;
         size_t index = 0;
@@ -185,10 +188,10 @@ void receiveReplies(
             continue;
         addressText(from, context->sender, int(sizeof context->sender));
         if (context->acceptAnySender && context->replyHandler) {
-            context->replyHandler(context, int(received));
+            context->replyHandler(context, datagram.data(), int(received));
             continue;
         }
-        const bool isAnswer = snmpHandleReply(context, int(received));
+        const bool isAnswer = snmpHandleReply(context, datagram.data(), int(received));
         if (isAnswer && wasAsked && !context->acceptAnySender && !answered[index]) {
             answered[index] = true;
             if (++answers == asked.size())
@@ -232,15 +235,17 @@ int snmpGetDeviceId(int family, const char *host, char *out, int outSize, int wa
     if (!sent)
         return -1;
 
-    // The first GetResponse decides; anything else that arrives (or a
-    // failed receive, such as a port-unreachable report) is passed over.
+    // The first GetResponse to our request decides; anything else that
+    // arrives (or a failed receive, such as a port-unreachable report) is
+    // passed over.
     const auto deadline = deadlineIn(waitMs);
+    std::vector<char> reply(kSnmpMaxDatagram);
     while (waitReadable(socket.fd(), deadline)) {
-        char reply[kSnmpMaxReply];
-        const ssize_t received = ::recv(socket.fd(), reply, sizeof reply, MSG_DONTWAIT);
+        const ssize_t received = ::recv(socket.fd(), reply.data(), reply.size(), MSG_DONTWAIT);
         if (received < 0)
             continue;
-        switch (snmpReadDeviceId(reply, int(received), out, outSize)) {
+        switch (
+            snmpReadDeviceId(reply.data(), int(received), out, outSize, kSnmpDeviceIdRequestId)) {
         case SnmpReply::Value:
             return 0;
         case SnmpReply::NoValue:
@@ -297,14 +302,14 @@ bool snmpGetSerial(int family, const char *host, const char *community, const ch
     bool result = false;
     bool listening = true;
     const auto deadline = deadlineIn(waitMs);
+    std::vector<char> reply(kSnmpMaxDatagram);
     while (listening && waitReadable(socket.fd(), deadline)) {
-        char reply[kSnmpMaxReply];
-        const ssize_t received = ::recv(socket.fd(), reply, sizeof reply, MSG_DONTWAIT);
+        const ssize_t received = ::recv(socket.fd(), reply.data(), reply.size(), MSG_DONTWAIT);
         printf(v6 ? "NetSnmpGetV6 recvfrom nRecv = %d\n" : "snmp_get_SN_v4 recvfrom nRecv = %d\n",
             int(received));
         if (received < 0)
             continue;
-        switch (snmpReadSerial(reply, int(received), out, outSize)) {
+        switch (snmpReadSerial(reply.data(), int(received), out, outSize, kSnmpPlainRequestId)) {
         case SnmpReply::Value:
             result = true;
             listening = false;
@@ -344,17 +349,17 @@ int snmp_get_deviceSN(const char *host, char *out, int outSize)
     return NetSnmpGetV6(host, nullptr, kSnmpSerialOid, out, outSize) ? 1 : 0;
 }
 
-bool snmpHandleReply(SnmpQueryContext *context, int length)
+bool snmpHandleReply(SnmpQueryContext *context, const char *datagram, int length)
 {
-    if (!context || !context->buffer || context->bufferSize < 1)
+    if (!context || !context->buffer || context->bufferSize < 1 || !datagram)
         return false;
     if (!context->deliver) {
         context->running = false;
         return true;
     }
-    char deviceId[kSnmpMaxReply];
-    const SnmpReply reply
-        = snmpReadDeviceId(context->buffer, length, deviceId, int(sizeof deviceId));
+    char deviceId[kSnmpMaxDeviceId + 1];
+    const SnmpReply reply = snmpReadDeviceId(
+        datagram, length, deviceId, int(sizeof deviceId), kSnmpDeviceIdRequestId);
     if (reply == SnmpReply::Value) {
         const size_t count = strnlen(deviceId, size_t(context->bufferSize) - 1);
         memcpy(context->buffer, deviceId, count);

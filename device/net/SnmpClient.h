@@ -13,14 +13,15 @@ constexpr const char *kSnmpSerialOid = "1.3.6.1.2.1.43.5.1.1.17.1";
 constexpr int kSnmpPort = 161;
 // How long a single-host query waits for its reply.
 constexpr int kSnmpReplyWaitMs = 5000;
-// The largest reply datagram we read.
-constexpr int kSnmpMaxReply = 1024;
 
 // The device id of the printer at the IPv4 address `host` into `out` (at most
 // outSize - 1 characters and a terminator). Sends the request 4 times
-// (IPv6: 5 times) and waits up to 5 s for the answer. 0 when a device id
-// came; -1 for an invalid address, a socket or send failure, silence, or a
-// reply that carries no device id. `out` is untouched unless 0 is returned.
+// (IPv6: 5 times) and waits up to 5 s for the answer to that request (a
+// reply with another request id is passed over). The reply is received
+// whole, whatever its length, and only the copy is bounded by `out`. 0 when
+// a device id came; -1 for an invalid address, a socket or send failure,
+// silence, or a reply that carries no device id. `out` is untouched unless
+// 0 is returned.
 int snmpGetDeviceIdV4(const char *host, char *out, int outSize);
 int snmpGetDeviceIdV6(const char *host, char *out, int outSize);
 
@@ -45,12 +46,13 @@ using SnmpDeviceIdCallback
 
 // Sends the device-id request once to each host (IPv4 / IPv6 address texts)
 // and calls `callback` for every reply with a device id. Replies from
-// addresses not in the list are ignored; invalid address texts are skipped.
-// Listens until every host that was asked has answered, for at most
-// (count + 4) s. `buffer` of `bufferSize` bytes receives the raw replies and
-// then holds each device id text. 0 when the query ran (also for an empty
-// list); -1 for a missing buffer, a socket failure, a failed last send, or a
-// list in which no address is valid.
+// addresses not in the list, and replies to another request, are ignored;
+// invalid address texts are skipped. Listens until every host that was
+// asked has answered, for at most (count + 4) s. Each reply is received
+// whole; `buffer` of `bufferSize` bytes then holds its device id text (cut
+// to fit). 0 when the query ran (also for an empty list); -1 for a missing
+// buffer, a socket failure, a failed last send, or a list in which no
+// address is valid.
 int snmpQueryDeviceIdV4(const char **hosts, int count, char *buffer, int bufferSize,
     SnmpDeviceIdCallback callback, void *userData);
 int snmpQueryDeviceIdV6(const char **hosts, int count, char *buffer, int bufferSize,
@@ -83,10 +85,10 @@ struct SnmpQueryContext
     // Listening also ends after this long without a datagram; below 0 it
     // goes on for the whole budget.
     int quietMs = -1;
-    // Broadcast mode: called with every datagram (its bytes in `buffer`, its
-    // sender's address text in `sender`) in place of the device-id parse,
-    // for a query that sent another request than the device id's.
-    void (*replyHandler)(SnmpQueryContext *context, int length) = nullptr;
+    // Broadcast mode: called with every datagram, whole (its sender's
+    // address text in `sender`), in place of the device-id parse, for a
+    // query that sent another request than the device id's.
+    void (*replyHandler)(SnmpQueryContext *context, const char *datagram, int length) = nullptr;
 };
 
 // The multi-host query of snmpQueryDeviceIdV4 / V6 on `context`.
@@ -99,9 +101,10 @@ int snmpQueryHosts(SnmpQueryContext *context, const char **hosts, int count);
 // context, buffer or socket.
 int snmpReceiveReplies(SnmpQueryContext *context, int fd);
 
-// Handles one reply of `length` bytes that lies in context->buffer; true when
-// it was an SNMP GetResponse (with or without a device id).
-bool snmpHandleReply(SnmpQueryContext *context, int length);
+// Handles one reply datagram of `length` bytes: its device id goes into
+// context->buffer (cut to fit) and to the callback. True when it was the
+// GetResponse to our request (with or without a device id).
+bool snmpHandleReply(SnmpQueryContext *context, const char *reply, int length);
 
 // snmpGetDeviceIdV4 / V6 (`family` AF_INET or AF_INET6) waiting `waitMs`.
 int snmpGetDeviceId(int family, const char *host, char *out, int outSize, int waitMs);

@@ -23,7 +23,14 @@ std::FILE *wrap(int fd, const char *mode)
 
 std::FILE *createScanFile(const QString &path)
 {
-    return wrap(openSharedFile(QFile::encodeName(path).constData(), O_RDWR | O_TRUNC, 0600), "wb+");
+    // Emptied only once the opener has made sure it is our own file of one
+    // link: O_TRUNC at the open would empty whatever a link there leads to.
+    int fd = openSharedFile(QFile::encodeName(path).constData(), O_RDWR, 0600);
+    if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    return wrap(fd, "wb+");
 }
 
 std::FILE *openScanFile(const QString &path)

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int maxReads = 20;
 constexpr int netReadTimedOut = 101;
+constexpr int vendorPort = 9100;
 
 } // namespace
 
@@ -34,11 +35,12 @@ int LShell::open(Printer_struct *printer)
         return -1;
     }
     m_device = m_deviceManager->getDevice(printer);
+    m_lastExchangeFailed = false;
     if (!m_device)
         return -1;
     // Port 9100 on the network; on USB the default interface.
     const int rc
-        = m_device->open(printer, m_device->getDeviceType() == DeviceKindNetwork ? 9100 : -1);
+        = m_device->open(printer, m_device->getDeviceType() == DeviceKindNetwork ? vendorPort : -1);
     if (rc == 0)
         clear_input(m_device);
     return rc;
@@ -46,6 +48,7 @@ int LShell::open(Printer_struct *printer)
 
 int LShell::close()
 {
+    m_lastExchangeFailed = false;
     return m_device ? m_device->close() : -1;
 }
 
@@ -101,10 +104,34 @@ int LShell::exchange(int commandClass, int subCommand, const char *payload, char
     return 0;
 }
 
+// After an exchange that failed, the printer may still answer it: late, or
+// with the rest of a reply it had begun. Those bytes must never be read as
+// the answer to the next request, so the next exchange starts on a fresh
+// connection (on USB, where there is none to drop, the printer is drained
+// once, as after an open).
 int LShell::transfer(const char *request, int requestLength, char *reply, int replyLength)
 {
     if (!m_device)
         return -1;
+    if (m_lastExchangeFailed) {
+        if (m_device->getDeviceType() == DeviceKindNetwork) {
+            m_device->close();
+            if (m_device->open(vendorPort) != 0)
+                return -1;
+        } else {
+            clear_input(m_device);
+        }
+        m_lastExchangeFailed = false;
+    }
+    m_device->beginExchange();
+    const int rc = exchangeOnce(request, requestLength, reply, replyLength);
+    m_device->endExchange();
+    m_lastExchangeFailed = rc != 0;
+    return rc;
+}
+
+int LShell::exchangeOnce(const char *request, int requestLength, char *reply, int replyLength)
+{
     const int kind = m_device->getDeviceType();
     const int written = m_device->write(request, requestLength);
     if (written < 1)

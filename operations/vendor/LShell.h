@@ -13,6 +13,10 @@ class DeviceIOManager;
 // Results: 0 done; 1..255 the printer's result byte of a set; -1 no valid
 // reply, a failed write or a refused argument; -3 channel never opened;
 // -6 command not in the size table.
+//
+// No byte of one exchange answers another: bytes waiting before a request
+// are dropped, the whole reply has one read wait, and after a failed
+// exchange the next one starts on a fresh connection.
 class LShell
 {
 public:
@@ -79,11 +83,13 @@ public:
     int copy_get_defaultPara(char *block12);
 
 private:
+    int exchangeOnce(const char *request, int requestLength, char *reply, int replyLength);
     int exchange(int commandClass, int subCommand, const char *payload, char *data, int length);
     int sendByte(int commandClass, int subCommand, char value);
     int setIpv4Block(int commandClass, int subCommand, const char *block19, const char *method);
 
     DeviceIO *m_device = nullptr; // borrowed from the manager; close() keeps it
+    bool m_lastExchangeFailed = false; // the next exchange starts afresh
     DeviceIOManager *m_deviceManager;
     PauseFunction m_pause;
 };

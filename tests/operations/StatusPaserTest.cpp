@@ -1,8 +1,10 @@
 // Status interpretation: the code table over every code the printer can
 // send (and some it cannot), the texts users read, and reading a real
 // (simulated) printer.
-#include "support/FakeDeviceIO.h"
 #include "EnglishStatusTexts.h"
+#include "support/FakeDeviceIO.h"
+#include "support/FakeUsbDeviceManager.h"
+#include "support/FakeUsbLibrary.h"
 
 #include "DeviceManager.h"
 #include "StatusPaser.h"
@@ -329,6 +331,35 @@ TEST_F(StatusRead, FoundUsbPrinterThatDoesNotAnswerKeepsItsStatus)
     EXPECT_EQ(status.error_str, QStringLiteral("kept"));
     EXPECT_FALSE(status.aux_flag);
     EXPECT_EQ(status.simple_status_str, QStringLiteral("Error"));
+}
+
+// The USB transport's own flag decides: a printer that is there but cannot
+// be claimed keeps what it showed, one that is gone shows offline.
+TEST_F(StatusRead, UsbPrinterThatIsGoneShowsOffline)
+{
+    sim::SimPrinter sim;
+    sim.status().setPrinterStatus(193);
+    FakeUsbLibrary bus;
+    FakeUsbDevice plugged;
+    plugged.printer = &sim;
+    FakeUsbDevice &device = bus.plug(plugged);
+    FakeUsbDeviceManager usbDevices(bus);
+    strcpy(printer.deviceUri, "usb://NORVEL/Tessiro%20M3?serial=QZSIM0000001");
+    StatusPaser paser(&usbDevices);
+    UIStruct_status status;
+    ASSERT_EQ(paser.getUIStatus(&printer, &status), 0);
+    EXPECT_EQ(status.status, 193);
+
+    device.claimError = LIBUSB_ERROR_BUSY;
+    ASSERT_EQ(paser.getUIStatus(&printer, &status), 0);
+    EXPECT_EQ(status.status, 193);
+    EXPECT_EQ(status.simple_status_str, QStringLiteral("Error"));
+
+    device.claimError = 0;
+    device.openError = LIBUSB_ERROR_NO_DEVICE;
+    ASSERT_EQ(paser.getUIStatus(&printer, &status), 0);
+    EXPECT_EQ(status.status, 241);
+    EXPECT_EQ(status.simple_status_str, QStringLiteral("Offline"));
 }
 
 TEST_F(StatusRead, NothingToReadLeavesTheRecord)

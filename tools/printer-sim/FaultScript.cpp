@@ -51,6 +51,12 @@ void FaultScript::setTrailing(uint16_t commandClass, uint8_t subCommand, Bytes t
     entry(commandClass, subCommand).trailing = std::move(trailing);
 }
 
+void FaultScript::setTrickle(uint16_t commandClass, uint8_t subCommand, int msPerByte)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    entry(commandClass, subCommand).trickleMs = msPerByte;
+}
+
 void FaultScript::clearVendorFault(uint16_t commandClass, uint8_t subCommand)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

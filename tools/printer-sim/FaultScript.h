@@ -22,6 +22,7 @@ struct VendorFault
     int wrongMagicReplies = 0; // the next N replies carry a wrong magic
     std::optional<std::size_t> shortReply; // send only the first N bytes of the reply
     Bytes trailing; // extra bytes sent right after the reply
+    int trickleMs = 0; // send the reply (and trailing bytes) one byte at a time, this far apart
 };
 
 // How the SNMP agent misbehaves; it applies to every datagram.
@@ -67,6 +68,7 @@ public:
     void setWrongMagic(uint16_t commandClass, uint8_t subCommand, int replies);
     void setShortReply(uint16_t commandClass, uint8_t subCommand, std::size_t bytes);
     void setTrailing(uint16_t commandClass, uint8_t subCommand, Bytes trailing);
+    void setTrickle(uint16_t commandClass, uint8_t subCommand, int msPerByte);
     void clearVendorFault(uint16_t commandClass, uint8_t subCommand);
 
     // The fault for one request; an answered one uses up a wrong-magic reply.

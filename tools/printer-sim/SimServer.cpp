@@ -148,6 +148,7 @@ void SimServer::run()
                 connection.waiting = false;
                 execute(connection, connection.delayed);
             }
+            trickle(connection, now);
             // Journals what arrived even from a peer that has gone away.
             if (connection.scanner)
                 serveScanner(connection);
@@ -176,6 +177,8 @@ int SimServer::pollTimeoutMs() const
     for (const Connection &connection : m_connections) {
         if (connection.waiting)
             next = std::min(next, connection.due);
+        if (!connection.trickle.empty())
+            next = std::min(next, connection.nextByte);
     }
     for (const Datagram &datagram : m_datagrams)
         next = std::min(next, datagram.due);
@@ -225,11 +228,12 @@ void SimServer::readConnection(Connection &connection)
     }
 }
 
-// Answers the buffered requests in order; a delayed answer holds back the
-// ones behind it, as on a printer that works through its input one by one.
+// Answers the buffered requests in order; a delayed or trickling answer
+// holds back the ones behind it, as on a printer that works through its
+// input one by one.
 void SimServer::serveConnection(Connection &connection)
 {
-    while (!connection.closed && !connection.waiting) {
+    while (!connection.closed && !connection.waiting && connection.trickle.empty()) {
         Bytes request;
         const VendorFramer::Result result = connection.framer.next(request);
         if (result == VendorFramer::Result::NeedMore)
@@ -259,7 +263,8 @@ void SimServer::serveConnection(Connection &connection)
             execute(connection, outcome);
         }
     }
-    if (connection.peerClosed && !connection.waiting && connection.out.empty())
+    if (connection.peerClosed && !connection.waiting && connection.trickle.empty()
+        && connection.out.empty())
         connection.closed = true;
 }
 
@@ -301,6 +306,13 @@ void SimServer::execute(Connection &connection, const VendorOutcome &outcome)
 {
     switch (outcome.action) {
     case VendorOutcome::Action::Reply:
+        if (outcome.trickleMs > 0) {
+            connection.trickle = outcome.reply;
+            connection.trickleGap = std::chrono::milliseconds(outcome.trickleMs);
+            connection.nextByte = Clock::now();
+            trickle(connection, connection.nextByte);
+            break;
+        }
         connection.out.insert(connection.out.end(), outcome.reply.begin(), outcome.reply.end());
         flush(connection);
         break;
@@ -311,6 +323,17 @@ void SimServer::execute(Connection &connection, const VendorOutcome &outcome)
     case VendorOutcome::Action::Silence:
         break;
     }
+}
+
+// The next byte of a trickled reply, when its time has come.
+void SimServer::trickle(Connection &connection, Clock::time_point now)
+{
+    if (connection.trickle.empty() || connection.closed || connection.nextByte > now)
+        return;
+    connection.out.push_back(connection.trickle.front());
+    connection.trickle.erase(connection.trickle.begin());
+    connection.nextByte = now + connection.trickleGap;
+    flush(connection);
 }
 
 void SimServer::flush(Connection &connection)

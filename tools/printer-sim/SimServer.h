@@ -22,8 +22,8 @@ class SnmpAgent;
 
 // The sockets of one simulated printer: TCP for the vendor commands and for
 // the scanner, UDP for SNMP, served by one thread with poll. Replies that a
-// fault delays wait in a queue, so one slow answer never holds up another
-// connection; page data is made only as fast as the host takes it.
+// fault delays or trickles wait in a queue, so one slow answer never holds up
+// another connection; page data is made only as fast as the host takes it.
 class SimServer
 {
 public:
@@ -58,6 +58,9 @@ private:
         bool waiting = false; // a delayed outcome is due at `due`
         Clock::time_point due;
         VendorOutcome delayed;
+        Bytes trickle; // reply bytes still to go out one at a time
+        std::chrono::milliseconds trickleGap { 0 };
+        Clock::time_point nextByte;
         std::unique_ptr<ScannerEngine> scanner; // set on the scanner port
         Bytes scannerInput; // read, not yet handed to the scanner
     };
@@ -80,6 +83,7 @@ private:
     void refill(Connection &connection);
     void execute(Connection &connection, const VendorOutcome &outcome);
     void flush(Connection &connection);
+    void trickle(Connection &connection, Clock::time_point now);
     void sendDueDatagrams(Clock::time_point now);
     int pollTimeoutMs() const;
 

@@ -99,6 +99,10 @@ VendorOutcome VendorEngine::handle(const Bytes &request)
         reply.insert(reply.end(), fault.trailing.begin(), fault.trailing.end());
         outcome.note = "scripted trailing bytes";
     }
+    if (fault.trickleMs > 0) {
+        outcome.trickleMs = fault.trickleMs;
+        outcome.note = "scripted trickle";
+    }
     return outcome;
 }
 

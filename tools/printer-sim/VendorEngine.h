@@ -20,6 +20,7 @@ struct VendorOutcome
     Action action = Action::Close;
     Bytes reply;
     int delayMs = 0;
+    int trickleMs = 0; // > 0: the reply goes out one byte at a time, this far apart
     std::string note; // why the request was refused or what fault was played
 };
 

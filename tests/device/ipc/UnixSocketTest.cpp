@@ -12,8 +12,11 @@
 #include <QSignalSpy>
 
 #include <cstring>
+#include <filesystem>
 #include <future>
+#include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -201,6 +204,66 @@ TEST(AppServer, ClientsThatHangUpOrStaySilentCannotStopIt)
     EXPECT_EQ(ask("still there").reply, "still there");
     EXPECT_LT(timer.elapsed(), 5000);
     ::close(silent);
+}
+
+// Open descriptors of this process.
+static int openDescriptors()
+{
+    int count = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+// Whether the server has closed its end of `fd` within `ms` (end of stream).
+static bool closedByServer(int fd, int ms)
+{
+    pollfd entry { fd, POLLIN, 0 };
+    if (::poll(&entry, 1, ms) != 1)
+        return false;
+    char byte;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+// Any local user may open connections to the service's socket and send
+// nothing: they cost only themselves. Each waits at most the I/O time-out,
+// only so many wait at once (the longest waiting goes first), and a good
+// client is answered at once while 500 idle ones are open.
+TEST(AppServer, IdleConnectionsCostOnlyThemselves)
+{
+    rlimit files {};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+
+    AppServer server(socketPath, callback_Server, nullptr, AppServer::AllUsers, 2000);
+    const int before = openDescriptors();
+    std::vector<int> idle;
+    for (int i = 0; i < 500; ++i) {
+        const int fd = connectRaw(socketPath);
+        ASSERT_GE(fd, 0) << i;
+        idle.push_back(fd);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 200)
+        QCoreApplication::processEvents();
+
+    timer.restart();
+    EXPECT_EQ(ask("startexe").reply, "startexe");
+    EXPECT_LT(timer.elapsed(), 1000) << "answered behind idle connections";
+    EXPECT_LE(openDescriptors() - before - 500, ServerThread::maxWaiting)
+        << "the server holds a bounded number of connections";
+
+    // The first idle ones were pushed out by later ones; the last waits
+    // until its time is up, and no longer.
+    EXPECT_TRUE(closedByServer(idle.front(), 0));
+    EXPECT_FALSE(closedByServer(idle.back(), 0));
+    EXPECT_TRUE(closedByServer(idle.back(), 4000));
+    for (int fd : idle)
+        ::close(fd);
 }
 
 TEST(TransSocket, RepliesWithoutAnswerAndPeerIdentity)

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -94,6 +98,51 @@ TEST_F(NetIOTest, SilenceAndShortRepliesTimeOutWith101)
     EXPECT_EQ(exchange(io), -1);
     EXPECT_EQ(io.getDeviceLinkStatus(), 101);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+}
+
+// In an exchange one read wait covers the whole reply: a printer that
+// trickles it cannot stretch the wait byte by byte. Outside one (the
+// scanner's page data) the wait starts afresh whenever bytes arrive.
+TEST_F(NetIOTest, TrickledReplyGetsOneReadWaitInAnExchange)
+{
+    NetIO io(shortTimeouts());
+    ASSERT_EQ(io.resolve("socket://127.0.0.5"), 0);
+    printer.faults().setTrickle(0x105, 0, 10); // 139 bytes in 1.4 s
+    ASSERT_EQ(io.open(9100), 0);
+    io.beginExchange();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(exchange(io), -1);
+    EXPECT_EQ(io.getDeviceLinkStatus(), 101);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    io.endExchange();
+    io.close();
+
+    ASSERT_EQ(io.open(9100), 0);
+    EXPECT_EQ(exchange(io), getWiredIpv4ReplySize);
+}
+
+// A printer that takes nothing in: the write is not confirmed within the
+// write wait, and the link status says so.
+TEST(NetIOWrite, WriteNotTakenTimesOutWith1)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(9100);
+    address.sin_addr.s_addr = htonl(0x7F000007); // 127.0.0.7
+    const int small = 4096;
+    ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+
+    NetIO io(shortTimeouts());
+    ASSERT_EQ(io.resolve("socket://127.0.0.7"), 0);
+    ASSERT_EQ(io.open(9100), 0);
+    const std::vector<char> block(64 << 20, 'x');
+    EXPECT_EQ(io.write(block.data(), int(block.size())), -1);
+    EXPECT_EQ(io.getDeviceLinkStatus(), 1);
+    io.close();
+    ::close(listener);
 }
 
 TEST_F(NetIOTest, ClosedOrUnreachableTransportFails)

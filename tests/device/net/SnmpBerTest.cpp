@@ -348,6 +348,45 @@ TEST(SnmpReply, DeviceIdIsCutToTheCallersBuffer)
     EXPECT_FALSE(snmpParseDeviceId(m.data(), m.size(), small.data(), 0));
 }
 
+// A query takes only the reply to the request it sent; the plain parsers
+// take any request id.
+TEST(SnmpReply, RequestIdOfTheQuery)
+{
+    struct Case
+    {
+        const char *what;
+        std::string id;
+        int64_t expected;
+        bool ours;
+    } cases[] = {
+        { "the device-id request's id", bytes({ 0x66, 0x02, 0x52, 0x0B }), kSnmpDeviceIdRequestId,
+            true },
+        { "one more", bytes({ 0x66, 0x02, 0x52, 0x0C }), kSnmpDeviceIdRequestId, false },
+        { "padded with a zero byte", bytes({ 0x00, 0x66, 0x02, 0x52, 0x0B }),
+            kSnmpDeviceIdRequestId, true },
+        { "nine bytes, the same value", bytes({ 0, 0, 0, 0, 0, 0x66, 0x02, 0x52, 0x0B }),
+            kSnmpDeviceIdRequestId, true },
+        { "negative", bytes({ 0xE6, 0x02, 0x52, 0x0B }), kSnmpDeviceIdRequestId, false },
+        { "zero for the serial request", bytes({ 0x00 }), kSnmpPlainRequestId, true },
+        { "the device-id id at the serial request", bytes({ 0x66, 0x02, 0x52, 0x0B }),
+            kSnmpPlainRequestId, false },
+        { "minus one", bytes({ 0xFF }), -1, true },
+        { "minus one, sign-extended", bytes({ 0xFF, 0xFF }), -1, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Reply r;
+        r.requestId = c.id;
+        r.value = "MFG:Q;";
+        const Message m(r.build());
+        char out[64] = "before";
+        EXPECT_EQ(snmpReadDeviceId(m.data(), m.size(), out, int(sizeof out), c.expected),
+            c.ours ? SnmpReply::Value : SnmpReply::NotAResponse);
+        EXPECT_STREQ(out, c.ours ? "MFG:Q;" : "before");
+        EXPECT_TRUE(snmpParseDeviceId(m.data(), m.size(), out, int(sizeof out)));
+    }
+}
+
 TEST(SnmpReply, SerialNumber)
 {
     struct Case

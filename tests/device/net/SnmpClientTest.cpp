@@ -132,6 +132,13 @@ TEST(SnmpSingleHost, NoDeviceIdIsAFailureAndKeepsTheBuffer)
                 const std::string full = snmptest::deviceIdReply("MFG:Cut;");
                 p.faults().setSnmpRawReply(toBytes(full.substr(0, full.size() - 1)));
             } },
+        { "reply to another request",
+            [](sim::SimPrinter &p) {
+                snmptest::Reply other;
+                other.requestId = snmptest::bytes({ 0x66, 0x02, 0x52, 0x0C });
+                other.value = "MFG:Other request;";
+                p.faults().setSnmpRawReply(toBytes(other.build()));
+            } },
     };
     for (const Case &c : cases) {
         printer->faults().clear();
@@ -150,6 +157,16 @@ TEST(SnmpSingleHost, NoDeviceIdIsAFailureAndKeepsTheBuffer)
     EXPECT_FALSE(snmpGetSerial(AF_INET, "127.0.0.22", nullptr, "1.3.6.1.2.1.43.5.1.1.17.2", serial,
         int(sizeof serial), kShortWaitMs));
     EXPECT_STREQ(serial, "previous");
+    // The answer to a device-id request is no answer to a serial request.
+    snmptest::Reply deviceIdAnswer;
+    deviceIdAnswer.version = 0;
+    deviceIdAnswer.oid = snmptest::serialOid;
+    deviceIdAnswer.value = "NOT-MY-ANSWER";
+    printer->faults().setSnmpRawReply(toBytes(deviceIdAnswer.build()));
+    EXPECT_FALSE(snmpGetSerial(
+        AF_INET, "127.0.0.22", nullptr, kSnmpSerialOid, serial, int(sizeof serial), kShortWaitMs));
+    EXPECT_STREQ(serial, "previous");
+    printer->faults().clear();
     // Asked with a community the printer does not share.
     EXPECT_FALSE(snmpGetSerial(AF_INET, "127.0.0.22", "nottamrex", kSnmpSerialOid, serial,
         int(sizeof serial), kShortWaitMs));
@@ -189,6 +206,39 @@ TEST(SnmpSingleHost, AddressTextsAreCheckedBeforeAnythingIsSent)
     EXPECT_EQ(snmp_get_deviceSN("", serial, int(sizeof serial)), -1);
     EXPECT_STREQ(id, "kept");
     EXPECT_STREQ(serial, "kept");
+}
+
+// A device id longer than a small datagram buffer: printers with long
+// command lists and descriptions send over a kilobyte.
+TEST(SnmpSingleHost, LongDeviceIdIsReadWholeAndCutOnlyToTheCallersBuffer)
+{
+    std::string longId = "MFG:Qnzel;MDL:Long;CMD:";
+    while (longId.size() < 1900)
+        longId += "PCL,POSTSCRIPT,RASTER,";
+    longId += ";";
+    auto printer = startPrinter("127.0.0.25", longId);
+    ASSERT_TRUE(printer);
+
+    std::vector<char> whole(kSnmpMaxDeviceId + 1);
+    EXPECT_EQ(snmpGetDeviceIdV4("127.0.0.25", whole.data(), int(whole.size())), 0);
+    EXPECT_EQ(std::string(whole.data()), longId);
+    char small[100];
+    EXPECT_EQ(snmpGetDeviceIdV4("127.0.0.25", small, int(sizeof small)), 0);
+    EXPECT_EQ(std::string(small), longId.substr(0, 99));
+
+    const char *hosts[] = { "127.0.0.25" };
+    Delivered delivered;
+    EXPECT_EQ(
+        snmpQueryDeviceIdV4(hosts, 1, whole.data(), int(whole.size()), collect, &delivered), 0);
+    EXPECT_EQ(delivered.idBySender["127.0.0.25"], longId);
+
+    // Our request id, written with a leading zero byte, is still ours.
+    snmptest::Reply padded;
+    padded.requestId = snmptest::bytes({ 0x00, 0x66, 0x02, 0x52, 0x0B });
+    padded.value = "MFG:Padded;";
+    printer->faults().setSnmpRawReply(toBytes(padded.build()));
+    EXPECT_EQ(snmpGetDeviceId(AF_INET, "127.0.0.25", small, int(sizeof small), kShortWaitMs), 0);
+    EXPECT_STREQ(small, "MFG:Padded;");
 }
 
 TEST(SnmpSingleHost, TwoThreadsEachGetTheirOwnPrinter)
@@ -292,8 +342,8 @@ TEST(SnmpMultiHost, ListEdges)
     EXPECT_EQ(snmpQueryDeviceIdV4(mixed, 4, nullptr, 0, collect, &delivered), -1);
     EXPECT_EQ(delivered.calls, 1);
 
-    // A buffer too small for the reply takes a cut datagram, which does not
-    // parse: no callback, and nothing written past the buffer.
+    // The reply is received whole; only the device id handed over is cut
+    // to the caller's buffer, and nothing is written past it.
     char small[16];
     Delivered cut;
     const char *one[] = { "127.0.0.81" };
@@ -304,7 +354,8 @@ TEST(SnmpMultiHost, ListEdges)
     context.userData = &cut;
     context.budgetMs = 300;
     EXPECT_EQ(snmpQueryHosts(&context, one, 1), 0);
-    EXPECT_EQ(cut.calls, 0);
+    EXPECT_EQ(cut.calls, 1);
+    EXPECT_EQ(cut.idBySender["127.0.0.81"], "MFG:Qnzel;MDL:8");
 
     auto six = startPrinter("::1", "MFG:Qnzel;MDL:six;");
     ASSERT_TRUE(six);

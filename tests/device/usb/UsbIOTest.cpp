@@ -265,14 +265,16 @@ TEST_F(UsbTransport, FailedOpensLeaveNothingBehind)
         int claimError;
         bool printing;
         int result;
+        unsigned char found; // what the status texts read as online (1) or offline (0)
     };
     const Case cases[] = {
-        { "no such printer", 0, "usb://NORVEL/Tessiro%20M7", 0, 0, false, -1 },
-        { "printer cannot be opened", 0, m3Uri, LIBUSB_ERROR_ACCESS, 0, false, -1 },
-        { "interface cannot be claimed", 0, m3Uri, 0, LIBUSB_ERROR_BUSY, false, LIBUSB_ERROR_BUSY },
+        { "no such printer", 0, "usb://NORVEL/Tessiro%20M7", 0, 0, false, -1, 0 },
+        { "printer cannot be opened", 0, m3Uri, LIBUSB_ERROR_ACCESS, 0, false, -1, 0 },
+        { "interface cannot be claimed", 0, m3Uri, 0, LIBUSB_ERROR_BUSY, false, LIBUSB_ERROR_BUSY,
+            1 },
         { "status use, interface cannot be claimed", -1, m3Uri, 0, LIBUSB_ERROR_IO, false,
-            LIBUSB_ERROR_IO },
-        { "queue printing", 0, m3Uri, 0, 0, true, 1 },
+            LIBUSB_ERROR_IO, 1 },
+        { "queue printing: not looked for", 0, m3Uri, 0, 0, true, 1, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,8 +290,26 @@ TEST_F(UsbTransport, FailedOpensLeaveNothingBehind)
         EXPECT_EQ(usb.open(c.mode), c.result);
         EXPECT_EQ(gbOpenDevice, c.openError == 0 && std::strcmp(c.uri, m3Uri) == 0);
         EXPECT_EQ(gbprintTestPageStatus, c.printing);
+        EXPECT_EQ(usb.foundFlag(), c.found);
         expectNothingHeld();
     }
+}
+
+// The printer was there at one open and is gone at the next: the flag
+// follows, so the status texts show it offline.
+TEST_F(UsbTransport, FoundFlagFollowsEachOpen)
+{
+    auto usb = transport();
+    ASSERT_EQ(usb->open(-1), 0);
+    EXPECT_EQ(usb->foundFlag(), 1);
+    usb->close();
+    first->openError = LIBUSB_ERROR_NO_DEVICE;
+    EXPECT_NE(usb->open(-1), 0);
+    EXPECT_EQ(usb->foundFlag(), 0);
+    first->openError = 0;
+    ASSERT_EQ(usb->open(-1), 0);
+    EXPECT_EQ(usb->foundFlag(), 1);
+    usb->close();
 }
 
 TEST_F(UsbTransport, ScanComponentUsingThisPrinter)

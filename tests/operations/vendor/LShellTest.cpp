@@ -220,6 +220,36 @@ TEST(LShellTransfer, SilentNetworkPrinterCostsOneReadWait)
     EXPECT_EQ(wrongMagic.device.reads, 3);
 }
 
+// After a failed exchange the printer may still send its answer; the next
+// exchange starts afresh: on a new connection on the network, after one
+// draining read on USB.
+TEST(LShellTransfer, NextExchangeAfterAFailureStartsAfresh)
+{
+    Channel network(net);
+    EXPECT_EQ(network.shell.toner_reset(), -1);
+    const int opens = network.device.opens;
+    network.device.replies.push_back(setReply(0x107, 0));
+    EXPECT_EQ(network.shell.toner_reset(), 0);
+    EXPECT_EQ(network.device.closes, 1);
+    EXPECT_EQ(network.device.opens, opens + 1);
+    EXPECT_EQ(network.device.openMode, 9100);
+    EXPECT_EQ(network.shell.toner_reset(), -1);
+    network.device.openResult = -1; // the printer has gone: nothing is sent
+    const size_t writes = network.device.writes.size();
+    EXPECT_EQ(network.shell.toner_reset(), -1);
+    EXPECT_EQ(network.device.writes.size(), writes);
+
+    Channel usbPrinter(usb);
+    usbPrinter.device.replies = { setReply(0x107, 0) };
+    EXPECT_EQ(usbPrinter.shell.toner_reset(), 0);
+    EXPECT_EQ(usbPrinter.shell.toner_reset(), -1);
+    // The late answer to the failed set, then the answer to the next one.
+    usbPrinter.device.replies = { setReply(0x107, 0), setReply(0x107, 7) };
+    usbPrinter.device.reads = 0;
+    EXPECT_EQ(usbPrinter.shell.toner_reset(), 7);
+    EXPECT_EQ(usbPrinter.device.reads, 2);
+}
+
 TEST(LShellTransfer, GetFailureLeavesTheBufferAlone)
 {
     Channel channel(net);

@@ -220,6 +220,8 @@ TEST_F(VendorChannel, ScriptedFaults)
                 f.setTrailing(0x107, 25, { 0xEE, 0xFF });
             },
             { { concat(tonerResetDone, { 0xEE, 0xFF }), false } }, 0 },
+        { "trickled a byte every 20 ms", [](sim::FaultScript &f) { f.setTrickle(0x107, 25, 20); },
+            { { tonerResetDone, false } }, 200 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
