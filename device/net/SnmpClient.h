@@ -104,7 +104,7 @@ int snmpReceiveReplies(SnmpQueryContext *context, int fd);
 // Handles one reply datagram of `length` bytes: its device id goes into
 // context->buffer (cut to fit) and to the callback. True when it was the
 // GetResponse to our request (with or without a device id).
-bool snmpHandleReply(SnmpQueryContext *context, const char *reply, int length);
+bool snmpHandleReply(SnmpQueryContext *context, const char *datagram, int length);
 
 // snmpGetDeviceIdV4 / V6 (`family` AF_INET or AF_INET6) waiting `waitMs`.
 int snmpGetDeviceId(int family, const char *host, char *out, int outSize, int waitMs);

@@ -163,7 +163,10 @@ QString saveAsPdf(const PanelDriver &panel)
     const QString pdf = outputFolder() + QStringLiteral("/scan.pdf");
     QFile::remove(pdf);
     FileDialogs dialogs;
-    dialogs.saveFile = [pdf](const QString &, const QString &, const QString &) { return pdf; };
+    // The same answer however often the dialog is asked: a copy, never a move.
+    dialogs.saveFile = [pdf](const QString &, const QString &, const QString &) {
+        return pdf; // NOLINT(performance-no-automatic-move)
+    };
     panel.bridge().setFileDialogs(dialogs);
     // A new page comes chosen.
     if (!panel.click(QStringLiteral("pdfButton")))
@@ -193,7 +196,7 @@ QString openDeviceSettings(const PanelDriver &panel)
 
 QString printTestPage(const PanelDriver &panel)
 {
-    const QString opened = openDeviceSettings(panel);
+    QString opened = openDeviceSettings(panel);
     if (!opened.isEmpty())
         return opened;
     QObject *row = panel.find(QStringLiteral("testPageRow"));

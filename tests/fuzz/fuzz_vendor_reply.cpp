@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -98,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     OneDevice devices(&device);
     LShell shell(&devices, [](int) {});
     Printer_struct printer {};
-    std::strcpy(
-        printer.deviceUri, data[0] & 1 ? "usb://NORVEL/Tessiro%20M3" : "socket://127.0.0.5");
+    std::snprintf(printer.deviceUri, sizeof printer.deviceUri, "%s",
+        data[0] & 1 ? "usb://NORVEL/Tessiro%20M3" : "socket://127.0.0.5");
     if (shell.open(&printer) != 0)
         return 0;
 

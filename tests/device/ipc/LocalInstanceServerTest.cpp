@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 
+#include <cstdio>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -38,7 +39,7 @@ TEST(LocalInstanceServer, NameTakenByAnotherUserFailsFast)
     const int planted = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, path);
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path);
     ASSERT_EQ(::bind(planted, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(planted, 0), 0);
     const int filler = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
