@@ -1,6 +1,7 @@
 #include "PanelStage.h"
 
 #include "printer-sim/PrinterStates.h"
+#include "support/TreeProgram.h"
 
 #include <QDir>
 
@@ -33,7 +34,7 @@ PanelStage::PanelStage(bool softwareRendering)
     sim::show(m_printer.status(), sim::PrinterState::Ready);
 
     m_service.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_service.start(QString::fromLocal8Bit(QNZEL_SERVICE_PROGRAM), QStringList());
+    startTreeProgram(m_service, QString::fromLocal8Bit(QNZEL_SERVICE_PROGRAM));
     if (!m_service.waitForStarted(10000))
         m_fault = QStringLiteral("the status service did not start");
 }

@@ -8,6 +8,7 @@
 #include "printer-sim/SimPrinter.h"
 #include "store/StatusManager.h"
 #include "support/CupsFixture.h"
+#include "support/TreeProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,7 @@ protected:
     {
         auto *process = new QProcess;
         process->setProcessChannelMode(QProcess::ForwardedChannels);
-        process->start(QStringLiteral(QNZEL_SERVICE), QStringList());
+        startTreeProgram(*process, QStringLiteral(QNZEL_SERVICE));
         return process;
     }
 

@@ -8,6 +8,7 @@
 #include "files/FileLocker.h"
 #include "files/UIConfig.h"
 #include "store/StatusFile.h"
+#include "support/TreeProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -306,8 +307,8 @@ TEST_F(StatusStore, FourProgramsSavingAtOnceLoseNothing)
     std::vector<std::unique_ptr<QProcess>> running;
     for (int i = 0; i < programs; ++i) {
         auto process = std::make_unique<QProcess>();
-        process->start(
-            QStringLiteral(QNZEL_STATUS_WRITER), { QString::number(i), QString::number(saves) });
+        startTreeProgram(*process, QStringLiteral(QNZEL_STATUS_WRITER),
+            { QString::number(i), QString::number(saves) });
         running.push_back(std::move(process));
     }
     for (auto &process : running) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Emulator.h"
+#include "support/TreeProgram.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -14,11 +14,7 @@ public:
     explicit UsbHolder(const QStringList &arguments)
     {
         const QString program = QStringLiteral(QNZEL_SCAN_HOLDER);
-        if (targetEmulator())
-            process.start(
-                QString::fromLocal8Bit(targetEmulator()), QStringList(program) + arguments);
-        else
-            process.start(program, arguments);
+        startTreeProgram(process, program, arguments);
     }
     ~UsbHolder() { release(); }
 
