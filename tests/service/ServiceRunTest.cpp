@@ -266,8 +266,8 @@ TEST_F(ServiceRun, RequestSocketCommands)
     PrinterInfo_struct silent {};
     ASSERT_TRUE(storedInfo("Silent", &silent));
     EXPECT_EQ(silent.status.TonelStatusLevelK, 42);
-    PrinterInfo_struct nobody {};
-    EXPECT_FALSE(storedInfo("Nobody", &nobody));
+    PrinterInfo_struct unlisted {};
+    EXPECT_FALSE(storedInfo("Nobody", &unlisted));
 }
 
 TEST_F(ServiceRun, AnotherUserCannotCommand)
