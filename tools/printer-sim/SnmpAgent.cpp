@@ -160,8 +160,11 @@ SnmpOutcome SnmpAgent::handle(const Bytes &datagram)
         return unanswered("unsupported version " + std::to_string(request.versionNumber));
     // Compared as bytes: a char past 0x7F against a uint8_t would match on
     // one machine and not on another.
+    // (No temporary vector: GCC 12 at -O3 takes its release for a bad free.)
     const std::string setting = community();
-    if (contentsOf(request.community) != Bytes(setting.begin(), setting.end()))
+    const Bytes given = contentsOf(request.community);
+    const auto sameByte = [](uint8_t got, char want) { return got == static_cast<uint8_t>(want); };
+    if (!std::equal(given.begin(), given.end(), setting.begin(), setting.end(), sameByte))
         return unanswered("wrong community");
     if (pduTag != tagGetRequest)
         return unanswered("not a GetRequest");
