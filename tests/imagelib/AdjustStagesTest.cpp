@@ -315,6 +315,76 @@ TEST(AdjustStages, TablesAndIndexesStayInside)
     }
 }
 
+// Samples through real jobs against values worked out by hand from the
+// formulas, never from the library's own table builders: a wrong joint
+// width, balance code, exponent, matrix, curve coefficient or pivot moves
+// at least one of them. The single set runs twice, on input and on output.
+TEST(AdjustStages, AnchorValues)
+{
+    using Setting = std::pair<int, int32_t>; // request word, value
+    const int b = QNZEL_ADJUST_BRIGHTNESS, c = QNZEL_ADJUST_CONTRAST;
+    const int code = QNZEL_ADJUST_TEMPERATURE_CODE, gamma = QNZEL_ADJUST_GAMMA;
+    struct Case
+    {
+        const char *situation;
+        int kind;
+        uint32_t flags;
+        std::vector<Setting> settings;
+        Bytes in, out;
+    } cases[] = {
+        { "balance word 0x651: three-zone curve -24, 12, 18", 1, QNZEL_ADJUST_BALANCE,
+            { { QNZEL_ADJUST_BALANCE_K, 0x651 } }, { 30, 64, 100, 128, 150, 180, 200, 220, 240 },
+            { 15, 48, 102, 140, 163, 195, 217, 234, 246 } },
+        { "balance word 0x432: three-zone curve -16, -8, 6", 1, QNZEL_ADJUST_BALANCE,
+            { { QNZEL_ADJUST_BALANCE_K, 0x432 } }, { 30, 64, 100, 128, 150, 180, 200, 220, 240 },
+            { 19, 49, 89, 120, 145, 181, 205, 226, 243 } },
+        { "balance codes 7 and above count as 0", 1, QNZEL_ADJUST_BALANCE,
+            { { QNZEL_ADJUST_BALANCE_K, 0xF87 } }, { 30, 64, 100, 128, 150, 200, 240 },
+            { 30, 64, 100, 128, 150, 200, 240 } },
+        { "temperature code 1, gamma 3", 2, QNZEL_ADJUST_TEMPERATURE, { { code, 1 }, { gamma, 3 } },
+            { 200, 100, 50, 10, 20, 30, 0, 0, 0, 255, 255, 255 },
+            { 206, 97, 36, 11, 21, 26, 0, 0, 0, 255, 255, 255 } },
+        { "temperature code 0x11 is code 1", 2, QNZEL_ADJUST_TEMPERATURE,
+            { { code, 0x11 }, { gamma, 3 } }, { 200, 100, 50, 10, 20, 30 },
+            { 206, 97, 36, 11, 21, 26 } },
+        { "temperature code 12 (the sRGB curve and its straight foot), gamma 0", 2,
+            QNZEL_ADJUST_TEMPERATURE, { { code, 12 }, { gamma, 0 } },
+            { 200, 100, 50, 10, 20, 30, 15, 15, 15 }, { 227, 100, 42, 0, 13, 23, 6, 6, 6 } },
+        { "temperature code 3, gamma 0", 2, QNZEL_ADJUST_TEMPERATURE, { { code, 3 }, { gamma, 0 } },
+            { 200, 100, 50, 10, 20, 30 }, { 225, 168, 133, 61, 81, 102 } },
+        { "gamma curves: gamma 5, brightness 10, 4, -8, 12", 2, QNZEL_ADJUST_GAMMA_CURVES,
+            { { gamma, 5 }, { b, 10 }, { b + 1, 4 }, { b + 2, -8 }, { b + 3, 12 } },
+            { 64, 64, 64, 128, 128, 128 }, { 110, 83, 133, 170, 147, 188 } },
+        { "gamma curves with contrast -10", 2, QNZEL_ADJUST_GAMMA_CURVES,
+            { { gamma, 5 }, { b, 10 }, { b + 1, 4 }, { b + 2, -8 }, { b + 3, 12 }, { c, -10 } },
+            { 0, 0, 0, 64, 64, 64, 128, 128, 128, 255, 255, 255 },
+            { 10, 10, 10, 85, 65, 103, 130, 113, 143, 201, 201, 201 } },
+        { "colour single set without chroma: pivot 200, brightness 20, contrast 10", 2,
+            QNZEL_ADJUST_SINGLE_SET, { { b + 1, 20 }, { c + 1, 10 } },
+            { 0, 60, 100, 150, 180, 200 }, { 0, 14, 86, 174, 226, 255 } },
+        { "colour single set without chroma: brightness -30, contrast -15", 2,
+            QNZEL_ADJUST_SINGLE_SET, { { b + 1, -30 }, { c + 1, -15 } },
+            { 0, 60, 100, 150, 180, 200 }, { 78, 105, 123, 145, 158, 167 } },
+        { "gray single set: brightness 10, contrast 20", 1, QNZEL_ADJUST_SINGLE_SET,
+            { { b + 1, 10 }, { c + 1, 20 } }, { 0, 60, 128, 200, 255 }, { 0, 62, 149, 242, 255 } },
+        { "gray single set: brightness -20, contrast -30", 1, QNZEL_ADJUST_SINGLE_SET,
+            { { b + 1, -20 }, { c + 1, -30 } }, { 0, 60, 128, 200, 255 }, { 2, 44, 91, 141, 180 } },
+    };
+    for (const Case &one : cases) {
+        SCOPED_TRACE(one.situation);
+        Words words = Request(one.flags);
+        for (const Setting &setting : one.settings)
+            words[static_cast<size_t>(setting.first)] = setting.second;
+        AdjustRequest request(words);
+        const int pixels = static_cast<int>(one.in.size()) / ChannelNumber(one.kind);
+        TestJob job(KindSet(one.kind, one.kind, 0, pixels));
+        ASSERT_EQ(job.Create(), 0);
+        job.FeedNext(one.in, 1);
+        ASSERT_EQ(job.lines.size(), 1u);
+        EXPECT_EQ(job.lines[0].bytes, one.out);
+    }
+}
+
 TEST(Curves, ThreeZoneCurves)
 {
     unsigned char c[256];
