@@ -3,15 +3,17 @@
 #include "scan/BrightnessContrast.h"
 #include "scan/PdfWriter.h"
 
+#include "operations/scan/PdfPages.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QMap>
-#include <QProcess>
+#include <QPrinter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <sys/mount.h>
 
@@ -135,47 +137,100 @@ class PdfOutput : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    QString image(const char *name, int width, int height)
+    QString image(const char *name, int width, int height, Qt::GlobalColor colour = Qt::darkBlue)
     {
         QString path = dir.path() + "/" + name;
         QImage picture(width, height, QImage::Format_RGB32);
-        picture.fill(Qt::darkBlue);
+        picture.fill(colour);
         EXPECT_TRUE(picture.save(path));
         return path;
-    }
-
-    // pdfinfo's "Key: value" lines; empty when the file is not a PDF.
-    QMap<QString, QString> info(const QString &pdf)
-    {
-        QProcess pdfinfo;
-        pdfinfo.start(QStringLiteral("pdfinfo"), { pdf });
-        EXPECT_TRUE(pdfinfo.waitForFinished(10000));
-        QMap<QString, QString> fields;
-        if (pdfinfo.exitCode() != 0)
-            return fields;
-        for (const QString &line : QString::fromUtf8(pdfinfo.readAllStandardOutput()).split('\n')) {
-            const int colon = line.indexOf(':');
-            if (colon > 0)
-                fields.insert(line.left(colon), line.mid(colon + 1).trimmed());
-        }
-        return fields;
     }
 
     QTemporaryDir dir;
 };
 
-TEST_F(PdfOutput, FourPagesOfA4)
+namespace {
+
+// The smallest rectangle of the page's inked pixels.
+QRect inked(const QImage &page)
 {
-    const QStringList pages = { image("a.jpg", 2480, 3507), image("b.jpg", 1240, 1754),
-        image("c.jpg", 800, 1200), image("wide.jpg", 3507, 2480) };
+    QRect box;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb pixel = page.pixel(x, y);
+            if (std::min({ qRed(pixel), qGreen(pixel), qBlue(pixel) }) < 200)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+} // namespace
+
+TEST_F(PdfOutput, FourPagesOfA4EachImageCentredAtTheResolution)
+{
+    // Each image of its own colour, so that a page shows whose it is.
+    struct Page
+    {
+        const char *name;
+        QSize size;
+        Qt::GlobalColor colour;
+    };
+    const Page pages[] = {
+        { "a.jpg", { 2480, 3507 }, Qt::darkBlue },
+        { "b.jpg", { 1240, 1754 }, Qt::darkRed },
+        { "c.jpg", { 800, 1200 }, Qt::darkGreen },
+        { "wide.jpg", { 3507, 2480 }, Qt::black },
+    };
+    QStringList paths;
+    for (const Page &page : pages)
+        paths << image(page.name, page.size.width(), page.size.height(), page.colour);
+    // The printable area of an A4 PDF page, in points.
+    QPrinter a4(QPrinter::ScreenResolution);
+    a4.setPageSize(QPageSize(QPageSize::A4));
+    a4.setOutputFormat(QPrinter::PdfFormat);
+    const QRectF printable = a4.pageRect(QPrinter::Point);
+    ASSERT_TRUE(printable.isValid());
+
     const QString pdf = dir.path() + "/scan.pdf";
+    for (int resolution : { 150, 300 }) {
+        SCOPED_TRACE(testing::Message() << resolution << " dots per inch");
+        setImgResolution(resolution);
+        ASSERT_EQ(PdfWriter().savePdfFile(pdf, paths), 0);
+        const auto fields = pdfInfo(pdf);
+        EXPECT_EQ(fields.value("Pages"), "4");
+        EXPECT_TRUE(fields.value("Page size").startsWith("595"))
+            << fields.value("Page size").toStdString();
+        EXPECT_TRUE(fields.value("Page size").contains("(A4)"));
+
+        const std::vector<PdfImage> images = pdfImages(pdf);
+        ASSERT_EQ(images.size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(testing::Message() << "page " << i + 1);
+            const PdfImage &placed = images[size_t(i)];
+            EXPECT_EQ(placed.page, i + 1);
+            EXPECT_NEAR(placed.xPpi, resolution, 1);
+            EXPECT_NEAR(placed.yPpi, resolution, 1);
+
+            // Drawn at 72 dots per inch, one pixel per point: the image fills
+            // the printable area one way and is centred the other.
+            const QImage drawn = pdfPage(pdf, i + 1, 72, dir.path());
+            ASSERT_EQ(drawn.size(), QSize(595, 842));
+            const QSizeF size = QSizeF(pages[i].size).scaled(printable.size(), Qt::KeepAspectRatio);
+            QRectF expected(QPointF(), size);
+            expected.moveCenter(printable.center());
+            const QRect box = inked(drawn);
+            EXPECT_NEAR(box.left(), expected.left(), 1.5);
+            EXPECT_NEAR(box.right() + 1, expected.right(), 1.5);
+            EXPECT_NEAR(box.top(), expected.top(), 1.5);
+            EXPECT_NEAR(box.bottom() + 1, expected.bottom(), 1.5);
+            const QColor centre = drawn.pixelColor(box.center());
+            const QColor colour(pages[i].colour);
+            EXPECT_NEAR(centre.red(), colour.red(), 24);
+            EXPECT_NEAR(centre.green(), colour.green(), 24);
+            EXPECT_NEAR(centre.blue(), colour.blue(), 24);
+        }
+    }
     setImgResolution(300);
-    ASSERT_EQ(PdfWriter().savePdfFile(pdf, pages), 0);
-    const auto fields = info(pdf);
-    EXPECT_EQ(fields.value("Pages"), "4");
-    EXPECT_TRUE(fields.value("Page size").startsWith("595"))
-        << fields.value("Page size").toStdString();
-    EXPECT_TRUE(fields.value("Page size").contains("(A4)"));
 }
 
 TEST_F(PdfOutput, AMissingImageLeavesItsPageEmpty)
@@ -183,7 +238,7 @@ TEST_F(PdfOutput, AMissingImageLeavesItsPageEmpty)
     const QString pdf = dir.path() + "/scan.pdf";
     ASSERT_EQ(
         PdfWriter().savePdfFile(pdf, { image("a.jpg", 100, 100), dir.path() + "/none.jpg" }), 0);
-    EXPECT_EQ(info(pdf).value("Pages"), "2");
+    EXPECT_EQ(pdfInfo(pdf).value("Pages"), "2");
 }
 
 TEST_F(PdfOutput, NothingToWriteOrNowhereToWriteIt)
