@@ -2,14 +2,13 @@
 // printer: what the screens are told, the files the user gets, the status
 // the poll shows while the panel scans, and a cancel from another thread.
 #include "operations/WorkerFixture.h"
+#include "operations/scan/PdfPages.h"
 
 #include "scan/EditedImageSaver.h"
 
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <thread>
@@ -178,10 +177,13 @@ TEST_F(ScanCommands, SavePdfOfScannedPages)
         QThread::msleep(2); // page files are named by the millisecond
     }
     answers.take();
+    // Whatever resolution another caller left, the command writes at 300.
+    setImgResolution(72);
     UIStruct_pdf pdf;
     pdf.filename = userFolder.path() + "/pages.pdf";
     pdf.filelist = pages;
     worker->cmdFromUi(UIStruct::CMD_SavePDF, QString(), QVariant::fromValue(pdf));
+    EXPECT_EQ(gImgResolution.load(), 300);
     pdf.filelist.clear();
     worker->cmdFromUi(UIStruct::CMD_SavePDF, QString(), QVariant::fromValue(pdf));
     worker->cmdFromUi(UIStruct::CMD_SavePDF, QString(), QVariant::fromValue(UIStruct_image()));
@@ -190,13 +192,14 @@ TEST_F(ScanCommands, SavePdfOfScannedPages)
     EXPECT_EQ(results[0].result, 0);
     EXPECT_EQ(results[1].result, -1);
     EXPECT_EQ(results[2].result, 261);
-    EXPECT_EQ(gImgResolution.load(), 300);
 
-    QProcess pdfinfo;
-    pdfinfo.start("pdfinfo", { userFolder.path() + "/pages.pdf" });
-    ASSERT_TRUE(pdfinfo.waitForFinished(10000));
-    EXPECT_TRUE(QString::fromUtf8(pdfinfo.readAllStandardOutput())
-                    .contains(QRegularExpression(QStringLiteral("Pages: +2\\n"))));
+    EXPECT_EQ(pdfInfo(pdf.filename).value("Pages"), "2");
+    const std::vector<PdfImage> images = pdfImages(pdf.filename);
+    ASSERT_EQ(images.size(), 2u);
+    for (const PdfImage &image : images) {
+        EXPECT_NEAR(image.xPpi, 300, 1) << "page " << image.page;
+        EXPECT_NEAR(image.yPpi, 300, 1) << "page " << image.page;
+    }
 }
 
 TEST_F(ScanCommands, SaveImageEditsAScannedPage)
