@@ -266,6 +266,19 @@ TEST_F(ServiceRun, RequestSocketCommands)
     PrinterInfo_struct silent {};
     ASSERT_TRUE(storedInfo("Silent", &silent));
     EXPECT_EQ(silent.status.TonelStatusLevelK, 42);
+    // A report says the printer answers: connected, status 0, until the
+    // service's own read of the silent printer says otherwise. That read may
+    // come between a report and the look at it, hence a few reports.
+    bool told = false;
+    for (int report = 0; report < 3 && !told; ++report) {
+        ASSERT_EQ(ask("dvid://Silent?deviceid=" + deviceIdWithToner(43)), "didok");
+        told = storedInfo("Silent", &silent) && silent.printer.status == 0
+            && silent.printer.isConnected && silent.status.TonelStatusLevelK == 43;
+    }
+    EXPECT_TRUE(told) << "status " << silent.printer.status << ", connected "
+                      << silent.printer.isConnected;
+    EXPECT_STREQ(silent.printer.name, "Silent");
+    EXPECT_STREQ(silent.printer.deviceUri, "socket://127.0.0.3:9100");
     PrinterInfo_struct unlisted {};
     EXPECT_FALSE(storedInfo("Nobody", &unlisted));
 }
