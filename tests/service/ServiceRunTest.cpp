@@ -6,6 +6,7 @@
 #include "files/UIConfig.h"
 #include "ipc/IpInfo.h"
 #include "printer-sim/SimPrinter.h"
+#include "store/SettingsFile.h"
 #include "store/StatusManager.h"
 #include "support/CupsFixture.h"
 #include "support/TreeProgram.h"
@@ -327,16 +328,35 @@ TEST_F(ServiceRun, AddressRepairRequests)
         PrinterInfo_struct info {};
         return storedInfo("Answering", &info);
     }));
+    // Answering's entry as the status loop leaves it once the panel asked
+    // and the queue was re-pointed from an older address: the next request
+    // is told of the change. One whole write, so that the status loop, which
+    // rewrites the file, never sees half of it.
+    const QString entry = QStringLiteral("printer/ipv4/Answering/");
+    const SettingsFile::Keys keys = {
+        { entry + "name", "Answering" },
+        { entry + "ip", "127.0.0.9" },
+        { entry + "deviceUri", "socket://127.0.0.9:9100" },
+        { entry + "makeAndModel", "NORVEL Tessiro M3" },
+        { entry + "flag", SettingsFile::text(false) },
+        { entry + "snStr", QString(64, 'a') },
+        { entry + "macStr", QString(64, 'b') },
+        { entry + "vopflag", SettingsFile::text(true) },
+        { entry + "vopnotice", SettingsFile::text(false) },
+    };
+    ASSERT_TRUE(SettingsFile(UIConfig::print_ipinfo_file, IniText::Codec::Utf8).write(keys));
+
     struct Case
     {
         const char *name;
         QList<QByteArray> writes;
-        // 0 or 1 for an answer byte, -1 for none.
+        // The answer byte, or -1 for none.
         int answer;
     };
     const QByteArray full = ipInfo("Answering");
     const Case cases[] = {
-        { "full request for a network printer", { full }, 0 },
+        { "full request for a network printer whose address changed", { full }, 1 },
+        { "the same request again: a change is told once", { full }, 0 },
         { "unknown printer: answered at once", { ipInfo("Nobody") }, 0 },
         { "USB printer: nothing to repair", { ipInfo("Desk") }, 0 },
         { "name of 128 characters without terminator", { ipInfo(QByteArray(128, 'n')) }, 0 },
@@ -346,13 +366,12 @@ TEST_F(ServiceRun, AddressRepairRequests)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray answer = repair(c.writes, 8000, c.writes.size() > 1 ? 200 : 0);
-        if (c.answer < 0) {
+        // A request about a network printer pings it, more than once.
+        const QByteArray answer = repair(c.writes, 60000, c.writes.size() > 1 ? 200 : 0);
+        if (c.answer < 0)
             EXPECT_TRUE(answer.isEmpty()) << answer.toHex().constData();
-        } else {
-            ASSERT_EQ(answer.size(), 1);
-            EXPECT_TRUE(answer[0] == 0 || answer[0] == 1);
-        }
+        else
+            EXPECT_EQ(answer, QByteArray(1, char(c.answer)));
     }
 }
 
