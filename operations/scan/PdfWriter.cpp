@@ -49,7 +49,7 @@ int PdfWriter::savePdfFile(const QString &fileName, const QStringList &images)
 {
     if (fileName.isEmpty() || images.isEmpty())
         return -1;
-    FileReplacement replacement(fileName);
+    FileReplacement replacement(fileName, FileReplacement::Access::User);
     if (!replacement.isValid()) {
         qDebug() << "[savePdfFile] cannot write beside" << fileName;
         return -1;

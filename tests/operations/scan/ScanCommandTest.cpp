@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -217,4 +218,43 @@ TEST_F(ScanCommands, SaveImageEditsAScannedPage)
     EXPECT_EQ(QImageReader(image.target_filename).size(), QSize(600, 400));
     EXPECT_EQ(QImageReader(image.save_filename).size(), QSize(600, 400));
     EXPECT_TRUE(QFile::exists(EditedImageSaver::previewOf(image.target_filename)));
+}
+
+TEST_F(ScanCommands, FilesMadeForTheUserFollowTheUmaskAndScanFilesStayPrivate)
+{
+    const mode_t old = ::umask(027);
+    worker->cmdFromUi(
+        UIStruct::CMD_Scan, QString(), QVariant::fromValue(settings(0, 2, 4, userFolder.path())));
+    const UIStruct_ScanPara page = lastUpdate();
+    UIStruct_image image;
+    image.filename = QString::fromUtf8(page.filename);
+    image.target_filename = scanFolder.path() + "/90_50_50_page.jpg";
+    image.save_filename = QString::fromUtf8(page.filename2);
+    image.brightness = image.contrast = 50;
+    image.angle = 90;
+    worker->cmdFromUi(UIStruct::CMD_SaveImage, QString(), QVariant::fromValue(image));
+    UIStruct_pdf pdf;
+    pdf.filename = userFolder.path() + "/pages.pdf";
+    pdf.filelist = QStringList { image.target_filename };
+    worker->cmdFromUi(UIStruct::CMD_SavePDF, QString(), QVariant::fromValue(pdf));
+    ::umask(old);
+    for (const Answer &answer : answers.take())
+        EXPECT_EQ(answer.result, 0) << answer.cmd;
+
+    const auto mode = [](const QString &path) {
+        struct stat info
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 01;
+    };
+    // The page's copy (refreshed by the edit) and the PDF.
+    const QStringList userFiles = QDir(userFolder.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(userFiles.size(), 2) << userFiles.join(' ').toStdString();
+    for (const QString &name : userFiles)
+        EXPECT_EQ(mode(userFolder.path() + "/" + name), 0640u) << name.toStdString();
+    // Page, preview, edited page and its preview.
+    const QStringList scanFiles = QDir(scanFolder.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(scanFiles.size(), 4) << scanFiles.join(' ').toStdString();
+    for (const QString &name : scanFiles)
+        EXPECT_EQ(mode(scanFolder.path() + "/" + name), 0600u) << name.toStdString();
 }
