@@ -35,7 +35,7 @@ bool isJfif(const QByteArray &head)
 bool ScanedImageSaver::stampDensity(const QString &path, int dpi)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return false;
     QByteArray head = file.read(64);
     if (!isJfif(head) || dpi <= 0 || dpi > 0xFFFF)
@@ -53,13 +53,18 @@ QString ScanedImageSaver::defaultFolder()
     return QStandardPaths::standardLocations(QStandardPaths::PicturesLocation).value(0);
 }
 
-void ScanedImageSaver::save(UIStruct_ScanPara *para, const QString &userFolder, int dpi)
+bool ScanedImageSaver::save(UIStruct_ScanPara *para, const QString &userFolder, int dpi)
 {
     if (!para) {
         qDebug() << "[Worker][saveScanedImage] scanpara was nullpointer";
-        return;
+        return false;
     }
+    std::memset(para->filename2, 0, sizeof para->filename2);
     const QString pageFile = FixedText::read(para->filename, sizeof para->filename, 1 << 20);
+    if (!QFileInfo(pageFile).isFile()) {
+        qDebug() << "[Worker][saveScanedImage] no page file:" << pageFile;
+        return false;
+    }
     stampDensity(pageFile, dpi);
 
     const QString folder = userFolder.isEmpty() ? defaultFolder() : userFolder;
@@ -67,7 +72,6 @@ void ScanedImageSaver::save(UIStruct_ScanPara *para, const QString &userFolder, 
         + QCoreApplication::translate("Worker", "ResStr_Norvel_scan") + QLatin1Char('_')
         + QFileInfo(pageFile).completeBaseName() + QStringLiteral(".jpg");
     const QByteArray copyName = copy.toUtf8();
-    std::memset(para->filename2, 0, sizeof para->filename2);
     // Only a copy that exists, under its whole name, is handed on.
     if (folder.isEmpty() || !FileReplacement::copy(pageFile, copy))
         qDebug() << "[Worker][saveScanedImage] no copy in" << folder;
@@ -75,4 +79,5 @@ void ScanedImageSaver::save(UIStruct_ScanPara *para, const QString &userFolder, 
         qDebug() << "[Worker][saveScanedImage] copy name too long:" << copy;
     else
         std::memcpy(para->filename2, copyName.constData(), size_t(copyName.size()));
+    return true;
 }

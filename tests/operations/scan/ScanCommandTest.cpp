@@ -258,3 +258,28 @@ TEST_F(ScanCommands, FilesMadeForTheUserFollowTheUmaskAndScanFilesStayPrivate)
     for (const QString &name : scanFiles)
         EXPECT_EQ(mode(scanFolder.path() + "/" + name), 0600u) << name.toStdString();
 }
+
+TEST_F(ScanCommands, APageFileGoneBeforeItsCopyIsAFailedPage)
+{
+    // The page file disappears while the page is written (a cleaner of
+    // /tmp): nothing may be made in its place, and the page is not listed.
+    bool removed = false;
+    QObject::connect(
+        worker.get(), &Worker::cmdUpdate, worker.get(),
+        [&](int, int, int state, QVariant) {
+            if (removed || state != UIStruct::CMDState_scanPageProgress)
+                return;
+            for (const QString &name : QDir(scanFolder.path()).entryList({ "2*.jpg" }, QDir::Files))
+                removed = QFile::remove(scanFolder.path() + "/" + name);
+        },
+        Qt::DirectConnection);
+    worker->cmdFromUi(
+        UIStruct::CMD_Scan, QString(), QVariant::fromValue(settings(0, 2, 4, userFolder.path())));
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(answers.take().at(0).result, 102);
+    for (const Answer &update : answers.updates())
+        EXPECT_NE(
+            update.data.value<UIStruct_ScanPara>().state, UIStruct::CMDState_scanPageComplete);
+    EXPECT_TRUE(QDir(scanFolder.path()).entryList({ "2*.jpg" }, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(userFolder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
