@@ -449,8 +449,10 @@ void Worker::serveSavePdf(int cmd, const QString &, const QVariant &data)
     const UIStruct_pdf pdf = data.value<UIStruct_pdf>();
     m_pdfResolution = 300;
     setImgResolution(300);
-    const int rc = PdfWriter().savePdfFile(pdf.filename, pdf.filelist);
-    emit cmdResult(cmd, rc, UIDeviceManager::getResultString(rc));
+    PdfWriter writer;
+    const int rc = writer.savePdfFile(pdf.filename, pdf.filelist);
+    // The screen tells a failure with its reason; a written PDF says nothing.
+    emit cmdResult(cmd, rc, rc == 0 ? QString() : writer.errorString());
 }
 
 void Worker::serveScan(int cmd, const QString &, const QVariant &data)

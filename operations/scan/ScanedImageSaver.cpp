@@ -5,10 +5,12 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -60,6 +62,7 @@ bool ScanedImageSaver::save(UIStruct_ScanPara *para, const QString &userFolder, 
         return false;
     }
     std::memset(para->filename2, 0, sizeof para->filename2);
+    std::memset(para->copy_error, 0, sizeof para->copy_error);
     const QString pageFile = FixedText::read(para->filename, sizeof para->filename, 1 << 20);
     if (!QFileInfo(pageFile).isFile()) {
         qDebug() << "[Worker][saveScanedImage] no page file:" << pageFile;
@@ -72,12 +75,22 @@ bool ScanedImageSaver::save(UIStruct_ScanPara *para, const QString &userFolder, 
         + QCoreApplication::translate("Worker", "ResStr_Norvel_scan") + QLatin1Char('_')
         + QFileInfo(pageFile).completeBaseName() + QStringLiteral(".jpg");
     const QByteArray copyName = copy.toUtf8();
-    // Only a copy that exists, under its whole name, is handed on.
-    if (folder.isEmpty() || !FileReplacement::copy(pageFile, copy))
-        qDebug() << "[Worker][saveScanedImage] no copy in" << folder;
+    QString reason;
+    // As a save dialog would: a scan folder that is not there yet (a fresh
+    // home without its picture folder) is made, with its parents.
+    if (folder.isEmpty())
+        reason = QString::fromLocal8Bit(std::strerror(ENOENT));
+    else if (!QDir(folder).exists() && (errno = 0, !QDir().mkpath(folder)))
+        reason = QString::fromLocal8Bit(std::strerror(errno ? errno : EACCES));
     else if (copyName.size() >= int(sizeof para->filename2))
-        qDebug() << "[Worker][saveScanedImage] copy name too long:" << copy;
-    else
+        reason = QString::fromLocal8Bit(std::strerror(ENAMETOOLONG));
+    // Only a copy that exists, under its whole name, is handed on.
+    else if (FileReplacement::copy(pageFile, copy, &reason))
         std::memcpy(para->filename2, copyName.constData(), size_t(copyName.size()));
+    if (!reason.isEmpty()) {
+        qDebug() << "[Worker][saveScanedImage] no copy in" << folder << reason;
+        FixedText::write(para->copy_error, sizeof para->copy_error,
+            FixedText::utf8(reason, int(sizeof para->copy_error) - 1));
+    }
     return true;
 }

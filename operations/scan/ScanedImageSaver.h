@@ -6,8 +6,10 @@
 
 // What happens to a finished page before the screens hear of it: its JPEG
 // density is stamped with the page's resolution and a copy goes into the
-// user's scan folder (its path becomes the record's `filename2`). Its
-// preview was made with the page (ScanPreview).
+// user's scan folder, made when it is missing (its path becomes the
+// record's `filename2`; when no copy could be made, the reason goes into
+// `copy_error` and the page stays in the temporary folder, where it can
+// still go into a PDF). Its preview was made with the page (ScanPreview).
 class ScanedImageSaver
 {
 public:

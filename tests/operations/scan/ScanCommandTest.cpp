@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -220,6 +223,54 @@ TEST_F(ScanCommands, SaveImageEditsAScannedPage)
     EXPECT_TRUE(QFile::exists(EditedImageSaver::previewOf(image.target_filename)));
 }
 
+TEST_F(ScanCommands, AMissingScanFolderIsMadeAndACopyThatFailsIsToldWithItsReason)
+{
+    // A read-only file system of its own (the test runs in its own mount
+    // namespace): even root cannot write there.
+    const QString readOnly = userFolder.path() + "/read-only";
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    ASSERT_EQ(::mount("qnzel-ro", QFile::encodeName(readOnly).constData(), "tmpfs", MS_RDONLY,
+                  "size=64k"),
+        0);
+    QFile plainFile(userFolder.path() + "/a-file");
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+
+    struct Case
+    {
+        const char *situation;
+        QString folder;
+        int error; // 0: the copy is made
+    };
+    const Case cases[] = {
+        { "a fresh home without its picture folder", userFolder.path() + "/home/Pictures", 0 },
+        { "a folder below a plain file", userFolder.path() + "/a-file/scans", ENOTDIR },
+        { "a read-only file system", readOnly, EROFS },
+        { "a folder that cannot be made there", readOnly + "/scans", EROFS },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.situation);
+        worker->cmdFromUi(
+            UIStruct::CMD_Scan, QString(), QVariant::fromValue(settings(0, 2, 4, c.folder)));
+        EXPECT_EQ(answers.take().at(0).result, 0);
+        const UIStruct_ScanPara page = lastUpdate();
+        ASSERT_EQ(page.state, UIStruct::CMDState_scanPageComplete);
+        const QString copy = QString::fromUtf8(page.filename2);
+        if (c.error == 0) {
+            EXPECT_EQ(QFileInfo(copy).absolutePath(), c.folder);
+            EXPECT_TRUE(QFile::exists(copy));
+            EXPECT_STREQ(page.copy_error, "");
+        } else {
+            EXPECT_EQ(copy, QString());
+            EXPECT_STREQ(page.copy_error, std::strerror(c.error));
+        }
+        // The page stays, to be saved as PDF.
+        EXPECT_TRUE(QFile::exists(QString::fromUtf8(page.filename)));
+        QThread::msleep(2); // page files are named by the millisecond
+    }
+    ::umount(QFile::encodeName(readOnly).constData());
+}
+
 TEST_F(ScanCommands, FilesMadeForTheUserFollowTheUmaskAndScanFilesStayPrivate)
 {
     const mode_t old = ::umask(027);
@@ -282,4 +333,39 @@ TEST_F(ScanCommands, APageFileGoneBeforeItsCopyIsAFailedPage)
             update.data.value<UIStruct_ScanPara>().state, UIStruct::CMDState_scanPageComplete);
     EXPECT_TRUE(QDir(scanFolder.path()).entryList({ "2*.jpg" }, QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(userFolder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ScanCommands, AFailedPdfIsToldWithItsReason)
+{
+    const QString readOnly = userFolder.path() + "/read-only";
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    ASSERT_EQ(::mount("qnzel-ro", QFile::encodeName(readOnly).constData(), "tmpfs", MS_RDONLY,
+                  "size=64k"),
+        0);
+    worker->cmdFromUi(
+        UIStruct::CMD_Scan, QString(), QVariant::fromValue(settings(0, 2, 4, userFolder.path())));
+    const QString pageFile = QString::fromUtf8(lastUpdate().filename);
+    answers.take();
+    struct Case
+    {
+        const char *situation;
+        QString file;
+        int error;
+    };
+    const Case cases[] = {
+        { "a read-only place", readOnly + "/scan.pdf", EROFS },
+        { "a folder that is gone", userFolder.path() + "/gone/scan.pdf", ENOENT },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.situation);
+        UIStruct_pdf pdf;
+        pdf.filename = c.file;
+        pdf.filelist = QStringList { pageFile };
+        worker->cmdFromUi(UIStruct::CMD_SavePDF, QString(), QVariant::fromValue(pdf));
+        const Answer answer = answers.take().at(0);
+        EXPECT_EQ(answer.result, -1);
+        EXPECT_EQ(answer.data.toString(), QString::fromLocal8Bit(std::strerror(c.error)));
+        EXPECT_FALSE(QFile::exists(c.file));
+    }
+    ::umount(QFile::encodeName(readOnly).constData());
 }
