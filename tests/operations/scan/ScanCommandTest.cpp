@@ -57,7 +57,38 @@ protected:
         return o;
     }
 
+    void TearDown() override
+    {
+        if (!readOnly.isEmpty())
+            ::umount(QFile::encodeName(readOnly).constData());
+    }
+
     size_t scannerCommands() const { return count("scanner"); }
+
+    // The edit that turns a scanned page by 90 degrees, into the scan folder.
+    UIStruct_image turnedBy90(const UIStruct_ScanPara &page) const
+    {
+        UIStruct_image image;
+        image.filename = QString::fromUtf8(page.filename);
+        image.target_filename = scanFolder.path() + "/90_50_50_page.jpg";
+        image.save_filename = QString::fromUtf8(page.filename2);
+        image.brightness = image.contrast = 50;
+        image.angle = 90;
+        return image;
+    }
+
+    // A read-only file system of its own in the user's folder (the test runs
+    // in its own mount namespace): even root cannot write there.
+    QString readOnlyFolder()
+    {
+        const QString folder = userFolder.path() + "/read-only";
+        if (QDir().mkpath(folder)
+            && ::mount("qnzel-ro", QFile::encodeName(folder).constData(), "tmpfs", MS_RDONLY,
+                   "size=64k")
+                == 0)
+            readOnly = folder;
+        return readOnly;
+    }
 
     // The last update's record, and whether the command answered `result`.
     UIStruct_ScanPara lastUpdate()
@@ -69,6 +100,7 @@ protected:
 
     QTemporaryDir scanFolder;
     QTemporaryDir userFolder;
+    QString readOnly; // mounted by readOnlyFolder
 };
 
 TEST_F(ScanCommands, APageReachesTheUsersFolderWithItsDensityAndPreview)
@@ -209,12 +241,7 @@ TEST_F(ScanCommands, SaveImageEditsAScannedPage)
         UIStruct::CMD_Scan, QString(), QVariant::fromValue(settings(0, 2, 4, userFolder.path())));
     const UIStruct_ScanPara page = lastUpdate();
     answers.take();
-    UIStruct_image image;
-    image.filename = QString::fromUtf8(page.filename);
-    image.target_filename = scanFolder.path() + "/90_50_50_page.jpg";
-    image.save_filename = QString::fromUtf8(page.filename2);
-    image.brightness = image.contrast = 50;
-    image.angle = 90;
+    const UIStruct_image image = turnedBy90(page);
     worker->cmdFromUi(UIStruct::CMD_SaveImage, QString(), QVariant::fromValue(image));
     const Answer answer = answers.take().at(0);
     EXPECT_EQ(answer.result, 0);
@@ -225,13 +252,7 @@ TEST_F(ScanCommands, SaveImageEditsAScannedPage)
 
 TEST_F(ScanCommands, AMissingScanFolderIsMadeAndACopyThatFailsIsToldWithItsReason)
 {
-    // A read-only file system of its own (the test runs in its own mount
-    // namespace): even root cannot write there.
-    const QString readOnly = userFolder.path() + "/read-only";
-    ASSERT_TRUE(QDir().mkpath(readOnly));
-    ASSERT_EQ(::mount("qnzel-ro", QFile::encodeName(readOnly).constData(), "tmpfs", MS_RDONLY,
-                  "size=64k"),
-        0);
+    ASSERT_FALSE(readOnlyFolder().isEmpty());
     QFile plainFile(userFolder.path() + "/a-file");
     ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
     plainFile.close();
@@ -268,7 +289,6 @@ TEST_F(ScanCommands, AMissingScanFolderIsMadeAndACopyThatFailsIsToldWithItsReaso
         EXPECT_TRUE(QFile::exists(QString::fromUtf8(page.filename)));
         QThread::msleep(2); // page files are named by the millisecond
     }
-    ::umount(QFile::encodeName(readOnly).constData());
 }
 
 TEST_F(ScanCommands, FilesMadeForTheUserFollowTheUmaskAndScanFilesStayPrivate)
@@ -277,12 +297,7 @@ TEST_F(ScanCommands, FilesMadeForTheUserFollowTheUmaskAndScanFilesStayPrivate)
     worker->cmdFromUi(
         UIStruct::CMD_Scan, QString(), QVariant::fromValue(settings(0, 2, 4, userFolder.path())));
     const UIStruct_ScanPara page = lastUpdate();
-    UIStruct_image image;
-    image.filename = QString::fromUtf8(page.filename);
-    image.target_filename = scanFolder.path() + "/90_50_50_page.jpg";
-    image.save_filename = QString::fromUtf8(page.filename2);
-    image.brightness = image.contrast = 50;
-    image.angle = 90;
+    const UIStruct_image image = turnedBy90(page);
     worker->cmdFromUi(UIStruct::CMD_SaveImage, QString(), QVariant::fromValue(image));
     UIStruct_pdf pdf;
     pdf.filename = userFolder.path() + "/pages.pdf";
@@ -337,11 +352,7 @@ TEST_F(ScanCommands, APageFileGoneBeforeItsCopyIsAFailedPage)
 
 TEST_F(ScanCommands, AFailedPdfIsToldWithItsReason)
 {
-    const QString readOnly = userFolder.path() + "/read-only";
-    ASSERT_TRUE(QDir().mkpath(readOnly));
-    ASSERT_EQ(::mount("qnzel-ro", QFile::encodeName(readOnly).constData(), "tmpfs", MS_RDONLY,
-                  "size=64k"),
-        0);
+    ASSERT_FALSE(readOnlyFolder().isEmpty());
     worker->cmdFromUi(
         UIStruct::CMD_Scan, QString(), QVariant::fromValue(settings(0, 2, 4, userFolder.path())));
     const QString pageFile = QString::fromUtf8(lastUpdate().filename);
@@ -367,5 +378,4 @@ TEST_F(ScanCommands, AFailedPdfIsToldWithItsReason)
         EXPECT_EQ(answer.data.toString(), QString::fromLocal8Bit(std::strerror(c.error)));
         EXPECT_FALSE(QFile::exists(c.file));
     }
-    ::umount(QFile::encodeName(readOnly).constData());
 }
