@@ -32,6 +32,20 @@ bool isJfif(const QByteArray &head)
         && app0Length >= 16 && std::memcmp(head.constData() + 6, "JFIF\0", 5) == 0;
 }
 
+// Makes the scan folder with its parents when it is not there yet, as a save
+// dialog would (a fresh home has no picture folder); why not, or "".
+QString makeFolder(const QString &folder)
+{
+    if (QDir(folder).exists())
+        return QString();
+    errno = 0;
+    if (QDir().mkpath(folder))
+        return QString();
+    // mkdir says "exists" of a plain file in the folder's place.
+    const int error = errno == EEXIST ? ENOTDIR : errno ? errno : EACCES;
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 } // namespace
 
 bool ScanedImageSaver::stampDensity(const QString &path, int dpi)
@@ -75,17 +89,12 @@ bool ScanedImageSaver::save(UIStruct_ScanPara *para, const QString &userFolder, 
         + QCoreApplication::translate("Worker", "ResStr_Norvel_scan") + QLatin1Char('_')
         + QFileInfo(pageFile).completeBaseName() + QStringLiteral(".jpg");
     const QByteArray copyName = copy.toUtf8();
-    QString reason;
-    // As a save dialog would: a scan folder that is not there yet (a fresh
-    // home without its picture folder) is made, with its parents.
-    if (folder.isEmpty())
-        reason = QString::fromLocal8Bit(std::strerror(ENOENT));
-    else if (!QDir(folder).exists() && (errno = 0, !QDir().mkpath(folder)))
-        reason = QString::fromLocal8Bit(std::strerror(errno ? errno : EACCES));
-    else if (copyName.size() >= int(sizeof para->filename2))
+    QString reason
+        = folder.isEmpty() ? QString::fromLocal8Bit(std::strerror(ENOENT)) : makeFolder(folder);
+    if (reason.isEmpty() && copyName.size() >= int(sizeof para->filename2))
         reason = QString::fromLocal8Bit(std::strerror(ENAMETOOLONG));
     // Only a copy that exists, under its whole name, is handed on.
-    else if (FileReplacement::copy(pageFile, copy, &reason))
+    if (reason.isEmpty() && FileReplacement::copy(pageFile, copy, &reason))
         std::memcpy(para->filename2, copyName.constData(), size_t(copyName.size()));
     if (!reason.isEmpty()) {
         qDebug() << "[Worker][saveScanedImage] no copy in" << folder << reason;

@@ -265,6 +265,7 @@ TEST_F(ScanCommands, AMissingScanFolderIsMadeAndACopyThatFailsIsToldWithItsReaso
     };
     const Case cases[] = {
         { "a fresh home without its picture folder", userFolder.path() + "/home/Pictures", 0 },
+        { "a plain file in the folder's place", userFolder.path() + "/a-file", ENOTDIR },
         { "a folder below a plain file", userFolder.path() + "/a-file/scans", ENOTDIR },
         { "a read-only file system", readOnly, EROFS },
         { "a folder that cannot be made there", readOnly + "/scans", EROFS },
