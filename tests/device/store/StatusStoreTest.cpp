@@ -367,14 +367,14 @@ TEST_F(StatusStore, AThousandLongNamedQueuesAreKeptBySavesOfOthers)
 
     PrinterInfo_struct office = info("Office", 0, 80);
     ASSERT_EQ(store.savePrinterInfoToFile("Office", &office), 0);
-    for (int i : { 0, 499, 999 }) {
-        const std::string name = std::string(96, 'q') + std::to_string(1000 + i);
-        PrinterInfo_struct read {};
-        ASSERT_EQ(store.getPrinterInfoFromFile(name.c_str(), &read), 0) << name;
-        EXPECT_EQ(read.status.TonelStatusLevelK, i % 100);
+    // One read of the whole file: each read through the store parses it all.
+    const SettingsFile::Keys keys = SettingsFile(UIConfig::status_file).read();
+    for (int i = 0; i < 1000; ++i) {
+        const QString prefix = QStringLiteral("printer/info/") + QString(96, 'q')
+            + QString::number(1000 + i) + QStringLiteral("/status/");
+        ASSERT_EQ(keys.value(prefix + "TonelStatusLevelK"), QString::number(i % 100)) << i;
     }
-    PrinterInfo_struct read {};
-    EXPECT_EQ(store.getPrinterInfoFromFile("Office", &read), 0);
+    EXPECT_EQ(keys.value("printer/info/Office/status/TonelStatusLevelK"), "80");
 }
 
 TEST_F(StatusStore, SavesFailAndKeepAFileThatCannotBeReadWhole)
