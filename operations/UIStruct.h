@@ -238,6 +238,8 @@ struct UIStruct_ScanPara
     bool is_duplex = false;
     char filename[128] = {};
     char filename2[4096] = {}; // a whole path
+    // Why the page has no copy in the user's scan folder (empty when it has).
+    char copy_error[256] = {};
 };
 
 struct UIStruct_copySettings

@@ -30,6 +30,8 @@ void SharedText::set(const QString &text)
 namespace {
 
 constexpr int retryPauseMs = 100;
+// The scan's answer when a page file was not made (or is gone).
+constexpr int pageFileFailure = 102;
 constexpr int lastTick = 60;
 
 // Device operations of every shape behind one signature, so that a table
@@ -447,8 +449,10 @@ void Worker::serveSavePdf(int cmd, const QString &, const QVariant &data)
     const UIStruct_pdf pdf = data.value<UIStruct_pdf>();
     m_pdfResolution = 300;
     setImgResolution(300);
-    const int rc = PdfWriter().savePdfFile(pdf.filename, pdf.filelist);
-    emit cmdResult(cmd, rc, UIDeviceManager::getResultString(rc));
+    PdfWriter writer;
+    const int rc = writer.savePdfFile(pdf.filename, pdf.filelist);
+    // The screen tells a failure with its reason; a written PDF says nothing.
+    emit cmdResult(cmd, rc, rc == 0 ? QString() : writer.errorString());
 }
 
 void Worker::serveScan(int cmd, const QString &, const QVariant &data)
@@ -471,12 +475,17 @@ int Worker::scan(const QVariant &payload)
     m_deviceManager->set_cancel(false);
     m_scanFolder = settings.scanpath;
     m_scanDpi = PageGeometry::outputDpiOf(settings.dpi);
-    return m_deviceManager->scan(&settings, ui_callback_scan, this);
+    m_scanPageLost = false;
+    const int rc = m_deviceManager->scan(&settings, ui_callback_scan, this);
+    return rc == 0 && m_scanPageLost ? pageFileFailure : rc;
 }
 
-void Worker::saveScanedImage(UIStruct_ScanPara *scanpara)
+bool Worker::saveScanedImage(UIStruct_ScanPara *scanpara)
 {
-    ScanedImageSaver::save(scanpara, m_scanFolder, m_scanDpi);
+    if (ScanedImageSaver::save(scanpara, m_scanFolder, m_scanDpi))
+        return true;
+    m_scanPageLost = true;
+    return false;
 }
 
 int ui_callback_scan(void *worker, UIStruct_ScanPara *uippara)
@@ -490,8 +499,9 @@ int ui_callback_scan(void *worker, UIStruct_ScanPara *uippara)
         return 0;
     }
     Worker *self = static_cast<Worker *>(worker);
-    if (uippara->state == UIStruct::CMDState_scanPageComplete)
-        self->saveScanedImage(uippara);
+    // A page whose file is gone is a failed page: the screens never list it.
+    if (uippara->state == UIStruct::CMDState_scanPageComplete && !self->saveScanedImage(uippara))
+        return 0;
     emit self->cmdUpdate(UIStruct::CMD_Scan, 0, uippara->state, QVariant::fromValue(*uippara));
     return 0;
 }

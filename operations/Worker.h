@@ -108,8 +108,9 @@ public:
     // scan's result, -1 for a payload that is no scan settings.
     int scan(const QVariant &payload);
     // A finished page before the screens hear of it: density stamp, the
-    // copy into this scan's folder, the preview.
-    void saveScanedImage(UIStruct_ScanPara *scanpara);
+    // copy into this scan's folder, the preview. False when the page file
+    // is missing: the page failed and the scan answers 102.
+    bool saveScanedImage(UIStruct_ScanPara *scanpara);
 
     QList<UIStruct_device> deviceList() const;
     UIDeviceManager *deviceManager() const { return m_deviceManager.get(); }
@@ -175,6 +176,7 @@ private:
     // The running scan's folder and page resolution (command thread only).
     QString m_scanFolder;
     int m_scanDpi = 0;
+    bool m_scanPageLost = false;
 };
 
 // The scan's progress callback: a finished page is saved first, then every

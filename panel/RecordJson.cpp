@@ -541,5 +541,6 @@ QString RecordJson::scanProgressToJson(const UIStruct_ScanPara &p)
         { QStringLiteral("page"), p.page }, { QStringLiteral("width"), p.width },
         { QStringLiteral("height"), p.height }, { QStringLiteral("is_duplex"), p.is_duplex },
         { QStringLiteral("filename"), fieldText(p.filename, sizeof p.filename) },
-        { QStringLiteral("filename2"), fieldText(p.filename2, sizeof p.filename2) } });
+        { QStringLiteral("filename2"), fieldText(p.filename2, sizeof p.filename2) },
+        { QStringLiteral("copy_error"), fieldText(p.copy_error, sizeof p.copy_error) } });
 }

@@ -75,7 +75,12 @@ bool PrinterIpFile::store(const QString &name, const PrinterIpInfo &info, bool c
 {
     std::lock_guard<std::mutex> lock(mutex());
     const SettingsFile file = addressFile();
-    Keys keys = file.read();
+    Keys keys;
+    if (!file.readForUpdate(&keys)) {
+        qDebug() << "[PrinterIpFile] the address file cannot be read whole: entry of" << name
+                 << "not written";
+        return false;
+    }
     const QString prefix = group(name);
     keys[prefix + QLatin1String("name")] = name;
     keys[prefix + QLatin1String("ip")] = info.ip;
@@ -94,7 +99,12 @@ bool PrinterIpFile::updateFlags(
 {
     std::lock_guard<std::mutex> lock(mutex());
     const SettingsFile file = addressFile();
-    Keys keys = file.read();
+    Keys keys;
+    if (!file.readForUpdate(&keys)) {
+        qDebug() << "[PrinterIpFile] the address file cannot be read whole: flags of" << name
+                 << "not written";
+        return false;
+    }
     const QString prefix = group(name);
     if (!keys.contains(prefix + QLatin1String("name")))
         return false;

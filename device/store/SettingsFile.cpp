@@ -21,33 +21,60 @@ bool trusted(const struct stat &info)
         && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// The file's bytes, or nothing when it is missing, not a trusted regular
-// file, or larger than SettingsFile::maxSize.
-bool readTrusted(const char *path, QByteArray *text)
+// The file's bytes when it is a trusted regular file no larger than
+// SettingsFile::maxSize; otherwise why not.
+SettingsFile::ReadResult readTrusted(const char *path, QByteArray *text)
 {
+    using Result = SettingsFile::ReadResult;
+    text->clear();
     const int fd = openSharedFileForReading(path);
-    if (fd < 0)
-        return false;
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return Result::Missing;
+        // A symlink, a FIFO, a hard link: never ours. Anything else (no
+        // descriptor left, an I/O error) may hide a file of ours.
+        struct stat info
+        {
+        };
+        if (error == ELOOP || error == EINVAL || error == EMLINK || ::lstat(path, &info) != 0
+            || !trusted(info))
+            return Result::NotTrusted;
+        qDebug() << "[SettingsFile] cannot open" << path << strerror(error);
+        return Result::Unreadable;
+    }
     struct stat info
     {
     };
-    bool ok = ::fstat(fd, &info) == 0 && trusted(info);
-    char buffer[4096];
-    while (ok) {
+    if (::fstat(fd, &info) != 0 || !trusted(info)) {
+        ::close(fd);
+        return Result::NotTrusted;
+    }
+    if (info.st_size > SettingsFile::maxSize) {
+        qDebug() << "[SettingsFile] cannot read" << path << "whole: larger than the cap";
+        ::close(fd);
+        return Result::Unreadable;
+    }
+    Result result = Result::Read;
+    char buffer[1 << 16];
+    for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            ok = n == 0;
+        if (n == 0)
+            break;
+        if (n < 0 || text->size() + n > SettingsFile::maxSize) {
+            qDebug() << "[SettingsFile] cannot read" << path
+                     << "whole:" << (n < 0 ? strerror(errno) : "larger than the cap");
+            result = Result::Unreadable;
             break;
         }
         text->append(buffer, int(n));
-        ok = text->size() <= SettingsFile::maxSize;
     }
     ::close(fd);
-    if (!ok)
+    if (result != Result::Read)
         text->clear();
-    return ok;
+    return result;
 }
 
 bool isGeneral(const QByteArray &section)
@@ -64,10 +91,17 @@ SettingsFile::SettingsFile(const char *filePath, IniText::Codec fileCodec)
 
 SettingsFile::Keys SettingsFile::read() const
 {
+    Keys keys;
+    readForUpdate(&keys);
+    return keys;
+}
+
+bool SettingsFile::readForUpdate(Keys *keys) const
+{
     QByteArray text;
-    if (!readTrusted(path, &text))
-        return {};
-    return parse(text, codec);
+    const ReadResult result = readTrusted(path, &text);
+    *keys = result == ReadResult::Read ? parse(text, codec) : Keys();
+    return result != ReadResult::Unreadable;
 }
 
 bool SettingsFile::write(const Keys &keys) const
@@ -94,7 +128,8 @@ bool SettingsFile::write(const Keys &keys) const
 bool SettingsFile::isTrusted() const
 {
     QByteArray text;
-    return readTrusted(path, &text);
+    const ReadResult result = readTrusted(path, &text);
+    return result == ReadResult::Read || result == ReadResult::Unreadable;
 }
 
 bool SettingsFile::claim() const
@@ -104,6 +139,8 @@ bool SettingsFile::claim() const
     };
     if (!path || (::lstat(path, &info) != 0 && errno == ENOENT))
         return path != nullptr;
+    // A file of ours that cannot be read whole stays as it is: its records
+    // are not ours to drop, and the saves fail until it can be read.
     if (isTrusted())
         return true;
     qDebug() << "[SettingsFile] replacing" << path << ": not a file of ours";

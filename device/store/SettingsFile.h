@@ -23,21 +23,37 @@ class SettingsFile
 public:
     using Keys = QMap<QString, QString>; // key path -> value text
 
-    // A larger file is not ours; nothing in it is believed.
-    static constexpr int maxSize = 1 << 20;
+    // A larger file is not read. 1000 queues with the longest names CUPS
+    // takes, written in escapes, make some 42 MB of status file; ordinary
+    // ones about 1 KiB a queue.
+    static constexpr int maxSize = 64 << 20;
     // Readable by everyone, writable by the owner.
     static constexpr int mode = 0644;
 
     explicit SettingsFile(const char *path, IniText::Codec codec = IniText::Codec::Latin1);
 
-    // Every key of the file; empty when it is missing, too large or not trusted.
+    // How a read ended.
+    enum class ReadResult {
+        Read, // whole
+        Missing,
+        NotTrusted, // not a file of ours: read as empty, replaced by the next write
+        Unreadable, // ours, but too large or failing: not read whole
+    };
+
+    // Every key of the file; empty when it is missing, too large, failing or
+    // not trusted.
     Keys read() const;
+    // The keys a read-modify-write starts from: false (and `keys` empty)
+    // when the file is ours but cannot be read whole, so a write would drop
+    // the records it could not read; the caller then writes nothing.
+    bool readForUpdate(Keys *keys) const;
     // Replaces the file by one that holds exactly `keys`; false when it cannot.
     bool write(const Keys &keys) const;
-    // Whether the file exists and passes the trust check.
+    // Whether the file exists and passes the trust check (whatever its size).
     bool isTrusted() const;
     // The owner's check at start: a file that fails the trust check is
-    // replaced by an empty one. True when the path now is missing or trusted.
+    // replaced by an empty one; a file of ours is kept even when it cannot
+    // be read. True when the path now is missing or trusted.
     bool claim() const;
 
     static QByteArray format(const Keys &keys, IniText::Codec codec);

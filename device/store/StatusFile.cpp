@@ -101,6 +101,16 @@ void takePrinter(const Keys &keys, const QString &prefix, Printer_struct *printe
     printer->status = int(SettingsFile::number(keys.value(prefix + QLatin1String("status"))));
 }
 
+// The file as a read-modify-write starts from; false when it could not be
+// read whole, and then nothing may be written back.
+bool readForUpdate(Keys *keys)
+{
+    if (statusFile().readForUpdate(keys))
+        return true;
+    qDebug() << "[StatusFile] the status file cannot be read whole: not saved";
+    return false;
+}
+
 int writeBack(const Keys &keys)
 {
     return statusFile().write(keys) ? 0 : -1;
@@ -127,7 +137,9 @@ int savePrinterinfo(const char *name, PrinterInfo_struct *info)
     }
     if (!name)
         return -1;
-    Keys keys = statusFile().read();
+    Keys keys;
+    if (!readForUpdate(&keys))
+        return -1;
     putPrinterinfo(keys, name, *info);
     return writeBack(keys);
 }
@@ -136,7 +148,9 @@ int savePrinterinfoList(const QList<PrinterInfo_struct> &list)
 {
     // One read and one write for the whole list: a refresh of many printers
     // holds the status lock for one file write, not one per printer.
-    Keys keys = statusFile().read();
+    Keys keys;
+    if (!readForUpdate(&keys))
+        return -1;
     for (const PrinterInfo_struct &info : list) {
         char name[sizeof info.printer.name + 1] = {};
         std::memcpy(name, info.printer.name, sizeof info.printer.name);
@@ -171,7 +185,9 @@ int saveStatus(const char *name, DeviceStatus_struct *status)
 {
     if (!name || !status)
         return -1;
-    Keys keys = statusFile().read();
+    Keys keys;
+    if (!readForUpdate(&keys))
+        return -1;
     const QString prefix = group(statusKey, name, "/");
     for (const ByteField &field : byteFields)
         keys[prefix + QLatin1String(field.key)] = number(status->*field.field);
@@ -207,7 +223,9 @@ int readStatus(const char *name, DeviceStatus_struct *status)
 
 int removePrinters()
 {
-    Keys keys = statusFile().read();
+    Keys keys;
+    if (!readForUpdate(&keys))
+        return -1;
     SettingsFile::removeGroup(keys, QStringLiteral("printer/mdl"));
     return writeBack(keys);
 }
@@ -216,7 +234,9 @@ int savePrinter(Printer_struct *printer)
 {
     if (!printer)
         return 0;
-    Keys keys = statusFile().read();
+    Keys keys;
+    if (!readForUpdate(&keys))
+        return -1;
     putPrinter(keys, group(printersKey, recordText(printer->name), "/"), *printer);
     return writeBack(keys);
 }
@@ -225,7 +245,9 @@ int replacePrinterList(const QList<Printer_struct> &printers)
 {
     // One read and one write, however many printers: the status lock is
     // held for one file write per refresh.
-    Keys keys = statusFile().read();
+    Keys keys;
+    if (!readForUpdate(&keys))
+        return -1;
     SettingsFile::removeGroup(keys, QStringLiteral("printer/mdl"));
     for (const Printer_struct &printer : printers)
         putPrinter(keys, group(printersKey, recordText(printer.name), "/"), printer);

@@ -10,7 +10,13 @@
 class FileReplacement
 {
 public:
-    explicit FileReplacement(const QString &target);
+    // Who may read the file once it is in place.
+    enum class Access {
+        Private, // only this user: the pages in the private scan folder
+        User, // what a new file of this user gets: 0666 less the umask
+    };
+
+    explicit FileReplacement(const QString &target, Access access = Access::Private);
     ~FileReplacement();
     FileReplacement(const FileReplacement &) = delete;
     FileReplacement &operator=(const FileReplacement &) = delete;
@@ -21,11 +27,19 @@ public:
     // Moves the temporary file over the target; false (and the temporary
     // file removed) when that fails.
     bool commit();
+    // Why the temporary file could not be made or moved, in the system's
+    // words ("Read-only file system"); empty while nothing failed.
+    const QString &errorString() const { return m_error; }
 
-    // Copies `from` to `to` this way; false when anything failed.
-    static bool copy(const QString &from, const QString &to);
+    // Copies `from` to `to` this way, as a file the user keeps (Access::User);
+    // false when anything failed, with the reason in `reason` (may be null).
+    static bool copy(const QString &from, const QString &to, QString *reason = nullptr);
+
+    // The mode a new file of this user gets: 0666 less the umask.
+    static int userFileMode();
 
 private:
     QString m_target;
     QString m_temporary;
+    QString m_error;
 };

@@ -9,6 +9,9 @@
 #include <QPrinter>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <sys/statvfs.h>
 
 std::atomic<int> gImgResolution { 300 };
 
@@ -23,6 +26,18 @@ bool endsLikeAPdf(const QString &path)
         return false;
     file.seek(file.size() - 16);
     return file.read(16).contains("%%EOF");
+}
+
+// Why a PDF came out short: the PDF engine does not say, but a full file
+// system is the one cause a user can mend.
+QString shortFileReason(const QString &path)
+{
+    struct statvfs space
+    {
+    };
+    const bool full
+        = ::statvfs(QFile::encodeName(path).constData(), &space) == 0 && space.f_bavail == 0;
+    return QString::fromLocal8Bit(std::strerror(full ? ENOSPC : EIO));
 }
 
 // x / 2 rounded toward minus infinity.
@@ -47,11 +62,15 @@ PdfWriter::~PdfWriter()
 
 int PdfWriter::savePdfFile(const QString &fileName, const QStringList &images)
 {
-    if (fileName.isEmpty() || images.isEmpty())
+    m_error.clear();
+    if (fileName.isEmpty() || images.isEmpty()) {
+        m_error = QString::fromLocal8Bit(std::strerror(EINVAL));
         return -1;
-    FileReplacement replacement(fileName);
+    }
+    FileReplacement replacement(fileName, FileReplacement::Access::User);
     if (!replacement.isValid()) {
-        qDebug() << "[savePdfFile] cannot write beside" << fileName;
+        m_error = replacement.errorString();
+        qDebug() << "[savePdfFile] cannot write beside" << fileName << m_error;
         return -1;
     }
     m_printer = new QPrinter(QPrinter::ScreenResolution);
@@ -71,8 +90,12 @@ int PdfWriter::savePdfFile(const QString &fileName, const QStringList &images)
     ok = ok && m_printer->printerState() != QPrinter::Error;
     delete m_printer;
     m_printer = nullptr;
-    if (!ok || !endsLikeAPdf(replacement.temporaryPath()) || !replacement.commit()) {
-        qDebug() << "[savePdfFile] cannot write" << fileName;
+    if (!ok || !endsLikeAPdf(replacement.temporaryPath()))
+        m_error = shortFileReason(replacement.temporaryPath());
+    else if (!replacement.commit())
+        m_error = replacement.errorString();
+    if (!m_error.isEmpty()) {
+        qDebug() << "[savePdfFile] cannot write" << fileName << m_error;
         return -1;
     }
     return 0;

@@ -29,10 +29,14 @@ public:
     // Draws one image on a page of its own (the first page is the one the
     // printer starts with); 1 when it was drawn, 0 otherwise.
     int saveMultiPagePdfImage(const QString &path, bool firstPage);
+    // Why the last savePdfFile failed, in the system's words ("No space
+    // left on device"); empty after a success.
+    const QString &errorString() const { return m_error; }
 
 private:
     QPrinter *m_printer = nullptr; // only while savePdfFile runs
     QPainter *m_painter = nullptr;
+    QString m_error;
 };
 
 // Resolution of the PDF output in dots per inch; 300 at start.

@@ -1,6 +1,7 @@
 #include "scan/ScanPreview.h"
 
 #include "scan/JpegPageEncoder.h"
+#include "scan/ScanFiles.h"
 
 #include <QFile>
 
@@ -88,7 +89,8 @@ int ScanPreview::save(const QString &path)
 {
     if (m_size.isEmpty())
         return -1;
-    std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    // Beside its page in the private scan folder, as private as the page.
+    std::FILE *file = createScanFile(path);
     if (!file)
         return -1;
     JpegPageEncoder encoder;

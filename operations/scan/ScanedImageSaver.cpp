@@ -5,10 +5,12 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -30,12 +32,26 @@ bool isJfif(const QByteArray &head)
         && app0Length >= 16 && std::memcmp(head.constData() + 6, "JFIF\0", 5) == 0;
 }
 
+// Makes the scan folder with its parents when it is not there yet, as a save
+// dialog would (a fresh home has no picture folder); why not, or "".
+QString makeFolder(const QString &folder)
+{
+    if (QDir(folder).exists())
+        return QString();
+    errno = 0;
+    if (QDir().mkpath(folder))
+        return QString();
+    // mkdir says "exists" of a plain file in the folder's place.
+    const int error = errno == EEXIST ? ENOTDIR : errno ? errno : EACCES;
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 } // namespace
 
 bool ScanedImageSaver::stampDensity(const QString &path, int dpi)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return false;
     QByteArray head = file.read(64);
     if (!isJfif(head) || dpi <= 0 || dpi > 0xFFFF)
@@ -53,13 +69,19 @@ QString ScanedImageSaver::defaultFolder()
     return QStandardPaths::standardLocations(QStandardPaths::PicturesLocation).value(0);
 }
 
-void ScanedImageSaver::save(UIStruct_ScanPara *para, const QString &userFolder, int dpi)
+bool ScanedImageSaver::save(UIStruct_ScanPara *para, const QString &userFolder, int dpi)
 {
     if (!para) {
         qDebug() << "[Worker][saveScanedImage] scanpara was nullpointer";
-        return;
+        return false;
     }
+    std::memset(para->filename2, 0, sizeof para->filename2);
+    std::memset(para->copy_error, 0, sizeof para->copy_error);
     const QString pageFile = FixedText::read(para->filename, sizeof para->filename, 1 << 20);
+    if (!QFileInfo(pageFile).isFile()) {
+        qDebug() << "[Worker][saveScanedImage] no page file:" << pageFile;
+        return false;
+    }
     stampDensity(pageFile, dpi);
 
     const QString folder = userFolder.isEmpty() ? defaultFolder() : userFolder;
@@ -67,12 +89,17 @@ void ScanedImageSaver::save(UIStruct_ScanPara *para, const QString &userFolder, 
         + QCoreApplication::translate("Worker", "ResStr_Norvel_scan") + QLatin1Char('_')
         + QFileInfo(pageFile).completeBaseName() + QStringLiteral(".jpg");
     const QByteArray copyName = copy.toUtf8();
-    std::memset(para->filename2, 0, sizeof para->filename2);
+    QString reason
+        = folder.isEmpty() ? QString::fromLocal8Bit(std::strerror(ENOENT)) : makeFolder(folder);
+    if (reason.isEmpty() && copyName.size() >= int(sizeof para->filename2))
+        reason = QString::fromLocal8Bit(std::strerror(ENAMETOOLONG));
     // Only a copy that exists, under its whole name, is handed on.
-    if (folder.isEmpty() || !FileReplacement::copy(pageFile, copy))
-        qDebug() << "[Worker][saveScanedImage] no copy in" << folder;
-    else if (copyName.size() >= int(sizeof para->filename2))
-        qDebug() << "[Worker][saveScanedImage] copy name too long:" << copy;
-    else
+    if (reason.isEmpty() && FileReplacement::copy(pageFile, copy, &reason))
         std::memcpy(para->filename2, copyName.constData(), size_t(copyName.size()));
+    if (!reason.isEmpty()) {
+        qDebug() << "[Worker][saveScanedImage] no copy in" << folder << reason;
+        FixedText::write(para->copy_error, sizeof para->copy_error,
+            FixedText::utf8(reason, int(sizeof para->copy_error) - 1));
+    }
+    return true;
 }

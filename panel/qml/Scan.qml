@@ -22,6 +22,9 @@ ScanForm {
     property real progressValue: 0
     property bool brightnessOn: false
     property bool contrastOn: false
+    // Why the last page has no copy in the scan folder; told once the
+    // progress popup has closed.
+    property string copyError: ""
 
     // The folder the user keeps scans in.
     function scanFolder() {
@@ -75,18 +78,26 @@ ScanForm {
         } else if (state === VXInterface.CMDState_scanPageComplete) {
             addPage(page);
             progressValue = 1;
+            if (page.copy_error)
+                copyError = page.copy_error;
         }
     }
 
-    function commandDone(cmd, result) {
+    function commandDone(cmd, result, data) {
         switch (cmd) {
         case VXInterface.CMD_Scan:
             progressPopup.close();
             if (result === 0)
                 state = "scan_complete";
+            if (copyError !== "") {
+                openMessageBox(window, qsTr("ResStr_scan_copy_failed").arg(scanFolder()).arg(copyError), null);
+                copyError = "";
+            }
             break;
         case VXInterface.CMD_SavePDF:
             refresh_dialog.close();
+            if (result !== 0)
+                openMessageBox(window, qsTr("ResStr_pdf_save_failed").arg(data), null);
             break;
         }
     }

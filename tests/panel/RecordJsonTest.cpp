@@ -342,6 +342,7 @@ TEST(RecordJsonWriters, EdgeCases)
     progress.state = 9;
     std::memset(progress.filename, 'a', sizeof progress.filename); // no terminator at all
     std::strcpy(progress.filename2, "/tmp/tmpscan_x/p\xc3\xa4ge.jpg");
+    std::strcpy(progress.copy_error, "Read-only file system");
 
     struct Case
     {
@@ -392,7 +393,8 @@ TEST(RecordJsonWriters, EdgeCases)
             "{\"progress\":40,\"page\":1,\"width\":2480,\"height\":3508,\"is_duplex\":false,"
             "\"filename\":\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
             "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\","
-            "\"filename2\":\"/tmp/tmpscan_x/p\xc3\xa4ge.jpg\"}" },
+            "\"filename2\":\"/tmp/tmpscan_x/p\xc3\xa4ge.jpg\","
+            "\"copy_error\":\"Read-only file system\"}" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.situation);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTextCodec>
 
@@ -190,14 +191,45 @@ TEST(SettingsFile, OnlyTrustedFilesAreBelievedAndTheOwnerReplacesTheRest)
     EXPECT_FALSE(QFile::exists(QString::fromLatin1(path)));
 }
 
-TEST(SettingsFile, OversizeFileIsNotBelieved)
+TEST(SettingsFile, FileOfOursThatCannotBeReadWholeIsNeitherBelievedNorReplaced)
 {
+    // Past the cap (sparse, so the test stays quick): the records beyond
+    // what could be read must not be dropped by a rewrite.
     remove();
     QFile file(QString::fromLatin1(path));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[a]\nb=c\n");
-    file.write(QByteArray(SettingsFile::maxSize, ';'));
+    ASSERT_TRUE(file.resize(qint64(SettingsFile::maxSize) + 1));
     file.close();
     ::chmod(path, 0644);
-    EXPECT_TRUE(SettingsFile(path).read().isEmpty());
+    const SettingsFile settings(path);
+    EXPECT_TRUE(settings.read().isEmpty());
+    SettingsFile::Keys keys { { "stale", "1" } };
+    EXPECT_FALSE(settings.readForUpdate(&keys));
+    EXPECT_TRUE(keys.isEmpty());
+    EXPECT_TRUE(settings.isTrusted());
+    EXPECT_TRUE(settings.claim());
+    EXPECT_EQ(QFileInfo(file).size(), qint64(SettingsFile::maxSize) + 1) << "kept as it was";
+
+    // Missing and planted files are the ones a write may start afresh.
+    remove();
+    EXPECT_TRUE(settings.readForUpdate(&keys));
+    ::symlink("/tmp/elsewhere.ini", path);
+    EXPECT_TRUE(settings.readForUpdate(&keys));
+    EXPECT_TRUE(keys.isEmpty());
+    remove();
+}
+
+TEST(SettingsFile, CapLeavesRoomForAThousandQueuesWithTheLongestNames)
+{
+    // A queue's 27 keys in the status file, with a 127-character name of
+    // characters beyond Latin-1 (the longest CUPS takes), all escaped.
+    const QString name(127, QChar(0x6253));
+    SettingsFile::Keys keys;
+    for (int key = 0; key < 27; ++key)
+        keys.insert(QStringLiteral("printer/info/") + name + QStringLiteral("/printer/key")
+                + QString::number(key),
+            name);
+    const int perQueue = SettingsFile::format(keys, IniText::Codec::Latin1).size();
+    EXPECT_GT(qint64(SettingsFile::maxSize), 1000 * qint64(perQueue)) << perQueue;
 }

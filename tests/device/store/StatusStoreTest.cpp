@@ -7,12 +7,15 @@
 #include "FakeAddressProbe.h"
 #include "files/FileLocker.h"
 #include "files/UIConfig.h"
+#include "store/PrinterIpFile.h"
+#include "store/SettingsFile.h"
 #include "store/StatusFile.h"
 #include "support/TreeProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 
@@ -343,4 +346,80 @@ TEST_F(StatusStore, ListSavedInOneStepKeepsEachRecordsRule)
     EXPECT_EQ(lab.status.TonelStatusLevelK, 33);
     EXPECT_EQ(lab.printer.status, -1);
     EXPECT_EQ(store.savePrinterInfoListToFile({}), 0);
+}
+
+TEST_F(StatusStore, AThousandLongNamedQueuesAreKeptBySavesOfOthers)
+{
+    // 1000 queues with 100-character names (as the service saves a refresh)
+    // make a file past a megabyte; a save of one more printer must keep
+    // every one of them.
+    StatusManager store(probe);
+    QList<PrinterInfo_struct> many;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string name = std::string(96, 'q') + std::to_string(1000 + i);
+        PrinterInfo_struct queue = info(name.c_str(), 0, i % 100);
+        snprintf(queue.printer.deviceUri, sizeof queue.printer.deviceUri,
+            "dnssd://%s._pdl-datastream._tcp.local/", name.c_str());
+        many.append(queue);
+    }
+    ASSERT_EQ(store.savePrinterInfoListToFile(many), 0);
+    EXPECT_GT(QFileInfo(QString::fromLatin1(UIConfig::status_file)).size(), 1 << 20);
+
+    PrinterInfo_struct office = info("Office", 0, 80);
+    ASSERT_EQ(store.savePrinterInfoToFile("Office", &office), 0);
+    // One read of the whole file: each read through the store parses it all.
+    const SettingsFile::Keys keys = SettingsFile(UIConfig::status_file).read();
+    for (int i = 0; i < 1000; ++i) {
+        const QString prefix = QStringLiteral("printer/info/") + QString(96, 'q')
+            + QString::number(1000 + i) + QStringLiteral("/status/");
+        ASSERT_EQ(keys.value(prefix + "TonelStatusLevelK"), QString::number(i % 100)) << i;
+    }
+    EXPECT_EQ(keys.value("printer/info/Office/status/TonelStatusLevelK"), "80");
+}
+
+TEST_F(StatusStore, SavesFailAndKeepAFileThatCannotBeReadWhole)
+{
+    // A status file and an address file of the service's, each past the cap
+    // (sparse, so the test stays quick): every save fails and changes
+    // nothing, rather than writing back only its own record.
+    const auto oversize = [](const char *path) {
+        QFile file(QString::fromLatin1(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[printer]\ninfo\\Lab\\printer\\name=Lab\nipv4\\Lab\\name=Lab\n");
+        ASSERT_TRUE(file.resize(qint64(SettingsFile::maxSize) + 1));
+        file.close();
+        ::chmod(path, 0644);
+    };
+    oversize(UIConfig::status_file);
+    oversize(UIConfig::print_ipinfo_file);
+    const auto unchanged = [](const char *path) {
+        QFile file(QString::fromLatin1(path));
+        return file.open(QIODevice::ReadOnly) && file.size() == qint64(SettingsFile::maxSize) + 1
+            && file.read(64).startsWith("[printer]\ninfo\\Lab\\printer\\name=Lab\n");
+    };
+
+    StatusManager store(probe);
+    PrinterInfo_struct office = info("Office", 0, 80);
+    Printer_struct watched = printer("Office", "usb://NORVEL/Tessiro%20M3");
+    DeviceStatus_struct status {};
+    EXPECT_EQ(store.savePrinterInfoToFile("Office", &office), -1);
+    EXPECT_EQ(store.savePrinterInfoListToFile({ office }), -1);
+    EXPECT_EQ(store.savePrinterToFile(&watched), -1);
+    EXPECT_EQ(store.savePrintersToFile({ watched }), -1);
+    EXPECT_EQ(store.saveStatusToFile("Office", &status), -1);
+    EXPECT_EQ(store.removePrintersFromFile(), -1);
+    EXPECT_TRUE(unchanged(UIConfig::status_file));
+
+    PrinterIpInfo entry;
+    entry.ip = QStringLiteral("127.0.7.5");
+    EXPECT_FALSE(PrinterIpFile().store(QStringLiteral("Office"), entry, false));
+    bool notice = false;
+    EXPECT_FALSE(PrinterIpFile().updateFlags(
+        QStringLiteral("Lab"), QStringLiteral("127.0.7.9"), true, &notice, false));
+    EXPECT_TRUE(unchanged(UIConfig::print_ipinfo_file));
+
+    // The service's start keeps them too.
+    EXPECT_TRUE(StatusManager::claimStateFiles());
+    EXPECT_TRUE(unchanged(UIConfig::status_file));
+    EXPECT_TRUE(unchanged(UIConfig::print_ipinfo_file));
 }

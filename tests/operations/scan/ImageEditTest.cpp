@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <sys/mount.h>
 
 namespace {
@@ -277,7 +279,9 @@ TEST_F(PdfOutput, AFullDiskFailsThePdfAndKeepsTheEarlierOne)
     const QString picture = dir.path() + "/noise.png";
     ASSERT_TRUE(noise.save(picture));
 
-    EXPECT_EQ(PdfWriter().savePdfFile(pdf, { picture }), -1);
+    PdfWriter writer;
+    EXPECT_EQ(writer.savePdfFile(pdf, { picture }), -1);
+    EXPECT_EQ(writer.errorString(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
     QFile kept(pdf);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("earlier"));

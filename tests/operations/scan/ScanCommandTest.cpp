@@ -11,6 +11,10 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -52,7 +56,38 @@ protected:
         return o;
     }
 
+    void TearDown() override
+    {
+        if (!readOnly.isEmpty())
+            ::umount(QFile::encodeName(readOnly).constData());
+    }
+
     size_t scannerCommands() const { return count("scanner"); }
+
+    // The edit that turns a scanned page by 90 degrees, into the scan folder.
+    UIStruct_image turnedBy90(const UIStruct_ScanPara &page) const
+    {
+        UIStruct_image image;
+        image.filename = QString::fromUtf8(page.filename);
+        image.target_filename = scanFolder.path() + "/90_50_50_page.jpg";
+        image.save_filename = QString::fromUtf8(page.filename2);
+        image.brightness = image.contrast = 50;
+        image.angle = 90;
+        return image;
+    }
+
+    // A read-only file system of its own in the user's folder (the test runs
+    // in its own mount namespace): even root cannot write there.
+    QString readOnlyFolder()
+    {
+        const QString folder = userFolder.path() + "/read-only";
+        if (QDir().mkpath(folder)
+            && ::mount("qnzel-ro", QFile::encodeName(folder).constData(), "tmpfs", MS_RDONLY,
+                   "size=64k")
+                == 0)
+            readOnly = folder;
+        return readOnly;
+    }
 
     // The last update's record, and whether the command answered `result`.
     UIStruct_ScanPara lastUpdate()
@@ -64,6 +99,7 @@ protected:
 
     QTemporaryDir scanFolder;
     QTemporaryDir userFolder;
+    QString readOnly; // mounted by readOnlyFolder
 };
 
 TEST_F(ScanCommands, APageReachesTheUsersFolderWithItsDensityAndPreview)
@@ -208,16 +244,142 @@ TEST_F(ScanCommands, SaveImageEditsAScannedPage)
         UIStruct::CMD_Scan, QString(), QVariant::fromValue(settings(0, 2, 4, userFolder.path())));
     const UIStruct_ScanPara page = lastUpdate();
     answers.take();
-    UIStruct_image image;
-    image.filename = QString::fromUtf8(page.filename);
-    image.target_filename = scanFolder.path() + "/90_50_50_page.jpg";
-    image.save_filename = QString::fromUtf8(page.filename2);
-    image.brightness = image.contrast = 50;
-    image.angle = 90;
+    const UIStruct_image image = turnedBy90(page);
     worker->cmdFromUi(UIStruct::CMD_SaveImage, QString(), QVariant::fromValue(image));
     const Answer answer = answers.take().at(0);
     EXPECT_EQ(answer.result, 0);
     EXPECT_EQ(QImageReader(image.target_filename).size(), QSize(600, 400));
     EXPECT_EQ(QImageReader(image.save_filename).size(), QSize(600, 400));
     EXPECT_TRUE(QFile::exists(EditedImageSaver::previewOf(image.target_filename)));
+}
+
+TEST_F(ScanCommands, AMissingScanFolderIsMadeAndACopyThatFailsIsToldWithItsReason)
+{
+    ASSERT_FALSE(readOnlyFolder().isEmpty());
+    QFile plainFile(userFolder.path() + "/a-file");
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+
+    struct Case
+    {
+        const char *situation;
+        QString folder;
+        int error; // 0: the copy is made
+    };
+    const Case cases[] = {
+        { "a fresh home without its picture folder", userFolder.path() + "/home/Pictures", 0 },
+        { "a plain file in the folder's place", userFolder.path() + "/a-file", ENOTDIR },
+        { "a folder below a plain file", userFolder.path() + "/a-file/scans", ENOTDIR },
+        { "a read-only file system", readOnly, EROFS },
+        { "a folder that cannot be made there", readOnly + "/scans", EROFS },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.situation);
+        worker->cmdFromUi(
+            UIStruct::CMD_Scan, QString(), QVariant::fromValue(settings(0, 2, 4, c.folder)));
+        EXPECT_EQ(answers.take().at(0).result, 0);
+        const UIStruct_ScanPara page = lastUpdate();
+        ASSERT_EQ(page.state, UIStruct::CMDState_scanPageComplete);
+        const QString copy = QString::fromUtf8(page.filename2);
+        if (c.error == 0) {
+            EXPECT_EQ(QFileInfo(copy).absolutePath(), c.folder);
+            EXPECT_TRUE(QFile::exists(copy));
+            EXPECT_STREQ(page.copy_error, "");
+        } else {
+            EXPECT_EQ(copy, QString());
+            EXPECT_STREQ(page.copy_error, std::strerror(c.error));
+        }
+        // The page stays, to be saved as PDF.
+        EXPECT_TRUE(QFile::exists(QString::fromUtf8(page.filename)));
+        QThread::msleep(2); // page files are named by the millisecond
+    }
+}
+
+TEST_F(ScanCommands, FilesMadeForTheUserFollowTheUmaskAndScanFilesStayPrivate)
+{
+    const mode_t old = ::umask(027);
+    worker->cmdFromUi(
+        UIStruct::CMD_Scan, QString(), QVariant::fromValue(settings(0, 2, 4, userFolder.path())));
+    const UIStruct_ScanPara page = lastUpdate();
+    const UIStruct_image image = turnedBy90(page);
+    worker->cmdFromUi(UIStruct::CMD_SaveImage, QString(), QVariant::fromValue(image));
+    UIStruct_pdf pdf;
+    pdf.filename = userFolder.path() + "/pages.pdf";
+    pdf.filelist = QStringList { image.target_filename };
+    worker->cmdFromUi(UIStruct::CMD_SavePDF, QString(), QVariant::fromValue(pdf));
+    ::umask(old);
+    for (const Answer &answer : answers.take())
+        EXPECT_EQ(answer.result, 0) << answer.cmd;
+
+    const auto mode = [](const QString &path) {
+        struct stat info
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 01;
+    };
+    // The page's copy (refreshed by the edit) and the PDF.
+    const QStringList userFiles = QDir(userFolder.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(userFiles.size(), 2) << userFiles.join(' ').toStdString();
+    for (const QString &name : userFiles)
+        EXPECT_EQ(mode(userFolder.path() + "/" + name), 0640u) << name.toStdString();
+    // Page, preview, edited page and its preview.
+    const QStringList scanFiles = QDir(scanFolder.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(scanFiles.size(), 4) << scanFiles.join(' ').toStdString();
+    for (const QString &name : scanFiles)
+        EXPECT_EQ(mode(scanFolder.path() + "/" + name), 0600u) << name.toStdString();
+}
+
+TEST_F(ScanCommands, APageFileGoneBeforeItsCopyIsAFailedPage)
+{
+    // The page file disappears while the page is written (a cleaner of
+    // /tmp): nothing may be made in its place, and the page is not listed.
+    bool removed = false;
+    QObject::connect(
+        worker.get(), &Worker::cmdUpdate, worker.get(),
+        [&](int, int, int state, QVariant) {
+            if (removed || state != UIStruct::CMDState_scanPageProgress)
+                return;
+            for (const QString &name : QDir(scanFolder.path()).entryList({ "2*.jpg" }, QDir::Files))
+                removed = QFile::remove(scanFolder.path() + "/" + name);
+        },
+        Qt::DirectConnection);
+    worker->cmdFromUi(
+        UIStruct::CMD_Scan, QString(), QVariant::fromValue(settings(0, 2, 4, userFolder.path())));
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(answers.take().at(0).result, 102);
+    for (const Answer &update : answers.updates())
+        EXPECT_NE(
+            update.data.value<UIStruct_ScanPara>().state, UIStruct::CMDState_scanPageComplete);
+    EXPECT_TRUE(QDir(scanFolder.path()).entryList({ "2*.jpg" }, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(userFolder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ScanCommands, AFailedPdfIsToldWithItsReason)
+{
+    ASSERT_FALSE(readOnlyFolder().isEmpty());
+    worker->cmdFromUi(
+        UIStruct::CMD_Scan, QString(), QVariant::fromValue(settings(0, 2, 4, userFolder.path())));
+    const QString pageFile = QString::fromUtf8(lastUpdate().filename);
+    answers.take();
+    struct Case
+    {
+        const char *situation;
+        QString file;
+        int error;
+    };
+    const Case cases[] = {
+        { "a read-only place", readOnly + "/scan.pdf", EROFS },
+        { "a folder that is gone", userFolder.path() + "/gone/scan.pdf", ENOENT },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.situation);
+        UIStruct_pdf pdf;
+        pdf.filename = c.file;
+        pdf.filelist = QStringList { pageFile };
+        worker->cmdFromUi(UIStruct::CMD_SavePDF, QString(), QVariant::fromValue(pdf));
+        const Answer answer = answers.take().at(0);
+        EXPECT_EQ(answer.result, -1);
+        EXPECT_EQ(answer.data.toString(), QString::fromLocal8Bit(std::strerror(c.error)));
+        EXPECT_FALSE(QFile::exists(c.file));
+    }
 }

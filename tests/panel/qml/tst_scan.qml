@@ -311,6 +311,50 @@ Item {
             compare(JSON.parse(vxInterface.commands()[0].data).filelist, [files[2], files[1]].join(","));
         }
 
+        function test_failures_are_told_and_the_page_stays() {
+            // A page whose copy could not be made: told once the scan is
+            // over, and listed, so it can still go into a PDF.
+            startScan();
+            var update = JSON.parse(samplePages.page(++pageNumber));
+            update.filename2 = "";
+            update.copy_error = "Read-only file system";
+            vxInterface.deliverUpdate(VXInterface.CMD_Scan, 0, VXInterface.CMDState_scanPageComplete,
+                                      JSON.stringify(update));
+            compare(vxInterface.findWindow("messageBox"), null, "not over the progress popup");
+            vxInterface.deliverResult(VXInterface.CMD_Scan, 0, "");
+            var box = vxInterface.findWindow("messageBox");
+            verify(box !== null, "the failed copy is told");
+            compare(box.message, "ResStr_scan_copy_failed");
+            box.destroy();
+            compare(screen.state, "scan_complete");
+            compare(pages().count, 1);
+            compare(entry(0).filename, update.filename);
+
+            // A written PDF says nothing; a failed one is told.
+            tryVerify(function () { return shown(0) !== null; });
+            vxInterface.saveFileAnswer = samplePages.folder() + "/scan.pdf";
+            mouseClick(part("pdfButton"));
+            vxInterface.deliverResult(VXInterface.CMD_SavePDF, 0, "");
+            verify(!findChild(view, "refresh_dialog").visible);
+            compare(vxInterface.findWindow("messageBox"), null);
+            mouseClick(part("pdfButton"));
+            vxInterface.deliverResult(VXInterface.CMD_SavePDF, -1, "No space left on device");
+            verify(!findChild(view, "refresh_dialog").visible);
+            box = vxInterface.findWindow("messageBox");
+            verify(box !== null, "the failed PDF is told");
+            compare(box.message, "ResStr_pdf_save_failed");
+
+            // The next scan, whose copy was made, tells nothing.
+            box.destroy();
+            wait(0); // the box goes once the event loop runs
+            vxInterface.clearCommands();
+            mouseClick(part("scanAgainButton"));
+            startScan();
+            finishPage();
+            vxInterface.deliverResult(VXInterface.CMD_Scan, 0, "");
+            compare(vxInterface.findWindow("messageBox"), null);
+        }
+
         function test_pdf_without_a_file_name_sends_nothing() {
             scanPages(1);
             mouseClick(part("pdfButton"));

@@ -123,7 +123,7 @@ const std::map<QString, int> messagesPerContext = {
     { "MessageBox", 4 },
     { "MessageBoxNoClose", 4 },
     { "QObject", 7 },
-    { "Scan", 3 },
+    { "Scan", 5 },
     { "ScanForm.ui", 12 },
     { "ScanProgressForm.ui", 1 },
     { "ScanSettings", 4 },
@@ -147,8 +147,8 @@ TEST_F(TranslationFiles, KeyTableHoldsThePanelsMessages)
         ++perContext[message.context];
         keys.insert(message.key);
     }
-    EXPECT_EQ(table.messages().size(), 321);
-    EXPECT_EQ(keys.size(), 240);
+    EXPECT_EQ(table.messages().size(), 323);
+    EXPECT_EQ(keys.size(), 242);
     EXPECT_EQ(perContext, messagesPerContext);
 
     int save = 0;
