@@ -69,6 +69,8 @@ int ScanBandLoop::run(ScanParameters &block)
         }
     }
     cms.end();
-    reader.close();
+    rc = reader.finish();
+    if (rc != 0)
+        return rc;
     return writer.finish();
 }
