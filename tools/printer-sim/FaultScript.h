@@ -22,6 +22,8 @@ struct VendorFault
     int wrongMagicReplies = 0; // the next N replies carry a wrong magic
     std::optional<std::size_t> shortReply; // send only the first N bytes of the reply
     Bytes trailing; // extra bytes sent right after the reply
+    Bytes late; // a packet nobody asked for, sent `lateMs` after the reply
+    int lateMs = 0;
     int trickleMs = 0; // send the reply (and trailing bytes) one byte at a time, this far apart
 };
 
@@ -68,6 +70,7 @@ public:
     void setWrongMagic(uint16_t commandClass, uint8_t subCommand, int replies);
     void setShortReply(uint16_t commandClass, uint8_t subCommand, std::size_t bytes);
     void setTrailing(uint16_t commandClass, uint8_t subCommand, Bytes trailing);
+    void setLatePacket(uint16_t commandClass, uint8_t subCommand, Bytes packet, int afterMs);
     void setTrickle(uint16_t commandClass, uint8_t subCommand, int msPerByte);
     void clearVendorFault(uint16_t commandClass, uint8_t subCommand);
 

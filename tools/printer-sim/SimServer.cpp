@@ -149,6 +149,12 @@ void SimServer::run()
                 execute(connection, connection.delayed);
             }
             trickle(connection, now);
+            if (!connection.late.empty() && connection.lateDue <= now) {
+                connection.out.insert(
+                    connection.out.end(), connection.late.begin(), connection.late.end());
+                connection.late.clear();
+                flush(connection);
+            }
             // Journals what arrived even from a peer that has gone away.
             if (connection.scanner)
                 serveScanner(connection);
@@ -179,6 +185,8 @@ int SimServer::pollTimeoutMs() const
             next = std::min(next, connection.due);
         if (!connection.trickle.empty())
             next = std::min(next, connection.nextByte);
+        if (!connection.late.empty())
+            next = std::min(next, connection.lateDue);
     }
     for (const Datagram &datagram : m_datagrams)
         next = std::min(next, datagram.due);
@@ -306,6 +314,10 @@ void SimServer::execute(Connection &connection, const VendorOutcome &outcome)
 {
     switch (outcome.action) {
     case VendorOutcome::Action::Reply:
+        if (!outcome.late.empty()) {
+            connection.late = outcome.late;
+            connection.lateDue = Clock::now() + std::chrono::milliseconds(outcome.lateMs);
+        }
         if (outcome.trickleMs > 0) {
             connection.trickle = outcome.reply;
             connection.trickleGap = std::chrono::milliseconds(outcome.trickleMs);
