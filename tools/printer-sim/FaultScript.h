@@ -56,6 +56,12 @@ struct ScannerFault
     AfterAbort afterAbort = AfterAbort::Status;
     int jpegExtraWidth = 0; // a JPEG page this many pixels wider than asked for
     uint32_t blockBytes = 65536;
+    // Page bytes sent before the scanner goes silent: nothing more is sent
+    // and no command answered, and the connection stays open.
+    std::optional<std::size_t> stallAfterBytes;
+    int trickleMs = 0; // while a page runs, send one byte at a time, this far apart
+    std::size_t extraBytes = 0; // data blocks of zeros after the page, before its status
+    std::size_t dropTailBytes = 0; // the page's last bytes are never sent, its status is
 };
 
 // The faults tests script while the printer runs. Every setter takes the

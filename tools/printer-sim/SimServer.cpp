@@ -306,6 +306,15 @@ void SimServer::refill(Connection &connection)
 {
     if (!connection.scanner || connection.out.size() >= scannerQueueBytes / 2)
         return;
+    // A trickling scanner hands out its next byte only once the last has
+    // gone, at the pace trickle keeps.
+    if (const int gap = connection.scanner->trickleMs(); gap > 0) {
+        if (connection.trickle.empty() && connection.out.empty()) {
+            connection.trickle = connection.scanner->take(1);
+            connection.trickleGap = std::chrono::milliseconds(gap);
+        }
+        return;
+    }
     const Bytes more = connection.scanner->take(scannerQueueBytes - connection.out.size());
     connection.out.insert(connection.out.end(), more.begin(), more.end());
 }

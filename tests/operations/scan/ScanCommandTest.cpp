@@ -168,6 +168,42 @@ TEST_F(ScanCommands, ScannerFailuresAnswerWithTheirCodeAndText)
     EXPECT_FALSE(answer.data.toString().isEmpty());
 }
 
+// A scanner that breaks the connection or sends what is no page is not a
+// busy printer; a busy one still is.
+TEST_F(ScanCommands, HostileScannerFailuresAreToldApartFromABusyPrinter)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(sim::ScannerFault &)> fault;
+        int result;
+        const char *text;
+    };
+    const Case cases[] = {
+        { "the line drops mid-page", [](sim::ScannerFault &f) { f.closeAfterBytes = 30000; }, 103,
+            "aaaa_01" },
+        { "a reply that is neither status nor data",
+            [](sim::ScannerFault &f) { f.garbageReply = true; }, 103,
+            "ResStr_Operation_can_not_be_carried_out_due_to_machine_malfunction" },
+        { "a JPEG without its end", [](sim::ScannerFault &f) { f.dropTailBytes = 2; }, 103,
+            "ResStr_Operation_can_not_be_carried_out_due_to_machine_malfunction" },
+        { "the start answered busy", [](sim::ScannerFault &f) { f.startResult = 2; }, 104,
+            "ResStr_The_machine_is_busy_please_try_later" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::ScannerFault fault;
+        c.fault(fault);
+        printer.faults().setScannerFault(fault);
+        worker->cmdFromUi(UIStruct::CMD_Scan, QString(),
+            QVariant::fromValue(settings(0, 2, 4, userFolder.path())));
+        const std::vector<Answer> results = answers.take();
+        ASSERT_FALSE(results.empty());
+        EXPECT_EQ(results.back().result, c.result);
+        EXPECT_EQ(results.back().data.toString(), QString::fromLatin1(c.text));
+    }
+}
+
 TEST_F(ScanCommands, SavePdfOfScannedPages)
 {
     QStringList pages;
