@@ -101,7 +101,9 @@ int ScanJob::run(Printer_struct *printer, ScanParameters &block)
     int rc = scanOnePage(block, &anotherPage, true);
     if (rc < 0)
         rc = OtherFailure;
-    if (m_cancel || rc == cancelledByScanner)
+    // A page already reported complete stays complete: a cancel that came
+    // too late for it changes nothing.
+    if ((m_cancel && rc != 0) || rc == cancelledByScanner)
         return Cancelled;
     return rc;
 }

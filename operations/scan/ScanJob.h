@@ -31,7 +31,9 @@ enum class ScanFailure { None, Connection, BadPage };
 // One scan on the scanner channel: up to three attempts to open the channel
 // and lock the scanner, then the page: start, data blocks until the status
 // that ends it, release. A cancel is seen within a quarter second, also while
-// a read waits, and abandons the page with an abort.
+// a read waits, and abandons the page with an abort. A page ends as one
+// thing: complete (0) or not (no page; cancelled is 101), whenever the
+// cancel came.
 //
 // Results: 0 scanned; 101 cancelled (or the page ended with status 9); 102
 // channel or file failure, or a data block longer than the receive buffer;

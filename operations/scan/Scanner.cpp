@@ -126,7 +126,7 @@ void Scanner::endPage(ScanParameters &block)
         m_dataFile = nullptr;
     }
     if (block.pageResult == 0) {
-        block.pageResult = written ? ScanBandLoop::run(block) : FileFailure;
+        block.pageResult = written ? ScanBandLoop::run(block, m_job->cancelFlag()) : FileFailure;
         if (block.pageResult == OtherFailure)
             m_job->setFailure(ScanFailure::BadPage);
         if (block.pageResult != 0) {

@@ -204,6 +204,62 @@ TEST_F(ScanCommands, HostileScannerFailuresAreToldApartFromABusyPrinter)
     }
 }
 
+// A cancel while the received page is turned into the page file leaves no
+// page anywhere; one after the page was complete leaves the page as it is.
+TEST_F(ScanCommands, ACancelDuringPostProcessingIsOneOutcome)
+{
+    struct Case
+    {
+        const char *what;
+        bool afterComplete; // cancelled once the page was complete
+        int result;
+    };
+    const Case cases[] = {
+        { "cancelled while the page file is written", false, 101 },
+        { "cancelled after the page was complete", true, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QMetaObject::Connection hook = QObject::connect(
+            worker.get(), &Worker::cmdUpdate, worker.get(),
+            [&](int, int, int state, QVariant) {
+                // Post-processing runs once the scanner was let go.
+                const bool released = scannerCommands() >= 3;
+                if ((c.afterComplete && state == UIStruct::CMDState_scanPageComplete)
+                    || (!c.afterComplete && released
+                        && state == UIStruct::CMDState_scanPageProgress))
+                    std::thread([&] { worker->cancel(); }).join();
+            },
+            Qt::DirectConnection);
+        printer.journal().clear();
+        const size_t before = answers.updates().size();
+        worker->cmdFromUi(UIStruct::CMD_Scan, QString(),
+            QVariant::fromValue(settings(2, 2, 4, userFolder.path())));
+        QObject::disconnect(hook);
+        const std::vector<Answer> updates = answers.updates();
+        const std::vector<Answer> results = answers.take();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].result, c.result);
+        bool listed = false;
+        for (size_t i = before; i < updates.size(); ++i)
+            listed = listed
+                || updates[i].data.value<UIStruct_ScanPara>().state
+                    == UIStruct::CMDState_scanPageComplete;
+        EXPECT_EQ(listed, c.result == 0);
+        const QStringList copies = QDir(userFolder.path()).entryList(QDir::Files);
+        const QStringList pages = QDir(scanFolder.path()).entryList(QDir::Files);
+        if (c.result == 0) {
+            EXPECT_EQ(copies.size(), 1);
+            EXPECT_FALSE(pages.isEmpty());
+        } else {
+            EXPECT_TRUE(copies.isEmpty()) << copies.join(' ').toStdString();
+            EXPECT_TRUE(pages.isEmpty()) << pages.join(' ').toStdString();
+        }
+        for (const QString &copy : copies)
+            QFile::remove(userFolder.path() + '/' + copy);
+    }
+}
+
 TEST_F(ScanCommands, SavePdfOfScannedPages)
 {
     QStringList pages;
