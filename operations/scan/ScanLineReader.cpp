@@ -43,8 +43,8 @@ int ScanLineReader::open(const QString &path, const PageGeometry &geometry)
         return 0;
     // The header against the scan before anything is decoded: a scanner
     // must not make the panel allocate for a picture it never asked for.
-    if (m_decoder.open(m_file) != 0 || !fitsTheScan(m_decoder, geometry)
-        || m_decoder.start() != 0 || !fitsTheScan(m_decoder, geometry)) {
+    if (m_decoder.open(m_file) != 0 || !fitsTheScan(m_decoder, geometry) || m_decoder.start() != 0
+        || !fitsTheScan(m_decoder, geometry)) {
         close();
         return dataFailure;
     }

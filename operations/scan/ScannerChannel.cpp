@@ -87,7 +87,8 @@ int ScannerChannel::readExactly(char *buffer, int length, Wait wait)
                      << total;
             return -1;
         }
-        const int slice = int(cancellable ? std::min<long long>(left, m_waits.cancelCheckMs) : left);
+        const int slice
+            = int(cancellable ? std::min<long long>(left, m_waits.cancelCheckMs) : left);
         const int got = m_device->read_bulk_some(buffer + total, length - total, slice);
         if (got < 0)
             return got;

@@ -149,8 +149,8 @@ int LShell::exchangeOnce(const char *request, int requestLength, char *reply, in
         const auto *packet = reinterpret_cast<const uint8_t *>(reply);
         if (got == replyLength && VendorPacket::hasMagic(packet)) {
             if (requestLength >= VendorPacket::headerSize
-                && VendorPacket::answers(packet, reinterpret_cast<const uint8_t *>(request),
-                    !m_replyCarriesSubCommand))
+                && VendorPacket::answers(
+                    packet, reinterpret_cast<const uint8_t *>(request), !m_replyCarriesSubCommand))
                 return 0;
             // Another exchange's packet: read on for ours within the same wait.
             qDebug() << "[LShell] dropped a packet of class" << Qt::hex

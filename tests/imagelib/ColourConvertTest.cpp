@@ -10,8 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 using namespace qnzeltest;

@@ -175,7 +175,8 @@ void ScannerEngine::continuePage()
     if (m_pageData.size() < size && !m_page->done())
         m_page->produce(m_pageData, size - m_pageData.size());
     if (m_pageFault.dropTailBytes > 0 && m_page->done() && !m_tailDropped) {
-        m_pageData.resize(m_pageData.size() - std::min(m_pageData.size(), m_pageFault.dropTailBytes));
+        m_pageData.resize(
+            m_pageData.size() - std::min(m_pageData.size(), m_pageFault.dropTailBytes));
         m_tailDropped = true;
     }
     if (m_pageData.empty() && m_page->done() && m_extraLeft > 0) {
