@@ -54,12 +54,19 @@ int JpegPageDecoder::start()
 {
     if (!m_created || m_failed || m_started)
         return -1;
+    if (runStep([](j_decompress_ptr cinfo) { jpeg_start_decompress(cinfo); }) != 0)
+        return -1;
+    m_started = true;
+    return 0;
+}
+
+int JpegPageDecoder::runStep(void (*step)(j_decompress_ptr))
+{
     if (setjmp(m_trap.jump)) {
         m_failed = true;
         return -1;
     }
-    jpeg_start_decompress(&m_cinfo);
-    m_started = true;
+    step(&m_cinfo);
     return m_trap.shortData ? -1 : 0;
 }
 
@@ -110,13 +117,9 @@ int JpegPageDecoder::finish()
 {
     if (!m_started || m_failed || m_cinfo.output_scanline < m_cinfo.output_height)
         return -1;
-    if (setjmp(m_trap.jump)) {
-        m_failed = true;
-        return -1;
-    }
-    jpeg_finish_decompress(&m_cinfo);
+    const int rc = runStep([](j_decompress_ptr cinfo) { jpeg_finish_decompress(cinfo); });
     m_started = false;
-    return m_trap.shortData ? -1 : 0;
+    return rc;
 }
 
 void JpegPageDecoder::close()

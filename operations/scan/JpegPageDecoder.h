@@ -40,6 +40,10 @@ public:
     void close();
 
 private:
+    // One libjpeg step under the trap: 0, or -1 when it failed or the data
+    // ended early.
+    int runStep(void (*step)(j_decompress_ptr));
+
     jpeg_decompress_struct m_cinfo {};
     JpegErrorTrap m_trap {};
     jpeg_progress_mgr m_progress {};
