@@ -225,6 +225,7 @@ struct HeldUp
     const char *name;
     std::function<void(sim::ScannerFault &)> fault;
     bool cancel; // pressed while the scanner holds the page
+    bool usb = false; // the same scanner behind the USB bus
 };
 
 class ScannerThatHoldsThePage : public ScanAgainstSimulator,
@@ -238,6 +239,8 @@ class ScannerThatHoldsThePage : public ScanAgainstSimulator,
 TEST_P(ScannerThatHoldsThePage, UntilTheDeadlineOrTheCancel)
 {
     script(GetParam().fault);
+    if (GetParam().usb)
+        overUsb();
     if (!GetParam().cancel) {
         channelWaits.pageReadMs = 1000;
         channelWaits.settleMs = 300;
@@ -279,6 +282,8 @@ TEST_P(ScannerThatHoldsThePage, UntilTheDeadlineOrTheCancel)
 INSTANTIATE_TEST_SUITE_P(Scanner, ScannerThatHoldsThePage, ::testing::Values(
     HeldUp { "StallsMidBlock", [](sim::ScannerFault &f) { f.stallAfterBytes = 100000; }, false },
     HeldUp { "StallsMidBlockAndIsCancelled", [](sim::ScannerFault &f) { f.stallAfterBytes = 100000; }, true },
+    HeldUp { "StallsOverUsb", [](sim::ScannerFault &f) { f.stallAfterBytes = 100000; }, false, true },
+    HeldUp { "StallsOverUsbAndIsCancelled", [](sim::ScannerFault &f) { f.stallAfterBytes = 100000; }, true, true },
     HeldUp { "Trickles", [](sim::ScannerFault &f) { f.trickleMs = 20; }, false },
     HeldUp { "TricklesAndIsCancelled", [](sim::ScannerFault &f) { f.trickleMs = 20; }, true }),
     [](const ::testing::TestParamInfo<HeldUp> &row) { return std::string(row.param.name); });
