@@ -135,7 +135,7 @@ int ScanJob::runAdf(Printer_struct *printer, ScanParameters &block)
             break;
         }
     }
-    release(rc != 0);
+    release(m_midRead);
     if (rc < 0)
         rc = OtherFailure;
     if (m_cancel || rc == cancelledByScanner)
