@@ -6,6 +6,11 @@
 
 DeviceIO::~DeviceIO() = default;
 
+int DeviceIO::read_bulk_some(char *buf, int len, int /*waitMs*/)
+{
+    return read_bulk(buf, len);
+}
+
 int DeviceIO::setUri(const char *newUri)
 {
     if (!newUri)

@@ -49,6 +49,14 @@ public:
     virtual void beginExchange() { }
     virtual void endExchange() { }
 
+    // A bulk read that gives the caller back control: whatever has arrived,
+    // up to `len` bytes, waiting at most `waitMs` for the first of them. The
+    // bytes read, 0 when none came in time, negative when the connection
+    // failed. The scanner's page data is read this way, so that a cancel and
+    // the page's own deadline are seen while a scanner is silent. A
+    // transport that cannot wait in slices reads as read_bulk does.
+    virtual int read_bulk_some(char *buf, int len, int waitMs);
+
     int setUri(const char *uri);
     bool is_the_same_device(Printer_struct *printer);
     // Whether the last open found the device (USB); always 0 on the network.

@@ -696,6 +696,14 @@ QString UIDeviceManager::getScanResultString(int code)
         return QCoreApplication::translate("QObject",
             "ResStr_Operation_cannot_be_carried_out_due_to_insufficient_memory_or_hard_disk_space_"
             "Please_try_again_after_freeing_memory_or_hard_disk_space");
+    // What the scan itself saw wins over the transport's last state: a
+    // scanner that went silent or sent no page is not a busy printer.
+    const ScanFailure failure = m_scanner ? m_scanner->lastFailure() : ScanFailure::None;
+    if (failure == ScanFailure::Connection)
+        return QCoreApplication::translate("QObject", "aaaa_01");
+    if (failure == ScanFailure::BadPage)
+        return QCoreApplication::translate(
+            "QObject", "ResStr_Operation_can_not_be_carried_out_due_to_machine_malfunction");
     const int link = GetUSBNetStatus();
     if (link == 100)
         return QCoreApplication::translate("QObject", "aaaa_01");

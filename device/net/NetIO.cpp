@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -242,6 +243,28 @@ int NetIO::read(char *buf, int len)
         total += int(got);
     }
     return total == len ? len : -1;
+}
+
+int NetIO::read_bulk_some(char *buf, int len, int waitMs)
+{
+    if (!opened || !socket || !buf || len < 0)
+        return -1;
+    if (len == 0)
+        return 0;
+    lastError = 0;
+    if (socket->bytesAvailable() <= 0 && !socket->waitForReadyRead(std::max(0, waitMs))) {
+        // Still connected: nothing came in time. Otherwise the printer closed.
+        if (socket->state() == QAbstractSocket::ConnectedState)
+            return 0;
+        lastError = 101;
+        return -1;
+    }
+    const qint64 got = socket->read(buf, len);
+    if (got < 0) {
+        lastError = 101;
+        return -1;
+    }
+    return int(got);
 }
 
 int NetIO::getDeviceId_without_open(char *buf, int len)

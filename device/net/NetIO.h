@@ -39,6 +39,7 @@ public:
     int getDeviceId_without_open(char *buf, int len) override;
     int write_bulk(const char *buf, int len) override { return write(buf, len); }
     int read_bulk(char *buf, int len) override { return read(buf, len); }
+    int read_bulk_some(char *buf, int len, int waitMs) override;
     int open(int port) override;
     int resolve(const char *uri) override;
     bool isConnected() override;

@@ -324,7 +324,8 @@ int UsbApi::getDeviceAddress(int *address, int *bus)
     return 0;
 }
 
-int UsbApi::bulk(unsigned char endpoint, unsigned char *data, int len, unsigned int timeoutMs)
+int UsbApi::bulk(unsigned char endpoint, unsigned char *data, int len, unsigned int timeoutMs,
+    bool partialOnTimeout)
 {
     lastError = 0;
     int transferred = 0;
@@ -333,6 +334,8 @@ int UsbApi::bulk(unsigned char endpoint, unsigned char *data, int len, unsigned 
         result = LIBUSB_ERROR_INVALID_PARAM;
     else if (handle)
         result = library.bulkTransfer(handle, endpoint, data, len, &transferred, timeoutMs);
+    if (partialOnTimeout && result == LIBUSB_ERROR_TIMEOUT)
+        return transferred;
     if (result < 0) {
         lastError = transferError;
         return result;
@@ -354,4 +357,13 @@ int UsbApi::read_bulk(char *buf, int len)
         return -1;
     return bulk(static_cast<unsigned char>(bulkIn), reinterpret_cast<unsigned char *>(buf), len,
         bulkInTimeoutMs);
+}
+
+int UsbApi::read_bulk_some(char *buf, int len, int waitMs)
+{
+    if (!buf)
+        return -1;
+    // libusb takes a time-out of 0 as none at all.
+    return bulk(static_cast<unsigned char>(bulkIn), reinterpret_cast<unsigned char *>(buf), len,
+        unsigned(std::max(1, waitMs)), true);
 }

@@ -69,6 +69,9 @@ public:
     int getDeviceAddress(int *address, int *bus);
     int write_bulk(const char *buf, int len);
     int read_bulk(char *buf, int len);
+    // What has come within `waitMs`: the bytes read, 0 when none came (a
+    // time-out ends the wait, not the device), negative on a failure.
+    int read_bulk_some(char *buf, int len, int waitMs);
     int getLastError() const { return lastError; }
 
     bool isOpen() const { return handle != nullptr; }
@@ -76,7 +79,8 @@ public:
 private:
     int match(libusb_device *candidate);
     uint16_t requestIndex() const;
-    int bulk(unsigned char endpoint, unsigned char *data, int len, unsigned int timeoutMs);
+    int bulk(unsigned char endpoint, unsigned char *data, int len, unsigned int timeoutMs,
+        bool partialOnTimeout = false);
 
     UsbLibrary &library;
 

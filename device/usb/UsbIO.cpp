@@ -256,6 +256,15 @@ int UsbIO::read_bulk(char *buf, int len)
     return opened ? usbApi->read_bulk(buf, len) : -1;
 }
 
+int UsbIO::read_bulk_some(char *buf, int len, int waitMs)
+{
+    if (!usbApi) {
+        qDebug() << "[UsbIO][read_bulk_some] usb was nullpointer";
+        return -1;
+    }
+    return opened ? usbApi->read_bulk_some(buf, len, waitMs) : -1;
+}
+
 int UsbIO::getDeviceId_without_open(char *buf, int len)
 {
     if (!usbApi) {

@@ -55,6 +55,7 @@ public:
     int getDeviceId_without_open(char *buf, int len) override;
     int write_bulk(const char *buf, int len) override;
     int read_bulk(char *buf, int len) override;
+    int read_bulk_some(char *buf, int len, int waitMs) override;
     // mode < 0: status use of interface 0; mode >= 0: command use of that interface.
     int open(int mode) override;
     int resolve(const char *uri) override;

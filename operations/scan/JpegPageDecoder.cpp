@@ -1,5 +1,29 @@
 #include "scan/JpegPageDecoder.h"
 
+#include <QDebug>
+
+#include <jerror.h>
+
+namespace {
+
+// A progressive picture is refined by one scan after another, and every scan
+// goes over the whole picture: a few hundred bytes of scans would keep the
+// command thread busy for minutes. Pages come in about ten.
+constexpr int maxScans = 200;
+
+void limitScans(j_common_ptr cinfo)
+{
+    if (cinfo->is_decompressor) {
+        auto *dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+        if (dinfo->input_scan_number > maxScans) {
+            qDebug() << "[JpegPageDecoder] a picture of more than" << maxScans << "scans";
+            ERREXIT4(cinfo, JERR_BAD_PROGRESSION, dinfo->Ss, dinfo->Se, dinfo->Ah, dinfo->Al);
+        }
+    }
+}
+
+} // namespace
+
 JpegPageDecoder::~JpegPageDecoder()
 {
     close();
@@ -19,30 +43,57 @@ int JpegPageDecoder::open(std::FILE *file)
     }
     jpeg_create_decompress(&m_cinfo);
     m_created = true;
+    m_progress.progress_monitor = limitScans;
+    m_cinfo.progress = &m_progress;
     jpeg_stdio_src(&m_cinfo, file);
     jpeg_read_header(&m_cinfo, TRUE);
-    jpeg_start_decompress(&m_cinfo);
+    return m_trap.shortData ? -1 : 0;
+}
+
+int JpegPageDecoder::start()
+{
+    if (!m_created || m_failed || m_started)
+        return -1;
+    if (runStep([](j_decompress_ptr cinfo) { jpeg_start_decompress(cinfo); }) != 0)
+        return -1;
+    m_started = true;
+    return 0;
+}
+
+int JpegPageDecoder::runStep(void (*step)(j_decompress_ptr))
+{
+    if (setjmp(m_trap.jump)) {
+        m_failed = true;
+        return -1;
+    }
+    step(&m_cinfo);
     return m_trap.shortData ? -1 : 0;
 }
 
 int JpegPageDecoder::width() const
 {
-    return m_created ? int(m_cinfo.output_width) : 0;
+    if (!m_created)
+        return 0;
+    return int(m_started ? m_cinfo.output_width : m_cinfo.image_width);
 }
 
 int JpegPageDecoder::height() const
 {
-    return m_created ? int(m_cinfo.output_height) : 0;
+    if (!m_created)
+        return 0;
+    return int(m_started ? m_cinfo.output_height : m_cinfo.image_height);
 }
 
 int JpegPageDecoder::components() const
 {
-    return m_created ? m_cinfo.output_components : 0;
+    if (!m_created)
+        return 0;
+    return m_started ? m_cinfo.output_components : m_cinfo.num_components;
 }
 
 int JpegPageDecoder::readRows(uint8_t *out, int rows, int rowBytes)
 {
-    if (!m_created || m_failed || !out || rowBytes < width() * components())
+    if (!m_started || m_failed || !out || rowBytes < width() * components())
         return -1;
     if (setjmp(m_trap.jump)) {
         m_failed = true;
@@ -62,11 +113,21 @@ int JpegPageDecoder::readRows(uint8_t *out, int rows, int rowBytes)
     return done;
 }
 
+int JpegPageDecoder::finish()
+{
+    if (!m_started || m_failed || m_cinfo.output_scanline < m_cinfo.output_height)
+        return -1;
+    const int rc = runStep([](j_decompress_ptr cinfo) { jpeg_finish_decompress(cinfo); });
+    m_started = false;
+    return rc;
+}
+
 void JpegPageDecoder::close()
 {
     if (!m_created)
         return;
     // Destroying also ends a decompression that did not read every row.
     m_created = false;
+    m_started = false;
     jpeg_destroy_decompress(&m_cinfo);
 }

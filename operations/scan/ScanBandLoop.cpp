@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr int cancelled = 101;
 constexpr int dataFailure = 103;
 
 // The most lines one band can give: three scan lines, each repeated by the
@@ -25,7 +26,7 @@ int linesPerBand(int scaleY)
 
 } // namespace
 
-int ScanBandLoop::run(ScanParameters &block)
+int ScanBandLoop::run(ScanParameters &block, const std::atomic<bool> *cancel)
 {
     const PageGeometry &g = block.geometry;
     ScanLineReader reader;
@@ -52,6 +53,9 @@ int ScanBandLoop::run(ScanParameters &block)
     const int step = ScanProgressRules::bandStep(g.lines / bandLines, block.percent);
     int bands = 0;
     for (int done = 0; done < g.lines; done += bandLines) {
+        // A page the user cancelled is no page, even half made.
+        if (cancel && *cancel)
+            return cancelled;
         const int lines = std::min(bandLines, g.lines - done);
         ++bands;
         if (g.lines - done > bandLines && bands % step == 0 && block.percent <= 98) {
@@ -69,6 +73,8 @@ int ScanBandLoop::run(ScanParameters &block)
         }
     }
     cms.end();
-    reader.close();
+    rc = reader.finish();
+    if (rc != 0)
+        return rc;
     return writer.finish();
 }

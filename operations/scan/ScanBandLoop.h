@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 struct ScanParameters;
 
 // Post-processing of one received page: the data file is read back three
@@ -16,8 +18,9 @@ public:
     static constexpr int bandLines = 3;
     static constexpr int outputBufferBytes = 655360;
 
-    // 0 when the page file is complete; 102 when a file cannot be read or
-    // written; 103 when the data cannot be decoded or the library refuses
-    // the page. A failed page file may be left incomplete.
-    static int run(ScanParameters &block);
+    // 0 when the page file is complete; 101 when `cancel` was set before the
+    // last band; 102 when a file cannot be read or written; 103 when the
+    // data cannot be decoded or the library refuses the page. A failed page
+    // file may be left incomplete.
+    static int run(ScanParameters &block, const std::atomic<bool> *cancel = nullptr);
 };

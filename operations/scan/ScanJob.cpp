@@ -26,13 +26,24 @@ constexpr int lockBusy = 2;
 constexpr int startBusy = 2;
 constexpr int cancelledByScanner = 9;
 
+// The most page data a page may bring: its raw lines, and for JPEG twice
+// that and a megabyte, more than a JPEG of any scanned picture takes. A
+// scanner that sends more is broken and must not fill the disk.
+int64_t pageDataLimit(const PageGeometry &g)
+{
+    const int64_t raw = g.expectedBytes();
+    return g.dataKind == ScanDataKind::Jpeg ? 2 * raw + (int64_t(1) << 20) : raw;
+}
+
 } // namespace
 
 ScanJob::ScanJob(DeviceIOManager *devices, ScanPageHandler *handler, PauseFunction pause)
     : m_channel(std::make_unique<ScannerChannel>(devices, pause))
     , m_handler(handler)
     , m_pause(std::move(pause))
-{ }
+{
+    m_channel->watchCancel(&m_cancel);
+}
 
 void ScanJob::setPause(PauseFunction pause)
 {
@@ -54,6 +65,7 @@ int ScanJob::scanAdf(Printer_struct *printer, ScanParameters &block)
 
 int ScanJob::lockScanner(Printer_struct *printer, ScanParameters &block)
 {
+    m_failure = ScanFailure::None;
     int rc = OtherFailure;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (attempt > 0)
@@ -63,14 +75,17 @@ int ScanJob::lockScanner(Printer_struct *printer, ScanParameters &block)
         const int opened = m_channel->open(printer);
         if (opened != 0) {
             rc = opened == UIConfig::usb_error_scanning ? Busy : ChannelFailure;
+            m_failure = rc == Busy ? ScanFailure::None : ScanFailure::Connection;
             continue;
         }
         const int locked = m_channel->lock();
         if (locked != 0) {
             m_channel->close();
             rc = locked == lockBusy ? Busy : NotLocked;
+            m_failure = locked < 0 ? ScanFailure::Connection : ScanFailure::None;
             continue;
         }
+        m_failure = ScanFailure::None;
         block.report(ScanState::Locked);
         return 0;
     }
@@ -86,7 +101,9 @@ int ScanJob::run(Printer_struct *printer, ScanParameters &block)
     int rc = scanOnePage(block, &anotherPage, true);
     if (rc < 0)
         rc = OtherFailure;
-    if (m_cancel || rc == cancelledByScanner)
+    // A page already reported complete stays complete: a cancel that came
+    // too late for it changes nothing.
+    if ((m_cancel && rc != 0) || rc == cancelledByScanner)
         return Cancelled;
     return rc;
 }
@@ -118,7 +135,7 @@ int ScanJob::runAdf(Printer_struct *printer, ScanParameters &block)
             break;
         }
     }
-    release();
+    release(m_midRead);
     if (rc < 0)
         rc = OtherFailure;
     if (m_cancel || rc == cancelledByScanner)
@@ -126,14 +143,15 @@ int ScanJob::runAdf(Printer_struct *printer, ScanParameters &block)
     return rc;
 }
 
-void ScanJob::release()
+void ScanJob::release(bool afterFailure)
 {
-    m_channel->unlock();
+    m_channel->unlock(afterFailure);
     m_channel->close();
 }
 
 int ScanJob::scanOnePage(ScanParameters &block, int *anotherPage, bool releaseAfter)
 {
+    m_midRead = false;
     int rc = m_handler ? m_handler->beginPage(block) : ChannelFailure;
     if (rc == 0) {
         block.blockCounter = 0;
@@ -143,6 +161,8 @@ int ScanJob::scanOnePage(ScanParameters &block, int *anotherPage, bool releaseAf
             block.colour == ScanColour::Colour, block.geometry.scanBitsPerPixel,
             block.geometry.scanHorizontalDpi, block.geometry.scanVerticalDpi,
             block.geometry.pixelsPerLine, block.geometry.lines });
+        if (rc < 0)
+            m_failure = ScanFailure::Connection;
         if (rc != 0)
             rc = rc == startBusy ? Busy : OtherFailure;
         else
@@ -150,11 +170,12 @@ int ScanJob::scanOnePage(ScanParameters &block, int *anotherPage, bool releaseAf
     }
     block.pageResult = rc;
     // A whole page at most: a scanner that sends more after "Sa" is broken.
-    if (m_cancel && rc >= 0)
+    // Cut off inside a read, the channel holds no reply to wait for.
+    if (m_cancel && rc >= 0 && !m_midRead)
         m_channel->abort(block.geometry.expectedBytes());
     // The scanner is released even when the data file could not be made.
     if (releaseAfter)
-        release();
+        release(rc != 0);
     if (m_handler)
         m_handler->endPage(block);
     return block.pageResult;
@@ -164,22 +185,36 @@ int ScanJob::readPage(ScanParameters &block, int *anotherPage)
 {
     if (!m_handler || block.receiveBuffer.empty())
         return -1;
+    const int64_t limit = pageDataLimit(block.geometry);
+    int64_t pageBytes = 0;
     for (;;) {
         if (m_cancel)
             return Cancelled;
         ScannerPacket::Reply reply;
-        const int rc = m_channel->readReply(&reply);
+        int rc = m_channel->readReply(&reply);
         if (rc < 0)
-            return rc;
-        if (rc > 0)
+            return failedRead(rc);
+        if (rc > 0) {
+            m_failure = ScanFailure::BadPage;
             return OtherFailure; // neither a status nor a data header
+        }
         if (reply.kind == ScannerPacket::Reply::Kind::Data) {
-            if (reply.length > block.receiveBuffer.size())
+            if (reply.length > block.receiveBuffer.size()) {
+                m_failure = ScanFailure::BadPage;
                 return ChannelFailure;
+            }
+            pageBytes += reply.length;
+            if (pageBytes > limit) {
+                qDebug() << "[ScanJob] the scanner sends more than a page:" << pageBytes
+                         << "bytes for" << block.geometry.expectedBytes();
+                m_failure = ScanFailure::BadPage;
+                m_midRead = true;
+                return OtherFailure;
+            }
             const int length = int(reply.length);
-            const int got = m_channel->readData(block.receiveBuffer.data(), length);
-            if (got != length)
-                return got < 0 ? -1 : OtherFailure;
+            rc = m_channel->readData(block.receiveBuffer.data(), length);
+            if (rc < 0)
+                return failedRead(rc);
             const int handled = m_handler->pageData(block, block.receiveBuffer.data(), length);
             if (handled != 0)
                 return handled;
@@ -195,4 +230,15 @@ int ScanJob::readPage(ScanParameters &block, int *anotherPage)
             *anotherPage = reply.state;
         return m_cancel ? Cancelled : 0;
     }
+}
+
+// A read that did not come whole: cancelled while it waited, or the
+// scanner went silent or dropped the line.
+int ScanJob::failedRead(int rc)
+{
+    m_midRead = true;
+    if (m_cancel)
+        return Cancelled;
+    m_failure = ScanFailure::Connection;
+    return rc;
 }

@@ -23,10 +23,17 @@ public:
     virtual void endPage(ScanParameters &block) = 0;
 };
 
+// Why a scan failed, where the result code alone cannot tell the user: the
+// connection broke (or the scanner went silent), or the scanner sent what
+// is no page.
+enum class ScanFailure { None, Connection, BadPage };
+
 // One scan on the scanner channel: up to three attempts to open the channel
 // and lock the scanner, then the page: start, data blocks until the status
-// that ends it, release. A cancel is looked at between data blocks and
-// abandons the page with an abort.
+// that ends it, release. A cancel is seen within a quarter second, also while
+// a read waits, and abandons the page with an abort. A page ends as one
+// thing: complete (0) or not (no page; cancelled is 101), whenever the
+// cancel came.
 //
 // Results: 0 scanned; 101 cancelled (or the page ended with status 9); 102
 // channel or file failure, or a data block longer than the receive buffer;
@@ -41,8 +48,14 @@ public:
     ScanJob(DeviceIOManager *devices, ScanPageHandler *handler, PauseFunction pause = realPause);
 
     void setPause(PauseFunction pause);
+    void setWaits(const ScannerChannel::Waits &waits) { m_channel->setWaits(waits); }
     void setCancel(bool cancel) { m_cancel = cancel; }
     bool isCancelled() const { return m_cancel; }
+    const std::atomic<bool> *cancelFlag() const { return &m_cancel; }
+
+    // Why the last scan failed, as far as the job knows.
+    ScanFailure lastFailure() const { return m_failure; }
+    void setFailure(ScanFailure failure) { m_failure = failure; }
 
     // A flatbed page (the feeder flag cleared) or the feeder's pages (set).
     int scanPage(Printer_struct *printer, ScanParameters &block);
@@ -61,10 +74,15 @@ private:
     // status. The scanner is released after the page when `release` is set.
     int scanOnePage(ScanParameters &block, int *anotherPage, bool release);
     int readPage(ScanParameters &block, int *anotherPage);
-    void release();
+    int failedRead(int rc);
+    void release(bool afterFailure);
 
     std::unique_ptr<ScannerChannel> m_channel;
     ScanPageHandler *m_handler;
     std::atomic<bool> m_cancel { false };
     PauseFunction m_pause;
+    ScanFailure m_failure = ScanFailure::None;
+    // A cancel or failure inside a read: the channel is not at a reply's
+    // start, so nothing more can be read from it as replies.
+    bool m_midRead = false;
 };

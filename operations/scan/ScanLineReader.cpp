@@ -12,6 +12,18 @@ namespace {
 constexpr int fileFailure = 102;
 constexpr int dataFailure = 103;
 
+// The scan line's width and components, and no more lines than the page.
+bool fitsTheScan(const JpegPageDecoder &decoder, const PageGeometry &g)
+{
+    if (decoder.width() == g.pixelsPerLine && decoder.components() == g.scanChannels()
+        && decoder.height() > 0 && decoder.height() <= g.lines)
+        return true;
+    qDebug() << "[ScanLineReader] the scanner's JPEG is" << decoder.width() << "x"
+             << decoder.height() << "x" << decoder.components() << "for a scan of"
+             << g.pixelsPerLine << "x" << g.lines << "x" << g.scanChannels();
+    return false;
+}
+
 } // namespace
 
 ScanLineReader::~ScanLineReader()
@@ -29,15 +41,10 @@ int ScanLineReader::open(const QString &path, const PageGeometry &geometry)
         return fileFailure;
     if (!m_jpeg)
         return 0;
-    if (m_decoder.open(m_file) != 0) {
-        close();
-        return dataFailure;
-    }
-    if (m_decoder.width() != geometry.pixelsPerLine
-        || m_decoder.components() != geometry.scanChannels()) {
-        qDebug() << "[ScanLineReader] the scanner's JPEG is" << m_decoder.width() << "x"
-                 << m_decoder.components() << "for lines of" << geometry.pixelsPerLine << "x"
-                 << geometry.scanChannels();
+    // The header against the scan before anything is decoded: a scanner
+    // must not make the panel allocate for a picture it never asked for.
+    if (m_decoder.open(m_file) != 0 || !fitsTheScan(m_decoder, geometry) || m_decoder.start() != 0
+        || !fitsTheScan(m_decoder, geometry)) {
         close();
         return dataFailure;
     }
@@ -60,6 +67,19 @@ int ScanLineReader::readBand(uint8_t *band, int lines)
     if (got < lines)
         std::memset(band + size_t(got) * lineBytes, 0xFF, size_t(lines - got) * lineBytes);
     return 0;
+}
+
+int ScanLineReader::finish()
+{
+    if (!m_file)
+        return fileFailure;
+    // A page cut short is no page, even when the cut spared every row the
+    // panel keeps: what is missing may be the rows themselves.
+    const int rc = m_jpeg && m_decoder.finish() != 0 ? dataFailure : 0;
+    if (rc != 0)
+        qDebug() << "[ScanLineReader] the scanner's JPEG ends early";
+    close();
+    return rc;
 }
 
 void ScanLineReader::close()

@@ -34,6 +34,11 @@ void Scanner::setPause(PauseFunction pause)
     m_job->setPause(std::move(pause));
 }
 
+void Scanner::setWaits(const ScannerChannel::Waits &waits)
+{
+    m_job->setWaits(waits);
+}
+
 void Scanner::setCancel(bool cancel)
 {
     m_job->setCancel(cancel);
@@ -121,7 +126,9 @@ void Scanner::endPage(ScanParameters &block)
         m_dataFile = nullptr;
     }
     if (block.pageResult == 0) {
-        block.pageResult = written ? ScanBandLoop::run(block) : FileFailure;
+        block.pageResult = written ? ScanBandLoop::run(block, m_job->cancelFlag()) : FileFailure;
+        if (block.pageResult == OtherFailure)
+            m_job->setFailure(ScanFailure::BadPage);
         if (block.pageResult != 0) {
             // Never shown to the screens; a half-written page must not stay.
             qDebug() << "[Scanner] the page file was not made:" << block.pageResult;

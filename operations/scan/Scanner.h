@@ -25,7 +25,10 @@ public:
     Scanner &operator=(const Scanner &) = delete;
 
     void setPause(PauseFunction pause);
+    void setWaits(const ScannerChannel::Waits &waits);
     void setCancel(bool cancel);
+    // Why the last scan failed, where its result cannot tell.
+    ScanFailure lastFailure() const { return m_job->lastFailure(); }
     // Nothing sets it: 0.
     int resolution() const { return m_resolution; }
 

@@ -6,6 +6,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -64,12 +65,49 @@ int ScannerChannel::writeCommand(ScannerPacket::Command command)
     return m_device->write_bulk(bytes, sizeof bytes);
 }
 
+int ScannerChannel::readExactly(char *buffer, int length, Wait wait)
+{
+    if (!m_device)
+        return -1;
+    using Clock = std::chrono::steady_clock;
+    const int waitMs = wait == Wait::Page ? m_waits.pageReadMs
+        : wait == Wait::Settle            ? m_waits.settleMs
+                                          : m_waits.replyMs;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    const bool cancellable = wait == Wait::Page && m_cancel;
+    int total = 0;
+    while (total < length) {
+        if (cancellable && *m_cancel)
+            return -1;
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                  .count();
+        if (left <= 0) {
+            qDebug() << "[ScannerChannel] no" << length << "bytes in" << waitMs << "ms, only"
+                     << total;
+            return -1;
+        }
+        const int slice
+            = int(cancellable ? std::min<long long>(left, m_waits.cancelCheckMs) : left);
+        const int got = m_device->read_bulk_some(buffer + total, length - total, slice);
+        if (got < 0)
+            return got;
+        total += std::min(got, length - total);
+    }
+    return total;
+}
+
 int ScannerChannel::readReply(ScannerPacket::Reply *reply)
+{
+    return readReplyWithin(reply, Wait::Page);
+}
+
+int ScannerChannel::readReplyWithin(ScannerPacket::Reply *reply, Wait wait)
 {
     if (!m_device || !reply)
         return -1;
     uint8_t bytes[ScannerPacket::replySize] = {};
-    const int rc = m_device->read_bulk(reinterpret_cast<char *>(bytes), sizeof bytes);
+    const int rc = readExactly(reinterpret_cast<char *>(bytes), sizeof bytes, wait);
     if (rc < 0)
         return rc;
     *reply = rc == ScannerPacket::replySize ? ScannerPacket::parseReply(bytes)
@@ -81,10 +119,15 @@ int ScannerChannel::readReply(ScannerPacket::Reply *reply)
 
 int ScannerChannel::readStatus(int *value)
 {
+    return readStatusWithin(value, Wait::Reply);
+}
+
+int ScannerChannel::readStatusWithin(int *value, Wait wait)
+{
     if (value)
         *value = -1;
     ScannerPacket::Reply reply;
-    const int rc = readReply(&reply);
+    const int rc = readReplyWithin(&reply, wait);
     if (rc < 0)
         return rc;
     if (reply.kind != ScannerPacket::Reply::Kind::Status)
@@ -110,7 +153,7 @@ int ScannerChannel::lock()
     return answer;
 }
 
-int ScannerChannel::unlock()
+int ScannerChannel::unlock(bool afterFailure)
 {
     int written = -1;
     for (int attempt = 0; attempt < unlockWrites; ++attempt) {
@@ -120,7 +163,7 @@ int ScannerChannel::unlock()
     }
     if (written < 0)
         return written;
-    const int answer = readStatus();
+    const int answer = readStatusWithin(nullptr, afterFailure ? Wait::Settle : Wait::Reply);
     if (answer < 0)
         return answer;
     m_pause(afterUnlockMs);
@@ -149,7 +192,7 @@ int ScannerChannel::readData(char *buffer, int length)
         return -1;
     if (length == 0)
         return 0;
-    return m_device->read_bulk(buffer, length);
+    return readExactly(buffer, length, Wait::Page);
 }
 
 int ScannerChannel::abort(int64_t discardLimit)
@@ -161,7 +204,7 @@ int ScannerChannel::abort(int64_t discardLimit)
     int64_t discarded = 0;
     for (;;) {
         ScannerPacket::Reply reply;
-        const int rc = readReply(&reply);
+        const int rc = readReplyWithin(&reply, Wait::Settle);
         if (rc < 0)
             return rc;
         if (reply.kind == ScannerPacket::Reply::Kind::Status)
@@ -178,12 +221,10 @@ int ScannerChannel::abort(int64_t discardLimit)
             continue;
         for (uint32_t left = reply.length; left > 0;) {
             const int piece = int(std::min<uint32_t>(left, scratchSize));
-            const int got = m_device->read_bulk(scratch.data(), piece);
+            const int got = readExactly(scratch.data(), piece, Wait::Settle);
             if (got < 0)
                 return got;
-            if (got == 0)
-                return otherFailure;
-            left -= uint32_t(std::min(got, piece));
+            left -= uint32_t(piece);
         }
     }
 }

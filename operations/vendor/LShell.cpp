@@ -93,8 +93,10 @@ int LShell::exchange(int commandClass, int subCommand, const char *payload, char
         memcpy(request.data() + VendorPacket::headerSize, payload, size_t(length));
 
     std::vector<uint8_t> reply(size_t(size.replySize), 0);
+    m_replyCarriesSubCommand = !size.isSet;
     const int rc = transfer(reinterpret_cast<const char *>(request.data()), size.requestSize,
         reinterpret_cast<char *>(reply.data()), size.replySize);
+    m_replyCarriesSubCommand = false;
     if (rc != 0 || !VendorPacket::hasMagic(reply.data()))
         return -1;
     if (size.isSet)
@@ -144,8 +146,18 @@ int LShell::exchangeOnce(const char *request, int requestLength, char *reply, in
 
     for (int attempt = 0; attempt < maxReads; ++attempt) {
         const int got = m_device->read(reply, replyLength);
-        if (got == replyLength && VendorPacket::hasMagic(reinterpret_cast<const uint8_t *>(reply)))
-            return 0;
+        const auto *packet = reinterpret_cast<const uint8_t *>(reply);
+        if (got == replyLength && VendorPacket::hasMagic(packet)) {
+            if (requestLength >= VendorPacket::headerSize
+                && VendorPacket::answers(
+                    packet, reinterpret_cast<const uint8_t *>(request), !m_replyCarriesSubCommand))
+                return 0;
+            // Another exchange's packet: read on for ours within the same wait.
+            qDebug() << "[LShell] dropped a packet of class" << Qt::hex
+                     << VendorPacket::commandClass(packet) << "sub-command"
+                     << packet[VendorPacket::resultOffset];
+            continue;
+        }
         if (kind == DeviceKindUsb) {
             m_pause(250);
         } else if (m_device->getDeviceLinkStatus() == netReadTimedOut) {

@@ -90,6 +90,7 @@ private:
 
     DeviceIO *m_device = nullptr; // borrowed from the manager; close() keeps it
     bool m_lastExchangeFailed = false; // the next exchange starts afresh
+    bool m_replyCarriesSubCommand = false; // the running exchange is a get
     DeviceIOManager *m_deviceManager;
     PauseFunction m_pause;
 };

@@ -48,4 +48,16 @@ public:
     {
         return packet[0] == 0x4D && packet[1] == 0x3C && packet[2] == 0x2B && packet[3] == 0x1A;
     }
+
+    static int commandClass(const uint8_t *packet) { return packet[4] | packet[5] << 8; }
+
+    // Whether `reply` can be the answer to `request`: the same class, and
+    // for a get (whose reply carries it) the same sub-command; byte 10 of a
+    // set's reply is its result. Anything else is a packet of another
+    // exchange, late or unasked for.
+    static bool answers(const uint8_t *reply, const uint8_t *request, bool isSet)
+    {
+        return commandClass(reply) == commandClass(request)
+            && (isSet || reply[resultOffset] == request[resultOffset]);
+    }
 };

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 using namespace qnzeltest;
@@ -48,7 +50,12 @@ public:
         char name[] = "/tmp/tablesXXXXXX";
         m_path = mkdtemp(name) ? std::string(name) + "/" : std::string();
     }
-    ~TableFolder() { [[maybe_unused]] int ignored = system(("rm -rf " + m_path).c_str()); }
+    ~TableFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
     const std::string &path() const { return m_path; }
     void Write(const std::string &name, const Bytes &bytes) const
     {

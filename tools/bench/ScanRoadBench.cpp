@@ -119,7 +119,7 @@ double turboEncode(const QString &pageFile)
 {
     std::FILE *file = std::fopen(QFile::encodeName(pageFile).constData(), "rb");
     JpegPageDecoder decoder;
-    if (!file || decoder.open(file) != 0)
+    if (!file || decoder.open(file) != 0 || decoder.start() != 0)
         return 0;
     const int width = decoder.width(), height = decoder.height();
     const int components = decoder.components();
@@ -164,7 +164,7 @@ double timedPreview(const QString &pageFile)
 {
     std::FILE *file = std::fopen(QFile::encodeName(pageFile).constData(), "rb");
     JpegPageDecoder decoder;
-    if (!file || decoder.open(file) != 0)
+    if (!file || decoder.open(file) != 0 || decoder.start() != 0)
         return 0;
     std::vector<uint8_t> row(size_t(decoder.width()) * size_t(decoder.components()));
     ScanPreview preview;

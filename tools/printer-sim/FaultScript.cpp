@@ -51,6 +51,15 @@ void FaultScript::setTrailing(uint16_t commandClass, uint8_t subCommand, Bytes t
     entry(commandClass, subCommand).trailing = std::move(trailing);
 }
 
+void FaultScript::setLatePacket(
+    uint16_t commandClass, uint8_t subCommand, Bytes packet, int afterMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    VendorFault &fault = entry(commandClass, subCommand);
+    fault.late = std::move(packet);
+    fault.lateMs = afterMs;
+}
+
 void FaultScript::setTrickle(uint16_t commandClass, uint8_t subCommand, int msPerByte)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

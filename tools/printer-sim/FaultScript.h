@@ -22,6 +22,8 @@ struct VendorFault
     int wrongMagicReplies = 0; // the next N replies carry a wrong magic
     std::optional<std::size_t> shortReply; // send only the first N bytes of the reply
     Bytes trailing; // extra bytes sent right after the reply
+    Bytes late; // a packet nobody asked for, sent `lateMs` after the reply
+    int lateMs = 0;
     int trickleMs = 0; // send the reply (and trailing bytes) one byte at a time, this far apart
 };
 
@@ -54,6 +56,12 @@ struct ScannerFault
     AfterAbort afterAbort = AfterAbort::Status;
     int jpegExtraWidth = 0; // a JPEG page this many pixels wider than asked for
     uint32_t blockBytes = 65536;
+    // Page bytes sent before the scanner goes silent: nothing more is sent
+    // and no command answered, and the connection stays open.
+    std::optional<std::size_t> stallAfterBytes;
+    int trickleMs = 0; // while a page runs, send one byte at a time, this far apart
+    std::size_t extraBytes = 0; // data blocks of zeros after the page, before its status
+    std::size_t dropTailBytes = 0; // the page's last bytes are never sent, its status is
 };
 
 // The faults tests script while the printer runs. Every setter takes the
@@ -68,6 +76,7 @@ public:
     void setWrongMagic(uint16_t commandClass, uint8_t subCommand, int replies);
     void setShortReply(uint16_t commandClass, uint8_t subCommand, std::size_t bytes);
     void setTrailing(uint16_t commandClass, uint8_t subCommand, Bytes trailing);
+    void setLatePacket(uint16_t commandClass, uint8_t subCommand, Bytes packet, int afterMs);
     void setTrickle(uint16_t commandClass, uint8_t subCommand, int msPerByte);
     void clearVendorFault(uint16_t commandClass, uint8_t subCommand);
 

@@ -61,6 +61,10 @@ void ScannerEngine::status(uint8_t result, uint8_t value)
 ScannerRequest ScannerEngine::handle(const Bytes &command)
 {
     ScannerRequest request { command, std::string() };
+    if (m_stalled) {
+        request.note = "stalled: no answer";
+        return request;
+    }
     switch (command[1]) {
     case P::Lock: {
         const uint8_t answer = m_faults.takeLockAnswer();
@@ -119,6 +123,8 @@ void ScannerEngine::startPage(const ScanRequest &request)
     m_pageBytesSent = 0;
     m_firstBlock = true;
     m_aborted = false;
+    m_extraLeft = m_pageFault.extraBytes;
+    m_tailDropped = false;
     if (m_pageFault.garbageReply) {
         static const uint8_t garbage[P::replySize] = { 'x', 'y', 'z', 'z', 'y', 0, 0, 0 };
         m_output.insert(m_output.end(), garbage, garbage + P::replySize);
@@ -156,6 +162,11 @@ void ScannerEngine::endPage(uint8_t result)
 
 void ScannerEngine::continuePage()
 {
+    const std::size_t sentSoFar = m_pageBytesSent;
+    if (m_pageFault.stallAfterBytes && sentSoFar >= *m_pageFault.stallAfterBytes) {
+        m_stalled = true;
+        return;
+    }
     const bool first = m_firstBlock;
     m_firstBlock = false;
     std::size_t size = std::max<uint32_t>(1, m_pageFault.blockBytes);
@@ -163,6 +174,15 @@ void ScannerEngine::continuePage()
         size = *m_pageFault.oversizedBlock;
     if (m_pageData.size() < size && !m_page->done())
         m_page->produce(m_pageData, size - m_pageData.size());
+    if (m_pageFault.dropTailBytes > 0 && m_page->done() && !m_tailDropped) {
+        m_pageData.resize(
+            m_pageData.size() - std::min(m_pageData.size(), m_pageFault.dropTailBytes));
+        m_tailDropped = true;
+    }
+    if (m_pageData.empty() && m_page->done() && m_extraLeft > 0) {
+        m_pageData.assign(std::min<std::size_t>(size, m_extraLeft), 0);
+        m_extraLeft -= m_pageData.size();
+    }
     const bool endless = m_aborted && m_pageFault.afterAbort == ScannerFault::AfterAbort::Endless;
     if (m_pageData.empty() && !endless) {
         endPage(m_pageFault.endResult);
@@ -178,6 +198,10 @@ void ScannerEngine::continuePage()
         sent = *m_pageFault.closeAfterBytes - m_pageBytesSent;
         m_closing = true;
     }
+    if (m_pageFault.stallAfterBytes && m_pageBytesSent + length > *m_pageFault.stallAfterBytes) {
+        sent = *m_pageFault.stallAfterBytes - m_pageBytesSent;
+        m_stalled = true;
+    }
     const std::size_t at = m_output.size();
     m_output.resize(at + P::replySize);
     P::writeDataHeader(m_output.data() + at, uint32_t(length));
@@ -190,12 +214,12 @@ void ScannerEngine::continuePage()
 
 bool ScannerEngine::hasOutput() const
 {
-    return m_output.size() > m_outputStart || (m_page && !m_closing);
+    return m_output.size() > m_outputStart || (m_page && !m_closing && !m_stalled);
 }
 
 Bytes ScannerEngine::take(std::size_t max)
 {
-    while (m_output.size() - m_outputStart < max && m_page && !m_closing)
+    while (m_output.size() - m_outputStart < max && m_page && !m_closing && !m_stalled)
         continuePage();
     const std::size_t count = std::min(max, m_output.size() - m_outputStart);
     Bytes out(

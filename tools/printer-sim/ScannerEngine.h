@@ -40,6 +40,8 @@ public:
     bool hasOutput() const;
     // The scanner drops the line once everything before the drop was taken.
     bool wantsClose() const { return m_closing && !hasOutput(); }
+    // While a page runs on a trickling scanner: the gap between its bytes.
+    int trickleMs() const { return m_page ? m_pageFault.trickleMs : 0; }
 
 private:
     ScannerRequest handle(const Bytes &command);
@@ -64,6 +66,9 @@ private:
     std::size_t m_pageBytesSent = 0;
     bool m_firstBlock = true;
     bool m_aborted = false;
+    bool m_stalled = false; // silent from now on
+    std::size_t m_extraLeft = 0;
+    bool m_tailDropped = false;
 };
 
 } // namespace sim

@@ -149,6 +149,12 @@ void SimServer::run()
                 execute(connection, connection.delayed);
             }
             trickle(connection, now);
+            if (!connection.late.empty() && connection.lateDue <= now) {
+                connection.out.insert(
+                    connection.out.end(), connection.late.begin(), connection.late.end());
+                connection.late.clear();
+                flush(connection);
+            }
             // Journals what arrived even from a peer that has gone away.
             if (connection.scanner)
                 serveScanner(connection);
@@ -179,6 +185,8 @@ int SimServer::pollTimeoutMs() const
             next = std::min(next, connection.due);
         if (!connection.trickle.empty())
             next = std::min(next, connection.nextByte);
+        if (!connection.late.empty())
+            next = std::min(next, connection.lateDue);
     }
     for (const Datagram &datagram : m_datagrams)
         next = std::min(next, datagram.due);
@@ -298,6 +306,15 @@ void SimServer::refill(Connection &connection)
 {
     if (!connection.scanner || connection.out.size() >= scannerQueueBytes / 2)
         return;
+    // A trickling scanner hands out its next byte only once the last has
+    // gone, at the pace trickle keeps.
+    if (const int gap = connection.scanner->trickleMs(); gap > 0) {
+        if (connection.trickle.empty() && connection.out.empty()) {
+            connection.trickle = connection.scanner->take(1);
+            connection.trickleGap = std::chrono::milliseconds(gap);
+        }
+        return;
+    }
     const Bytes more = connection.scanner->take(scannerQueueBytes - connection.out.size());
     connection.out.insert(connection.out.end(), more.begin(), more.end());
 }
@@ -306,6 +323,10 @@ void SimServer::execute(Connection &connection, const VendorOutcome &outcome)
 {
     switch (outcome.action) {
     case VendorOutcome::Action::Reply:
+        if (!outcome.late.empty()) {
+            connection.late = outcome.late;
+            connection.lateDue = Clock::now() + std::chrono::milliseconds(outcome.lateMs);
+        }
         if (outcome.trickleMs > 0) {
             connection.trickle = outcome.reply;
             connection.trickleGap = std::chrono::milliseconds(outcome.trickleMs);

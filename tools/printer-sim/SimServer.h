@@ -61,6 +61,8 @@ private:
         Bytes trickle; // reply bytes still to go out one at a time
         std::chrono::milliseconds trickleGap { 0 };
         Clock::time_point nextByte;
+        Bytes late; // a packet nobody asked for, due at `lateDue`
+        Clock::time_point lateDue;
         std::unique_ptr<ScannerEngine> scanner; // set on the scanner port
         Bytes scannerInput; // read, not yet handed to the scanner
     };

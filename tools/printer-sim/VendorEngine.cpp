@@ -99,6 +99,11 @@ VendorOutcome VendorEngine::handle(const Bytes &request)
         reply.insert(reply.end(), fault.trailing.begin(), fault.trailing.end());
         outcome.note = "scripted trailing bytes";
     }
+    if (!fault.late.empty()) {
+        outcome.late = fault.late;
+        outcome.lateMs = fault.lateMs;
+        outcome.note = "scripted late packet";
+    }
     if (fault.trickleMs > 0) {
         outcome.trickleMs = fault.trickleMs;
         outcome.note = "scripted trickle";

@@ -21,6 +21,8 @@ struct VendorOutcome
     Bytes reply;
     int delayMs = 0;
     int trickleMs = 0; // > 0: the reply goes out one byte at a time, this far apart
+    Bytes late; // sent `lateMs` after the reply, whatever comes in between
+    int lateMs = 0;
     std::string note; // why the request was refused or what fault was played
 };
 

@@ -203,6 +203,98 @@ TEST_F(ScanCommands, ScannerFailuresAnswerWithTheirCodeAndText)
     EXPECT_FALSE(answer.data.toString().isEmpty());
 }
 
+// A scanner that breaks the connection or sends what is no page is not a
+// busy printer; a busy one still is.
+TEST_F(ScanCommands, HostileScannerFailuresAreToldApartFromABusyPrinter)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(sim::ScannerFault &)> fault;
+        int result;
+        const char *text;
+    };
+    const Case cases[] = {
+        { "the line drops mid-page", [](sim::ScannerFault &f) { f.closeAfterBytes = 30000; }, 103,
+            "aaaa_01" },
+        { "a reply that is neither status nor data",
+            [](sim::ScannerFault &f) { f.garbageReply = true; }, 103,
+            "ResStr_Operation_can_not_be_carried_out_due_to_machine_malfunction" },
+        { "a JPEG without its end", [](sim::ScannerFault &f) { f.dropTailBytes = 2; }, 103,
+            "ResStr_Operation_can_not_be_carried_out_due_to_machine_malfunction" },
+        { "the start answered busy", [](sim::ScannerFault &f) { f.startResult = 2; }, 104,
+            "ResStr_The_machine_is_busy_please_try_later" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::ScannerFault fault;
+        c.fault(fault);
+        printer.faults().setScannerFault(fault);
+        worker->cmdFromUi(UIStruct::CMD_Scan, QString(),
+            QVariant::fromValue(settings(0, 2, 4, userFolder.path())));
+        const std::vector<Answer> results = answers.take();
+        ASSERT_FALSE(results.empty());
+        EXPECT_EQ(results.back().result, c.result);
+        EXPECT_EQ(results.back().data.toString(), QString::fromLatin1(c.text));
+    }
+}
+
+// A cancel while the received page is turned into the page file leaves no
+// page anywhere; one after the page was complete leaves the page as it is.
+TEST_F(ScanCommands, ACancelDuringPostProcessingIsOneOutcome)
+{
+    struct Case
+    {
+        const char *what;
+        bool afterComplete; // cancelled once the page was complete
+        int result;
+    };
+    const Case cases[] = {
+        { "cancelled while the page file is written", false, 101 },
+        { "cancelled after the page was complete", true, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QMetaObject::Connection hook = QObject::connect(
+            worker.get(), &Worker::cmdUpdate, worker.get(),
+            [&](int, int, int state, QVariant) {
+                // Post-processing runs once the scanner was let go.
+                const bool released = scannerCommands() >= 3;
+                if ((c.afterComplete && state == UIStruct::CMDState_scanPageComplete)
+                    || (!c.afterComplete && released
+                        && state == UIStruct::CMDState_scanPageProgress))
+                    std::thread([&] { worker->cancel(); }).join();
+            },
+            Qt::DirectConnection);
+        printer.journal().clear();
+        const size_t before = answers.updates().size();
+        worker->cmdFromUi(UIStruct::CMD_Scan, QString(),
+            QVariant::fromValue(settings(2, 2, 4, userFolder.path())));
+        QObject::disconnect(hook);
+        const std::vector<Answer> updates = answers.updates();
+        const std::vector<Answer> results = answers.take();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].result, c.result);
+        bool listed = false;
+        for (size_t i = before; i < updates.size(); ++i)
+            listed = listed
+                || updates[i].data.value<UIStruct_ScanPara>().state
+                    == UIStruct::CMDState_scanPageComplete;
+        EXPECT_EQ(listed, c.result == 0);
+        const QStringList copies = QDir(userFolder.path()).entryList(QDir::Files);
+        const QStringList pages = QDir(scanFolder.path()).entryList(QDir::Files);
+        if (c.result == 0) {
+            EXPECT_EQ(copies.size(), 1);
+            EXPECT_FALSE(pages.isEmpty());
+        } else {
+            EXPECT_TRUE(copies.isEmpty()) << copies.join(' ').toStdString();
+            EXPECT_TRUE(pages.isEmpty()) << pages.join(' ').toStdString();
+        }
+        for (const QString &copy : copies)
+            QFile::remove(userFolder.path() + '/' + copy);
+    }
+}
+
 TEST_F(ScanCommands, SavePdfOfScannedPages)
 {
     QStringList pages;

@@ -71,6 +71,7 @@ protected:
         strncpy(record.deviceUri, uri.c_str(), sizeof record.deviceUri - 1);
         scanner
             = std::make_unique<Scanner>(devices.get(), [this](int ms) { pauses.push_back(ms); });
+        scanner->setWaits(channelWaits);
         ScanProgressReporter reporter(
             [this](UIStruct_ScanPara *para) {
                 updates.push_back(*para);
@@ -141,4 +142,5 @@ protected:
     std::vector<UIStruct_ScanPara> updates;
     std::vector<int> printerStatus;
     std::function<void(const UIStruct_ScanPara &)> onUpdate;
+    ScannerChannel::Waits channelWaits;
 };

@@ -21,8 +21,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstring>
 #include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -221,7 +225,10 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     // Writes the simulated printer's page for `g` as the scanner would send it.
-    void writeData(const PageGeometry &g, size_t cutAt = 0)
+    // `cutAt` keeps that many bytes, `cutFromEnd` drops that many; with a
+    // `tallerBy` the scanner's picture has that many times the page's lines,
+    // and only the first 60 % of its bytes are kept.
+    void writeData(const PageGeometry &g, size_t cutAt = 0, size_t cutFromEnd = 0, int tallerBy = 1)
     {
         sim::ScanRequest request;
         request.jpeg = g.dataKind == ScanDataKind::Jpeg;
@@ -229,27 +236,37 @@ protected:
         request.horizontalDpi = g.scanHorizontalDpi;
         request.verticalDpi = g.scanVerticalDpi;
         request.pixelsPerLine = g.pixelsPerLine;
-        request.lines = g.lines;
+        request.lines = g.lines * tallerBy;
         sim::ScanPageSource source(request);
         sim::Bytes data;
         while (!source.done())
             source.produce(data, 1 << 20);
         if (cutAt)
             data.resize(cutAt);
+        if (cutFromEnd)
+            data.resize(data.size() - cutFromEnd);
+        if (tallerBy > 1)
+            data.resize(data.size() * 6 / 10);
         QFile file(block.dataFile);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(reinterpret_cast<const char *>(data.data()), qint64(data.size()));
     }
 
-    int run(int index, ScanColour colour, int size, bool raw = false, size_t cutAt = 0)
+    int run(int index, ScanColour colour, int size, bool raw = false, size_t cutAt = 0,
+        size_t cutFromEnd = 0)
+    {
+        prepare(index, colour, size, raw);
+        writeData(block.geometry, cutAt, cutFromEnd);
+        return ScanBandLoop::run(block);
+    }
+
+    void prepare(int index, ScanColour colour, int size, bool raw = false)
     {
         block.geometry = PageGeometry::compute(index, colour, size, raw);
         block.dataFile = dir.path() + "/tmpscan.data";
         block.pageFile = dir.path() + "/page.jpg";
         block.percent = 40;
         block.progress = [this](ScanParameters &b) { percents.push_back(b.percent); };
-        writeData(block.geometry, cutAt);
-        return ScanBandLoop::run(block);
     }
 
     QTemporaryDir dir;
@@ -298,6 +315,97 @@ TEST_F(PostProcessing, RawColourBmpHasItsBytesInBlueGreenRedOrder)
 TEST_F(PostProcessing, AJpegThatBreaksOffFailsThePage)
 {
     EXPECT_EQ(run(2, ScanColour::Grey, 4, false, 20000), 103);
+    // Cut after its last row, or with its end marker missing: every row the
+    // panel keeps may be there, but the page did not arrive whole.
+    for (const size_t cut : { 1, 2, 40 }) {
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(run(2, ScanColour::Grey, 4, false, 0, cut), 103);
+    }
+    // A picture four pages tall, cut after the page's rows: the rows the
+    // panel reads are all there, the picture the scanner declared is not.
+    prepare(2, ScanColour::Grey, 4);
+    writeData(block.geometry, 0, 0, 4);
+    EXPECT_EQ(ScanBandLoop::run(block), 103);
+}
+
+namespace {
+
+// A small progressive JPEG (mid grey) whose frame header is then made to
+// declare `width` × `height`: a few hundred bytes that, decoded, would ask
+// for a coefficient buffer of the declared size.
+std::vector<uint8_t> progressiveBomb(int width, int height, int components)
+{
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr errors {};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = 16;
+    cinfo.image_height = 16;
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<uint8_t> row(size_t(16 * components), 128);
+    for (int y = 0; y < 16; ++y) {
+        JSAMPROW rows[1] = { row.data() };
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    for (size_t i = 0; i + 9 < out.size(); ++i) {
+        if (out[i] == 0xFF && out[i + 1] == 0xC2) { // the progressive frame header
+            out[i + 5] = uint8_t(height >> 8);
+            out[i + 6] = uint8_t(height);
+            out[i + 7] = uint8_t(width >> 8);
+            out[i + 8] = uint8_t(width);
+            break;
+        }
+    }
+    return out;
+}
+
+long peakKilobytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+TEST_F(PostProcessing, AJpegHeaderThatDeclaresAnotherPictureIsRefusedBeforeDecoding)
+{
+    prepare(0, ScanColour::Grey, 4); // 1216 × 1800 scan pixels
+    struct Case
+    {
+        const char *name;
+        int width, height, components;
+    };
+    const Case cases[] = {
+        { "taller than the page", 1216, 60000, 1 },
+        { "wider and taller", 60000, 60000, 1 },
+        { "colour for a grey scan", 1216, 1800, 3 },
+    };
+    const long before = peakKilobytes();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bomb = progressiveBomb(c.width, c.height, c.components);
+        ASSERT_LT(bomb.size(), 4096u);
+        QFile file(block.dataFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(reinterpret_cast<const char *>(bomb.data()), qint64(bomb.size()));
+        file.close();
+        EXPECT_EQ(ScanBandLoop::run(block), 103);
+        EXPECT_FALSE(QFile::exists(block.pageFile));
+    }
+    // Decoded, the first two would take gigabytes.
+    EXPECT_LT(peakKilobytes() - before, 200 * 1024);
 }
 
 TEST_F(PostProcessing, AFullDiskFailsThePageAndThePanelGoesOn)

@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 uint32_t le32(const sim::Bytes &bytes, size_t offset)
@@ -137,6 +140,7 @@ struct Failure
     std::function<void(sim::ScannerFault &)> fault;
     int result;
     const char *letters; // the commands the printer sees, at least
+    ScanFailure failure = ScanFailure::None; // what the screens are told beyond the code
 };
 
 class ScanFailures : public ScanAgainstSimulator, public ::testing::WithParamInterface<Failure>
@@ -154,6 +158,7 @@ TEST_P(ScanFailures, EndTheScanWithItsCodeAndNoPage)
     const std::string expected = GetParam().letters;
     EXPECT_EQ(lettersSoon(expected).substr(0, expected.size()), expected);
     EXPECT_FALSE(completed());
+    EXPECT_EQ(scanner->lastFailure(), GetParam().failure);
     // The scan's end still runs: the printer's status is reset, the data
     // file and any half page are gone.
     ASSERT_FALSE(printerStatus.empty());
@@ -168,12 +173,13 @@ INSTANTIATE_TEST_SUITE_P(Scanner, ScanFailures, ::testing::Values(
     Failure { "PageEndsWith9", [](sim::ScannerFault &f) { f.endResult = 9; }, 101, "liu" },
     Failure { "PageEndsWith14", [](sim::ScannerFault &f) { f.endResult = 14; }, 106, "liu" },
     Failure { "PageEndsWith15", [](sim::ScannerFault &f) { f.endResult = 15; }, 107, "liu" },
-    Failure { "GarbageReply", [](sim::ScannerFault &f) { f.garbageReply = true; }, 103, "liu" },
+    Failure { "GarbageReply", [](sim::ScannerFault &f) { f.garbageReply = true; }, 103, "liu", ScanFailure::BadPage },
     // The unlock goes out, but the panel then closes a connection full of
     // page data, and the reset may overtake it.
-    Failure { "BlockLongerThanTheBuffer", [](sim::ScannerFault &f) { f.oversizedBlock = 70000; }, 102, "li" },
-    Failure { "LineDropsMidBlock", [](sim::ScannerFault &f) { f.closeAfterBytes = 100000; }, 103, "li" },
-    Failure { "JpegWiderThanTheScanLine", [](sim::ScannerFault &f) { f.jpegExtraWidth = 64; }, 103, "liu" }),
+    Failure { "BlockLongerThanTheBuffer", [](sim::ScannerFault &f) { f.oversizedBlock = 70000; }, 102, "li", ScanFailure::BadPage },
+    Failure { "LineDropsMidBlock", [](sim::ScannerFault &f) { f.closeAfterBytes = 100000; }, 103, "li", ScanFailure::Connection },
+    Failure { "JpegWiderThanTheScanLine", [](sim::ScannerFault &f) { f.jpegExtraWidth = 64; }, 103, "liu", ScanFailure::BadPage },
+    Failure { "JpegWithoutItsEnd", [](sim::ScannerFault &f) { f.dropTailBytes = 2; }, 103, "liu", ScanFailure::BadPage }),
     [](const ::testing::TestParamInfo<Failure> &row) { return std::string(row.param.name); });
 // clang-format on
 
@@ -202,6 +208,86 @@ TEST_F(ScanAgainstSimulator, AScannerThatNeverStopsAfterAnAbortIsLeftAfterAPage)
     EXPECT_EQ(scan(scanSettings(2, 2, 4)), 101);
     EXPECT_EQ(lettersSoon("liau"), "liau");
 }
+
+TEST_F(ScanAgainstSimulator, PageDataBeyondThePageFailsItBeforeTheDiskFills)
+{
+    // 4 × 6 inches of grey at 300 dpi: 2.2 MB of lines, a JPEG of far less.
+    script([](sim::ScannerFault &f) { f.extraBytes = 16 << 20; });
+    EXPECT_EQ(scan(scanSettings(2, 2, 4)), 103);
+    EXPECT_LE(block.bytesReceived, 2 * block.geometry.expectedBytes() + (1 << 20));
+    EXPECT_EQ(scanner->lastFailure(), ScanFailure::BadPage);
+    EXPECT_FALSE(completed());
+    EXPECT_TRUE(filesLeft().isEmpty()) << filesLeft().join(' ').toStdString();
+}
+
+struct HeldUp
+{
+    const char *name;
+    std::function<void(sim::ScannerFault &)> fault;
+    bool cancel; // pressed while the scanner holds the page
+    bool usb = false; // the same scanner behind the USB bus
+};
+
+class ScannerThatHoldsThePage : public ScanAgainstSimulator,
+                                public ::testing::WithParamInterface<HeldUp>
+{
+};
+
+// A scanner that stops mid-page, or sends its page a byte at a time, holds
+// the scan for one page-read deadline and a short wait for the unlock; a
+// cancel ends it within a second, whatever the deadline.
+TEST_P(ScannerThatHoldsThePage, UntilTheDeadlineOrTheCancel)
+{
+    script(GetParam().fault);
+    if (GetParam().usb)
+        overUsb();
+    if (!GetParam().cancel) {
+        channelWaits.pageReadMs = 1000;
+        channelWaits.settleMs = 300;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> cancelledAt { -1 };
+    std::thread canceller;
+    if (GetParam().cancel) {
+        canceller = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            cancelledAt = clock.elapsed();
+            scanner->setCancel(true);
+        });
+    }
+    const int rc = scan(scanSettings(2, 0, 0));
+    const qint64 took = clock.elapsed();
+    if (canceller.joinable())
+        canceller.join();
+    EXPECT_EQ(lettersSoon("liu").substr(0, 3), "liu");
+    EXPECT_FALSE(completed());
+    EXPECT_EQ(printerStatus.back(), 0);
+    EXPECT_TRUE(filesLeft().isEmpty()) << filesLeft().join(' ').toStdString();
+    if (GetParam().cancel) {
+        EXPECT_EQ(rc, 101);
+        ASSERT_GE(cancelledAt.load(), 0);
+        // Within a second; the margin is for sanitizers and emulators, far
+        // below the read waits the scan once sat out.
+        EXPECT_LT(took - cancelledAt, 3000);
+    } else {
+        EXPECT_EQ(rc, 103);
+        EXPECT_EQ(scanner->lastFailure(), ScanFailure::Connection);
+        // One page-read deadline and the unlock's short wait.
+        EXPECT_LT(took, 5000);
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Scanner, ScannerThatHoldsThePage, ::testing::Values(
+    HeldUp { "StallsMidBlock", [](sim::ScannerFault &f) { f.stallAfterBytes = 100000; }, false },
+    HeldUp { "StallsMidBlockAndIsCancelled", [](sim::ScannerFault &f) { f.stallAfterBytes = 100000; }, true },
+    HeldUp { "StallsOverUsb", [](sim::ScannerFault &f) { f.stallAfterBytes = 100000; }, false, true },
+    HeldUp { "StallsOverUsbAndIsCancelled", [](sim::ScannerFault &f) { f.stallAfterBytes = 100000; }, true, true },
+    HeldUp { "Trickles", [](sim::ScannerFault &f) { f.trickleMs = 20; }, false },
+    HeldUp { "TricklesAndIsCancelled", [](sim::ScannerFault &f) { f.trickleMs = 20; }, true }),
+    [](const ::testing::TestParamInfo<HeldUp> &row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST_F(ScanAgainstSimulator, OverUsbTheSameScannerAnswersOnTheBulkEndpoints)
 {

@@ -108,6 +108,20 @@ TEST(LShellOverTcp, LateOrExtraBytesNeverAnswerAnotherRequest)
                 c.printer.faults().setSilent(0x107, 25);
             },
             -1 },
+        { "a set reply of another class arrives while the set waits; the set goes unanswered",
+            [](Channel &c) {
+                c.printer.faults().setLatePacket(0x107, 57, setReplyOf(0x105, 0), 50);
+                c.printer.faults().setSilent(0x107, 25);
+            },
+            -1 },
+        { "a sleep-time reply arrives again while the auto-cancel get waits for its own",
+            [](Channel &c) {
+                const sim::Bytes sleepTimeReply
+                    = { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01, 4, 0, 0x13, 0x01, 0, 7 };
+                c.printer.faults().setLatePacket(0x107, 0, sleepTimeReply, readWaitMs / 2 + 50);
+                c.printer.faults().setDelay(0x107, 57, 150);
+            },
+            0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
