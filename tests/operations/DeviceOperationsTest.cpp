@@ -263,6 +263,53 @@ TEST_F(SimulatedPrinter, TextsThePrinterCannotTakeAreRefusedBeforeTheChannelOpen
     EXPECT_EQ(net->opens, opensBefore + 1);
 }
 
+// A password or name longer than the printer's field would arrive cut short:
+// it is refused before the channel opens, while one that fits exactly goes
+// out whole.
+TEST_F(SimulatedPrinter, TextsLongerThanThePrintersFieldAreRefusedNotCut)
+{
+    const QString sixtyFour(64, QLatin1Char('p'));
+    UIStruct_net network;
+    network.mode = 5;
+    network.wifi.ssid = QStringLiteral("home");
+    network.wifi.password = sixtyFour + QStringLiteral("789012");
+    UIStruct_wifi wifi;
+    wifi.ssid = QString(33, QLatin1Char('n'));
+    UIStruct_softap softap;
+    softap.password = sixtyFour + QLatin1Char('x');
+    UIStruct_password password;
+    password.password = QString(33, QLatin1Char('d'));
+    struct Case
+    {
+        const char *what;
+        std::function<int()> call;
+    } cases[] = {
+        { "70-character Wi-Fi password of the network settings",
+            [&] { return operations->setNet(&network); } },
+        { "33-character Wi-Fi name", [&] { return operations->setWifi(&wifi); } },
+        { "65-character access-point password", [&] { return operations->setSoftap(&softap); } },
+        { "33-character device password", [&] { return operations->setPassword(&password); } },
+    };
+    const int opensBefore = net->opens;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(), UIDeviceManager::TextTooLong);
+    }
+    EXPECT_EQ(net->opens, opensBefore);
+    EXPECT_TRUE(requests().empty()) << "not even the wired part";
+    EXPECT_EQ(UIDeviceManager::getResultString(UIDeviceManager::TextTooLong),
+        QStringLiteral("ResStr_Text_too_long_for_the_printer"));
+
+    network.mode = 4;
+    network.wifi.password = sixtyFour;
+    ASSERT_EQ(operations->setNet(&network), 0);
+    const std::vector<sim::Bytes> seen = requests();
+    ASSERT_EQ(seen.size(), 1u);
+    // The Wi-Fi block follows the 11-byte header; the password at offset 40.
+    EXPECT_EQ(sim::Bytes(seen[0].begin() + 11 + 40, seen[0].begin() + 11 + 104),
+        sim::Bytes(64, 'p'));
+}
+
 TEST_F(SimulatedPrinter, PasswordReadAndCheckAreNotInTheTable)
 {
     UIStruct_password password;

@@ -122,7 +122,7 @@ const std::map<QString, int> messagesPerContext = {
     { "MainViewForm.ui", 17 },
     { "MessageBox", 4 },
     { "MessageBoxNoClose", 4 },
-    { "QObject", 7 },
+    { "QObject", 8 },
     { "Scan", 3 },
     { "ScanForm.ui", 12 },
     { "ScanProgressForm.ui", 1 },
@@ -147,8 +147,8 @@ TEST_F(TranslationFiles, KeyTableHoldsThePanelsMessages)
         ++perContext[message.context];
         keys.insert(message.key);
     }
-    EXPECT_EQ(table.messages().size(), 321);
-    EXPECT_EQ(keys.size(), 240);
+    EXPECT_EQ(table.messages().size(), 322);
+    EXPECT_EQ(keys.size(), 241);
     EXPECT_EQ(perContext, messagesPerContext);
 
     int save = 0;
