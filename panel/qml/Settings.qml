@@ -16,6 +16,8 @@ SettingsForm {
 
     // Whether the printer's state allows settings; copied once the screen opens.
     property bool enableSetting: false
+    // The network record of the last network save.
+    property var netSent: null
     readonly property var uidata: vxInterface.getScanDataHandle()
     readonly property var page: loader.item
 
@@ -59,9 +61,14 @@ SettingsForm {
         var supportNet = !!device().support_net, supportWifi = !!device().support_wifi;
         page.support_net = supportNet;
         page.support_wifi = supportWifi;
+        ask(VXInterface.CMD_GetNet, netRequest(), enableSetting);
+    }
+
+    // The network page's read: every part the printer offers.
+    function netRequest() {
         var request = page.getNetSettings();
-        request.mode = (supportNet ? 1 : 0) + (supportWifi ? 6 : 0);
-        ask(VXInterface.CMD_GetNet, JSON.stringify(request), enableSetting);
+        request.mode = (page.support_net ? 1 : 0) + (page.support_wifi ? 6 : 0);
+        return JSON.stringify(request);
     }
 
     function showSafe(pageState, alwaysBusy) {
@@ -193,7 +200,10 @@ SettingsForm {
                 return function () { send(VXInterface.CMD_FactoryReset); };
             break;
         case "state_setting3":
-            return function () { send(VXInterface.CMD_SetNet, page.getNetSettings()); };
+            return function () {
+                netSent = page.getNetSettings();
+                send(VXInterface.CMD_SetNet, netSent);
+            };
         case "state_setting4":
         case "state_setting7":
             if (action === 0)
@@ -289,6 +299,24 @@ SettingsForm {
         openMessageBox(window, message, function (dialog) { dialog.mode = 0; });
     }
 
+    // The message names what the save changed; the page then shows what the
+    // printer holds now, with nothing left to save.
+    function netSaved(result) {
+        var sent = netSent;
+        netSent = null;
+        var mode = sent ? sent.mode : 1;
+        var changed = [];
+        if (mode & 3)
+            changed.push(qsTr("ResStr_Msg_IP_changed"));
+        if (mode & 4)
+            changed.push(qsTr("ResStr_Msg_Wifi_changed"));
+        reported(result, changed.join("\n"));
+        if (result !== 0 || !sent || state !== "state_setting3" || !page)
+            return;
+        page.markSaved(sent);
+        vxInterface.setCmd(VXInterface.CMD_GetNet, netRequest());
+    }
+
     function received(cmd, result, data) {
         if (cmd === VXInterface.CMD_GetStatus)
             return;
@@ -320,7 +348,7 @@ SettingsForm {
             loaded(["state_savetime"], result, data, "setSavetimeSettings");
             break;
         case VXInterface.CMD_SetNet:
-            reported(result, qsTr("ResStr_Msg_IP_changed"));
+            netSaved(result);
             break;
         case VXInterface.CMD_FactoryReset:
             reported(result, qsTr("ResStr_Msg_1"));

@@ -109,7 +109,7 @@ const std::map<QString, int> messagesPerContext = {
     { "Item_common_setting", 1 },
     { "Item_common_settingForm.ui", 18 },
     { "Item_ipv4Form.ui", 11 },
-    { "Item_netForm.ui", 18 },
+    { "Item_netForm.ui", 20 },
     { "Item_passwordForm.ui", 1 },
     { "Item_safeForm.ui", 5 },
     { "Item_savetime", 1 },
@@ -128,7 +128,7 @@ const std::map<QString, int> messagesPerContext = {
     { "ScanProgressForm.ui", 1 },
     { "ScanSettings", 4 },
     { "ScanSettingsForm.ui", 12 },
-    { "Settings", 18 },
+    { "Settings", 19 },
     { "SettingsDialog", 2 },
     { "StatusPaser", 58 },
     { "TonerMessageBox", 2 },
@@ -147,8 +147,8 @@ TEST_F(TranslationFiles, KeyTableHoldsThePanelsMessages)
         ++perContext[message.context];
         keys.insert(message.key);
     }
-    EXPECT_EQ(table.messages().size(), 322);
-    EXPECT_EQ(keys.size(), 241);
+    EXPECT_EQ(table.messages().size(), 325);
+    EXPECT_EQ(keys.size(), 243);
     EXPECT_EQ(perContext, messagesPerContext);
 
     int save = 0;
