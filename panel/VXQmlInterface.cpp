@@ -575,7 +575,12 @@ int VXQmlInterface::printTestPage()
     }
     const QString printer = uinterface->currentPrinter();
     gbprintTestPageStatus = true;
-    return TestPagePrinter(g_tmp_scan_dir).print(printer, printerModleName.get());
+    return TestPagePrinter(g_tmp_scan_dir).print(printer, printerModleName.get(), &testPageReason);
+}
+
+QString VXQmlInterface::testPageNotSentReason() const
+{
+    return testPageReason;
 }
 
 QString VXQmlInterface::getIpStrByPrinterName(QString printerName)

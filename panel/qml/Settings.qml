@@ -180,6 +180,19 @@ SettingsForm {
         refusalToast.open();
     }
 
+    // The page goes to CUPS at once; the user hears that it went, or why not.
+    function printTestPage() {
+        vxInterface.printTestPage();
+        var reason = vxInterface.testPageNotSentReason();
+        if (reason === "") {
+            // The second toast: the first one keeps its "set up" text.
+            refusalToast.text_setting = qsTr("ResStr_Test_page_sent");
+            refusalToast.open();
+        } else {
+            openMessageBox(window, qsTr("ResStr_Test_page_not_sent") + "\n" + reason, null);
+        }
+    }
+
     function writeAction(action) {
         switch (state) {
         case "state_setting1":
@@ -195,7 +208,7 @@ SettingsForm {
                 };
             }
             if (action === 3)
-                return function () { vxInterface.printTestPage(); };
+                return printTestPage;
             if (action === 4)
                 return function () { send(VXInterface.CMD_FactoryReset); };
             break;
@@ -222,7 +235,7 @@ SettingsForm {
             if (action === 2)
                 return function () { confirm(qsTr("ResStr_This_operation_will_reset_the_toner"), 1, VXInterface.CMD_ResetToner); };
             if (action === 3)
-                return function () { confirm(qsTr("ResStr_Fuser_error_resolved").arg("20"), 0, VXInterface.CMD_ResetFusingsc); };
+                return function () { confirm(qsTr("ResStr_This_operation_will_reset_the_fuser"), 1, VXInterface.CMD_ResetFusingsc); };
             if (action === 4) {
                 return function () {
                     openMessageBox(window, qsTr("ResStr_click_yes_reset_printer"), function (dialog) {
@@ -353,6 +366,10 @@ SettingsForm {
         case VXInterface.CMD_FactoryReset:
             reported(result, qsTr("ResStr_Msg_1"));
             break;
+        // What to do after the reset is told only once the printer has taken it.
+        case VXInterface.CMD_ResetFusingsc:
+            reported(result, qsTr("ResStr_Fuser_error_resolved").arg("20"));
+            break;
         case VXInterface.CMD_SetCommonSettings:
         case VXInterface.CMD_SetIpv4:
         case VXInterface.CMD_SetSoftap:
@@ -362,7 +379,6 @@ SettingsForm {
         case VXInterface.CMD_SetAdvancedSettings:
         case VXInterface.CMD_ResetDrum:
         case VXInterface.CMD_ResetToner:
-        case VXInterface.CMD_ResetFusingsc:
         case VXInterface.CMD_SetJobAutoCancel:
         case VXInterface.CMD_ClearOPC:
         case VXInterface.CMD_ClearMemory:

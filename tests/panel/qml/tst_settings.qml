@@ -598,6 +598,69 @@ Item {
             verify(part("toast_dialog").visible);
         }
 
+        // The fuser reset asks first, and its success text (what to do next)
+        // shows only once the printer has taken the reset.
+        function test_fuser_reset_asks_first_and_reports_the_printers_answer_data() {
+            return [
+                { tag: "the user goes back", answer: "noButton" },
+                { tag: "the printer resets", answer: "yesButton", result: 0, text: "ResStr_Fuser_error_resolved" },
+                { tag: "the printer is busy", answer: "yesButton", result: 4, text: "ResStr_Setting_Fail" },
+            ];
+        }
+
+        function test_fuser_reset_asks_first_and_reports_the_printers_answer(row) {
+            open(mfp, VXInterface.Ready);
+            var page = show("button5", VXInterface.CMD_GetAdvancedSettings,
+                            { "low_humidity_mode": 0, "leading_edge": 0, "side_to_side": 0, "image_density": 0, "toner_stir_support": 0 });
+            page.save(3);
+            var question = vxInterface.findWindow("confirmMessageBox");
+            verify(question !== null);
+            compare(question.message, "ResStr_This_operation_will_reset_the_fuser");
+            compare(question.mode, 1);
+            compare(sent().length, 0);
+            mouseClick(findChild(question.contentItem, row.answer));
+            compare(vxInterface.findWindow("messageBox"), null);     // nothing told before the answer
+            if (row.result === undefined) {
+                compare(sent().length, 0);
+                return;
+            }
+            compare(sent(), [{ "cmd": VXInterface.CMD_ResetFusingsc, "data": null }]);
+            vxInterface.deliverResult(VXInterface.CMD_ResetFusingsc, row.result, "");
+            var box = vxInterface.findWindow("messageBox");
+            verify(box !== null);
+            compare(box.message, row.text);
+            verify(!part("toast_dialog").visible);
+        }
+
+        function test_test_page_tells_whether_it_was_sent_data() {
+            return [
+                { tag: "sent", reason: "" },
+                { tag: "refused by CUPS", reason: "The printer or class is not accepting jobs." },
+            ];
+        }
+
+        function test_test_page_tells_whether_it_was_sent(row) {
+            open(mfp, VXInterface.Ready);
+            var page = show("button2", VXInterface.CMD_GetCommonSettings,
+                            { "name": "", "place": 1, "firmware_version": "1.0", "model_name": "Norvel MFP", "serial_no": "S1", "sleeptime": 5 });
+            vxInterface.testPageReason = row.reason;
+            var printed = vxInterface.testPagesPrinted;
+            page.save(3);
+            compare(vxInterface.testPagesPrinted, printed + 1);
+            var box = vxInterface.findWindow("messageBox");
+            if (row.reason === "") {
+                compare(box, null);
+                var toast = part("toast_dialog2");
+                verify(toast.visible);
+                compare(toast.text_setting, "ResStr_Test_page_sent");
+            } else {
+                verify(box !== null);
+                compare(box.message, "ResStr_Test_page_not_sent\n" + row.reason);
+                verify(!part("toast_dialog2").visible);
+            }
+            vxInterface.testPageReason = "";
+        }
+
         function test_security_switch_writes_as_it_is_toggled() {
             open(mfp, VXInterface.Ready);
             var page = show("button4", VXInterface.CMD_GetJobAutoCancel, { "enable": 0 });

@@ -128,7 +128,7 @@ const std::map<QString, int> messagesPerContext = {
     { "ScanProgressForm.ui", 1 },
     { "ScanSettings", 4 },
     { "ScanSettingsForm.ui", 12 },
-    { "Settings", 19 },
+    { "Settings", 22 },
     { "SettingsDialog", 2 },
     { "StatusPaser", 58 },
     { "TonerMessageBox", 2 },
@@ -147,8 +147,8 @@ TEST_F(TranslationFiles, KeyTableHoldsThePanelsMessages)
         ++perContext[message.context];
         keys.insert(message.key);
     }
-    EXPECT_EQ(table.messages().size(), 325);
-    EXPECT_EQ(keys.size(), 243);
+    EXPECT_EQ(table.messages().size(), 328);
+    EXPECT_EQ(keys.size(), 246);
     EXPECT_EQ(perContext, messagesPerContext);
 
     int save = 0;
