@@ -123,7 +123,7 @@ const std::map<QString, int> messagesPerContext = {
     { "MessageBox", 4 },
     { "MessageBoxNoClose", 4 },
     { "QObject", 8 },
-    { "Scan", 3 },
+    { "Scan", 4 },
     { "ScanForm.ui", 12 },
     { "ScanProgressForm.ui", 1 },
     { "ScanSettings", 4 },
@@ -147,8 +147,8 @@ TEST_F(TranslationFiles, KeyTableHoldsThePanelsMessages)
         ++perContext[message.context];
         keys.insert(message.key);
     }
-    EXPECT_EQ(table.messages().size(), 328);
-    EXPECT_EQ(keys.size(), 246);
+    EXPECT_EQ(table.messages().size(), 329);
+    EXPECT_EQ(keys.size(), 247);
     EXPECT_EQ(perContext, messagesPerContext);
 
     int save = 0;
