@@ -306,8 +306,8 @@ TEST_F(SimulatedPrinter, TextsLongerThanThePrintersFieldAreRefusedNotCut)
     const std::vector<sim::Bytes> seen = requests();
     ASSERT_EQ(seen.size(), 1u);
     // The Wi-Fi block follows the 11-byte header; the password at offset 40.
-    EXPECT_EQ(sim::Bytes(seen[0].begin() + 11 + 40, seen[0].begin() + 11 + 104),
-        sim::Bytes(64, 'p'));
+    EXPECT_EQ(
+        sim::Bytes(seen[0].begin() + 11 + 40, seen[0].begin() + 11 + 104), sim::Bytes(64, 'p'));
 }
 
 TEST_F(SimulatedPrinter, PasswordReadAndCheckAreNotInTheTable)
