@@ -71,9 +71,11 @@ QtObject {
             answer(VXInterface.CMD_GetNet, { "mode": 7, "ipv4": wired, "wifi_ipv4": wireless, "wifi": wifi });
             break;
         case "settings-net-end":
-            // the end of the page, with a mask the rule refuses
+            // the end of the page, with a static mask the rule refuses (a
+            // field the user cannot edit shows no error)
             settings.button3.clicked();
             var refused = JSON.parse(JSON.stringify(wireless));
+            refused.mode = 4;
             refused.subnetMask = "255.255.255.255";
             answer(VXInterface.CMD_GetNet, { "mode": 7, "ipv4": wired, "wifi_ipv4": refused, "wifi": wifi });
             var scroller = settings.scroller;
