@@ -14,6 +14,7 @@
 #include <QJSValue>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QProcess>
 
 #include <algorithm>
@@ -82,14 +83,13 @@ bool popupOpen(const PanelDriver &panel, const QString &name)
 // when none shows.
 QString answerMessage(const PanelDriver &panel)
 {
-    QObject *box = panel.find(QStringLiteral("messageBox"));
+    QPointer<QObject> box = panel.find(QStringLiteral("messageBox"));
     if (!box || !box->property("visible").toBool())
         return QString();
-    const QString message = box->property("message").toString();
-    QObject *ok = box->findChild<QObject *>(QStringLiteral("okButton"));
-    if (ok)
+    QString message = box->property("message").toString();
+    if (QObject *ok = box->findChild<QObject *>(QStringLiteral("okButton")))
         QMetaObject::invokeMethod(ok, "clicked");
-    panel.waitFor([&] { return !panel.find(QStringLiteral("messageBox")); }, 5000);
+    panel.waitFor([&] { return !box || !box->property("visible").toBool(); }, 5000);
     return message;
 }
 
