@@ -217,6 +217,8 @@ int UIDeviceManager::latin1Field(
 {
     if (!FixedText::latin1(text, maxChars, out))
         return TextNotSendable;
+    if (text.toUcs4().size() > maxChars)
+        return TextTooLong;
     noteEmpty(method, *out);
     return 0;
 }
@@ -674,6 +676,8 @@ QString UIDeviceManager::getResultString(int code)
     if (code == TextNotSendable)
         return QCoreApplication::translate(
             "QObject", "ResStr_Text_has_characters_the_printer_cannot_take");
+    if (code == TextTooLong)
+        return QCoreApplication::translate("QObject", "ResStr_Text_too_long_for_the_printer");
     if (code <= 0)
         return QString();
     if (code == 3)

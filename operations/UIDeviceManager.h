@@ -41,6 +41,9 @@ public:
     // A text the printer's character set (Latin-1) cannot carry: refused
     // before the channel opens, and answered with a text that says so.
     static constexpr int TextNotSendable = -7;
+    // A name or password longer than its field on the printer: refused
+    // before the channel opens rather than sent cut short.
+    static constexpr int TextTooLong = -8;
 
     // Takes the managers that lend transports for commands and for the
     // status poll; a null one makes the real DeviceManager. The worker
@@ -152,8 +155,9 @@ private:
         const Step &body, const Step &beforeOpen = nullptr,
         NullCheck order = NullCheck::ShellFirst);
     int withChannel(const char *method, const Step &body);
-    // Latin-1 bytes for a text field: 0, or TextNotSendable when one of its
-    // characters has no Latin-1 form.
+    // Latin-1 bytes for a text field: 0, TextNotSendable when one of its
+    // characters has no Latin-1 form, or TextTooLong when it has more
+    // characters than the field holds.
     int latin1Field(const char *method, const QString &text, int maxChars, QByteArray *out);
     void noteEmpty(const char *method, const QByteArray &bytes);
     // The password block (its text checked before the channel opens), sent

@@ -288,7 +288,7 @@ int Worker::retried(const std::function<int()> &operation)
     for (int call = 0; call < 3; ++call) {
         rc = operation();
         // A text refused before anything was sent stays refused.
-        if (rc == 0 || rc == UIDeviceManager::TextNotSendable)
+        if (rc == 0 || rc == UIDeviceManager::TextNotSendable || rc == UIDeviceManager::TextTooLong)
             break;
         m_retryPause(retryPauseMs);
     }

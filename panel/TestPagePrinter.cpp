@@ -56,26 +56,35 @@ TestPagePrinter::TestPagePrinter(QString folder)
     : m_folder(std::move(folder))
 { }
 
-int TestPagePrinter::print(const QString &printer, const QString &model) const
+int TestPagePrinter::print(const QString &printer, const QString &model, QString *reason) const
 {
+    QString notSent;
+    const auto finish = [&](cups_dest_t *dests, int count) {
+        cupsFreeDests(count, dests);
+        if (reason)
+            *reason = notSent;
+        return 0;
+    };
     cups_dest_t *dests = nullptr;
     const int count = cupsGetDests(&dests);
     if (count == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING)
         qDebug() << logPrefix << "no destinations:" << cupsLastErrorString();
     const cups_dest_t *target = queueNamed(printer.toUtf8(), dests, count);
-    if (!target)
+    if (!target) {
         qDebug() << logPrefix << "mydest or dest.name was nullpointer";
-    else if (target->num_options <= 0 || !target->options) {
+        notSent = count == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING
+            ? QString::fromUtf8(cupsLastErrorString())
+            : QStringLiteral("no print queue \"%1\"").arg(printer);
+    } else if (target->num_options <= 0 || !target->options) {
         qDebug() << logPrefix << "mydest.name was nullpointer";
+        notSent = QStringLiteral("print queue \"%1\" without options").arg(printer);
         target = nullptr;
     }
     const Picture picture = pictureFor(model);
     if (!model.isEmpty())
         qDebug() << "printerModleName : " << model;
-    if (!target) {
-        cupsFreeDests(count, dests);
-        return 0;
-    }
+    if (!target)
+        return finish(dests, count);
 
     // Only the picture this model prints is decoded (they are large).
     const QString folder = m_folder.isEmpty() ? QDir::tempPath() : m_folder;
@@ -86,8 +95,8 @@ int TestPagePrinter::print(const QString &printer, const QString &model) const
         // Nothing left to print: there is no older copy to fall back on.
         qDebug() << logPrefix << "cannot write the test page" << copy.fileName() << "in" << folder
                  << copy.errorString();
-        cupsFreeDests(count, dests);
-        return 0;
+        notSent = copy.errorString();
+        return finish(dests, count);
     }
 
     int optionCount = 0;
@@ -96,12 +105,13 @@ int TestPagePrinter::print(const QString &printer, const QString &model) const
         optionCount = cupsAddOption(
             target->options[i].name, target->options[i].value, optionCount, &options);
     const QByteArray path = QFile::encodeName(copy.fileName());
-    if (cupsPrintFile(target->name, path.constData(), "", optionCount, options) == 0)
+    if (cupsPrintFile(target->name, path.constData(), "", optionCount, options) == 0) {
         qDebug() << logPrefix << "CUPS refused the test page for" << target->name << ":"
                  << cupsLastErrorString();
+        notSent = QString::fromUtf8(cupsLastErrorString());
+    }
     cupsFreeOptions(optionCount, options);
-    cupsFreeDests(count, dests);
     // CUPS has read the file by now (the job's data went with the request):
     // the copy goes with `copy`.
-    return 0;
+    return finish(dests, count);
 }

@@ -27,7 +27,10 @@ public:
     // Prints the picture of `model` on the queue named `printer`, with the
     // queue's own options. 0 in every case: a missing queue, a picture that
     // cannot be written or a job CUPS refuses is logged with CUPS's text.
-    int print(const QString &printer, const QString &model) const;
+    // `reason`, when given, is left empty once CUPS has taken the job and
+    // otherwise says why the page was not sent (CUPS's own words where CUPS
+    // refused it), for the user to read.
+    int print(const QString &printer, const QString &model, QString *reason = nullptr) const;
 
 private:
     QString m_folder;

@@ -411,6 +411,10 @@ QString VXQmlInterface::get_savefile(QString title, QString path, QString filter
         + get_scanfilename() + QStringLiteral(".pdf");
     qDebug() << "filepath : " << start;
     QString chosen = fileDialogs.saveFile ? fileDialogs.saveFile(title, start, filter) : QString();
+    // The file is a PDF whatever name was typed (the dialog offers PDF files
+    // only): without the suffix no program would know it as one.
+    if (!chosen.isEmpty() && !chosen.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        chosen += QStringLiteral(".pdf");
     qDebug() << "filepath2 : " << chosen;
     return chosen;
 }
@@ -575,7 +579,12 @@ int VXQmlInterface::printTestPage()
     }
     const QString printer = uinterface->currentPrinter();
     gbprintTestPageStatus = true;
-    return TestPagePrinter(g_tmp_scan_dir).print(printer, printerModleName.get());
+    return TestPagePrinter(g_tmp_scan_dir).print(printer, printerModleName.get(), &testPageReason);
+}
+
+QString VXQmlInterface::testPageNotSentReason() const
+{
+    return testPageReason;
 }
 
 QString VXQmlInterface::getIpStrByPrinterName(QString printerName)

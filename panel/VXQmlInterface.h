@@ -102,6 +102,9 @@ public:
     Q_INVOKABLE int myDebug(char *strings);
     // Prints the test page on the current printer; always 0.
     Q_INVOKABLE int printTestPage();
+    // Why the last test page was not sent (CUPS's words where CUPS refused
+    // it); empty once CUPS took it.
+    Q_INVOKABLE QString testPageNotSentReason() const;
     Q_INVOKABLE char *getResourceString(char *str, char *val1, char *val2);
     Q_INVOKABLE int setFtForAdvanced();
     Q_INVOKABLE int setFtForCopy();
@@ -171,4 +174,5 @@ private:
     ConfigUrl configUrl;
     FileDialogs fileDialogs = FileDialogs::modal();
     DesktopOpener desktopOpener;
+    QString testPageReason;
 };

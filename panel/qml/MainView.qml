@@ -32,6 +32,9 @@ MainViewForm {
     property var densityBefore: null
     // The density entry of the value in effect.
     property int densityIndex: 0
+    // The density chosen while the record is read again before writing it;
+    // null when no change waits for that read.
+    property var densityWanted: null
 
     // Product web pages; the product supplies the final addresses.
     readonly property string addressRepairHelpUrl: "https://support.norvel.example/ip-address-repair"
@@ -232,10 +235,33 @@ MainViewForm {
             densityBefore = before;
             densityIndex = index;
             densityCombo.currentIndex = index;
-            advancedSettings.image_density = value;
-            vxInterface.setCmd(VXInterface.CMD_SetAdvancedSettings, JSON.stringify(advancedSettings));
+            // The record is written whole, and the settings window may have
+            // changed its other fields since it was read: read it again and
+            // write the density into what the printer holds now.
+            densityWanted = value;
             setAdvancedSettingsFlag = false;
+            vxInterface.setCmd(VXInterface.CMD_GetAdvancedSettings1);
         });
+    }
+
+    function densityRead(settings) {
+        var value = densityWanted;
+        densityWanted = null;
+        if (!settings) {
+            densitySet(-1);
+            return;
+        }
+        densityBefore.value = settings.image_density;
+        densityBefore.index = densityIndexOf(settings.image_density, densityBefore.index);
+        if (settings.image_density === value) {
+            advancedSettings = settings;
+            densityBefore = null;
+            setAdvancedSettingsFlag = true;
+            return;
+        }
+        settings.image_density = value;
+        advancedSettings = settings;
+        vxInterface.setCmd(VXInterface.CMD_SetAdvancedSettings, JSON.stringify(settings));
     }
 
     function densitySet(result) {
@@ -349,7 +375,9 @@ MainViewForm {
         }
         case VXInterface.CMD_GetAdvancedSettings1: {
             var settings = result === 0 ? parseData(data) : null;
-            if (settings) {
+            if (densityWanted !== null)
+                densityRead(settings);
+            else if (settings) {
                 advancedSettings = settings;
                 densityIndex = densityIndexOf(settings.image_density, densityIndex);
                 densityCombo.currentIndex = densityIndex;

@@ -18,6 +18,8 @@ ScanForm {
     // The turn of the page being edited: 0, 90, 180 or 270.
     property int angle: 0
     property var selected_filelist: []
+    // The file the PDF on its way is written to.
+    property string pdfFile: ""
     // The scan's progress, 0 to 1.
     property real progressValue: 0
     property bool brightnessOn: false
@@ -98,6 +100,8 @@ ScanForm {
             refresh_dialog.close();
             if (result !== 0)
                 openMessageBox(window, qsTr("ResStr_pdf_save_failed").arg(data), null);
+            else
+                openMessageBox(window, qsTr("ResStr_PDF_saved_to") + "\n" + pdfFile, null);
             break;
         }
     }
@@ -174,6 +178,7 @@ ScanForm {
         var file = vxInterface.get_savefile("", uidata.scanpath, qsTr("PDF files (*.pdf *.PDF)"));
         if (file === "")
             return;
+        pdfFile = file;
         refresh_dialog.open();
         vxInterface.setCmd(VXInterface.CMD_SavePDF,
                            JSON.stringify({ "filename": file, "filelist": selected_filelist.join(",") }));

@@ -16,6 +16,8 @@ SettingsForm {
 
     // Whether the printer's state allows settings; copied once the screen opens.
     property bool enableSetting: false
+    // The network record of the last network save.
+    property var netSent: null
     readonly property var uidata: vxInterface.getScanDataHandle()
     readonly property var page: loader.item
 
@@ -59,9 +61,14 @@ SettingsForm {
         var supportNet = !!device().support_net, supportWifi = !!device().support_wifi;
         page.support_net = supportNet;
         page.support_wifi = supportWifi;
+        ask(VXInterface.CMD_GetNet, netRequest(), enableSetting);
+    }
+
+    // The network page's read: every part the printer offers.
+    function netRequest() {
         var request = page.getNetSettings();
-        request.mode = (supportNet ? 1 : 0) + (supportWifi ? 6 : 0);
-        ask(VXInterface.CMD_GetNet, JSON.stringify(request), enableSetting);
+        request.mode = (page.support_net ? 1 : 0) + (page.support_wifi ? 6 : 0);
+        return JSON.stringify(request);
     }
 
     function showSafe(pageState, alwaysBusy) {
@@ -173,6 +180,19 @@ SettingsForm {
         refusalToast.open();
     }
 
+    // The page goes to CUPS at once; the user hears that it went, or why not.
+    function printTestPage() {
+        vxInterface.printTestPage();
+        var reason = vxInterface.testPageNotSentReason();
+        if (reason === "") {
+            // The second toast: the first one keeps its "set up" text.
+            refusalToast.text_setting = qsTr("ResStr_Test_page_sent");
+            refusalToast.open();
+        } else {
+            openMessageBox(window, qsTr("ResStr_Test_page_not_sent") + "\n" + reason, null);
+        }
+    }
+
     function writeAction(action) {
         switch (state) {
         case "state_setting1":
@@ -188,12 +208,15 @@ SettingsForm {
                 };
             }
             if (action === 3)
-                return function () { vxInterface.printTestPage(); };
+                return printTestPage;
             if (action === 4)
                 return function () { send(VXInterface.CMD_FactoryReset); };
             break;
         case "state_setting3":
-            return function () { send(VXInterface.CMD_SetNet, page.getNetSettings()); };
+            return function () {
+                netSent = page.getNetSettings();
+                send(VXInterface.CMD_SetNet, netSent);
+            };
         case "state_setting4":
         case "state_setting7":
             if (action === 0)
@@ -212,7 +235,7 @@ SettingsForm {
             if (action === 2)
                 return function () { confirm(qsTr("ResStr_This_operation_will_reset_the_toner"), 1, VXInterface.CMD_ResetToner); };
             if (action === 3)
-                return function () { confirm(qsTr("ResStr_Fuser_error_resolved").arg("20"), 0, VXInterface.CMD_ResetFusingsc); };
+                return function () { confirm(qsTr("ResStr_This_operation_will_reset_the_fuser"), 1, VXInterface.CMD_ResetFusingsc); };
             if (action === 4) {
                 return function () {
                     openMessageBox(window, qsTr("ResStr_click_yes_reset_printer"), function (dialog) {
@@ -289,6 +312,24 @@ SettingsForm {
         openMessageBox(window, message, function (dialog) { dialog.mode = 0; });
     }
 
+    // The message names what the save changed; the page then shows what the
+    // printer holds now, with nothing left to save.
+    function netSaved(result) {
+        var sent = netSent;
+        netSent = null;
+        var mode = sent ? sent.mode : 1;
+        var changed = [];
+        if (mode & 3)
+            changed.push(qsTr("ResStr_Msg_IP_changed"));
+        if (mode & 4)
+            changed.push(qsTr("ResStr_Msg_Wifi_changed"));
+        reported(result, changed.join("\n"));
+        if (result !== 0 || !sent || state !== "state_setting3" || !page)
+            return;
+        page.markSaved(sent);
+        vxInterface.setCmd(VXInterface.CMD_GetNet, netRequest());
+    }
+
     function received(cmd, result, data) {
         if (cmd === VXInterface.CMD_GetStatus)
             return;
@@ -320,10 +361,14 @@ SettingsForm {
             loaded(["state_savetime"], result, data, "setSavetimeSettings");
             break;
         case VXInterface.CMD_SetNet:
-            reported(result, qsTr("ResStr_Msg_IP_changed"));
+            netSaved(result);
             break;
         case VXInterface.CMD_FactoryReset:
             reported(result, qsTr("ResStr_Msg_1"));
+            break;
+        // What to do after the reset is told only once the printer has taken it.
+        case VXInterface.CMD_ResetFusingsc:
+            reported(result, qsTr("ResStr_Fuser_error_resolved").arg("20"));
             break;
         case VXInterface.CMD_SetCommonSettings:
         case VXInterface.CMD_SetIpv4:
@@ -334,7 +379,6 @@ SettingsForm {
         case VXInterface.CMD_SetAdvancedSettings:
         case VXInterface.CMD_ResetDrum:
         case VXInterface.CMD_ResetToner:
-        case VXInterface.CMD_ResetFusingsc:
         case VXInterface.CMD_SetJobAutoCancel:
         case VXInterface.CMD_ClearOPC:
         case VXInterface.CMD_ClearMemory:

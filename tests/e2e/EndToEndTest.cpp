@@ -14,8 +14,10 @@
 #include <QJSValue>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -23,6 +25,23 @@
 namespace {
 
 const QString &queue = PanelStage::queue;
+
+// The simulated MFP, whose journal shows every packet the panel sent it.
+sim::SimPrinter *simulated = nullptr;
+
+// The vendor requests of class/sub-command the printer received, each its
+// payload after the 11-byte header.
+std::vector<sim::Bytes> requestsReceived(int commandClass, int subCommand)
+{
+    std::vector<sim::Bytes> payloads;
+    for (const sim::JournalEntry &entry : simulated->journal().entries()) {
+        const sim::Bytes &b = entry.bytes;
+        if (entry.channel == "vendor" && b.size() >= 11 && (b[4] | (b[5] << 8)) == commandClass
+            && b[10] == subCommand)
+            payloads.emplace_back(b.begin() + 11, b.end());
+    }
+    return payloads;
+}
 
 struct Step
 {
@@ -58,6 +77,20 @@ int pageCount(const PanelDriver &panel)
 bool popupOpen(const PanelDriver &panel, const QString &name)
 {
     return panel.read(name, "opened").toBool();
+}
+
+// The text of the message box that shows, answered with its OK button; ""
+// when none shows.
+QString answerMessage(const PanelDriver &panel)
+{
+    QPointer<QObject> box = panel.find(QStringLiteral("messageBox"));
+    if (!box || !box->property("visible").toBool())
+        return QString();
+    QString message = box->property("message").toString();
+    if (QObject *ok = box->findChild<QObject *>(QStringLiteral("okButton")))
+        QMetaObject::invokeMethod(ok, "clicked");
+    panel.waitFor([&] { return !box || !box->property("visible").toBool(); }, 5000);
+    return message;
 }
 
 QString lpstat(const QStringList &arguments)
@@ -177,6 +210,10 @@ QString saveAsPdf(const PanelDriver &panel)
     };
     if (!panel.waitFor(written, 30000))
         return QStringLiteral("no PDF at %1").arg(pdf);
+    QString told;
+    panel.waitFor([&] { return !(told = answerMessage(panel)).isEmpty(); }, 10000);
+    if (!told.contains(pdf))
+        return QStringLiteral("told \"%1\", not where the PDF went").arg(told);
     return QString();
 }
 
@@ -208,6 +245,17 @@ QString printTestPage(const PanelDriver &panel)
     if (!panel.waitFor([&] { return !lpstat(all).isEmpty(); }, 30000))
         return QStringLiteral("no job reached the scheduler");
     std::printf("  job: %s", qUtf8Printable(lpstat(all)));
+    // The user is told either way: sent, or why not.
+    QString refusal;
+    const auto told = [&] {
+        refusal = answerMessage(panel);
+        return !refusal.isEmpty() || popupOpen(panel, QStringLiteral("toast_dialog2"));
+    };
+    if (!panel.waitFor(told, 10000))
+        return QStringLiteral("the user was not told whether the test page went out");
+    std::printf("  told: %s\n",
+        qUtf8Printable(refusal.isEmpty() ? QStringLiteral("sent") : refusal.simplified()));
+    panel.waitFor([&] { return !popupOpen(panel, QStringLiteral("toast_dialog2")); }, 10000);
     return QString();
 }
 
@@ -237,6 +285,115 @@ QString changeSettingAndReadBack(const PanelDriver &panel)
     return QString();
 }
 
+// Top +2 / left -3 saved in Settings -> Advanced, then Dense chosen on the
+// main screen: the density goes out with the margins just saved, not with
+// the ones the main screen read at start-up.
+QString marginsThenDensity(const PanelDriver &panel)
+{
+    // The modal toast of the sleep time takes every click while it shows.
+    panel.waitFor([&] { return !popupOpen(panel, QStringLiteral("toast_dialog")); }, 10000);
+    if (!panel.click(QStringLiteral("button5")))
+        return QStringLiteral("no advanced settings entry");
+    if (!panel.waitFor(
+            [&] {
+                return panel.find(QStringLiteral("leadingEdge"))
+                    && panel.read("rightArea", "enabled").toBool();
+            },
+            30000))
+        return QStringLiteral("the advanced settings were not read");
+    panel.write(QStringLiteral("leadingEdge"), "value", 2);
+    panel.write(QStringLiteral("sideToSide"), "value", -3);
+    simulated->journal().clear();
+    if (!panel.waitFor([&] { return panel.read("saveButton", "enabled").toBool(); }, 10000)
+        || !QMetaObject::invokeMethod(panel.find(QStringLiteral("saveButton")), "clicked"))
+        return QStringLiteral("Save not offered");
+    if (!panel.waitFor([&] { return !requestsReceived(0x107, 3).empty(); }, 30000))
+        return QStringLiteral("the margins were not sent (top %1, left %2, Save %3)")
+            .arg(panel.read(QStringLiteral("leadingEdge"), "value").toInt())
+            .arg(panel.read(QStringLiteral("sideToSide"), "value").toInt())
+            .arg(panel.read(QStringLiteral("saveButton"), "enabled").toBool());
+    // The modal toast takes every click while it shows.
+    panel.waitFor([&] { return popupOpen(panel, QStringLiteral("toast_dialog")); }, 30000);
+    panel.waitFor([&] { return !popupOpen(panel, QStringLiteral("toast_dialog")); }, 10000);
+    // The main screen's density, under the settings window that stays open
+    // for the next step.
+    QObject *density = panel.find(QStringLiteral("densityCombo"));
+    if (!density || !panel.waitFor([&] { return density->property("enabled").toBool(); }, 30000))
+        return QStringLiteral("no density to choose");
+    const int dense = density->property("currentIndex").toInt() == 1 ? 2 : 1;
+    simulated->journal().clear();
+    density->setProperty("currentIndex", dense);
+    QMetaObject::invokeMethod(density, "activated", Q_ARG(int, dense));
+    if (!panel.waitFor([&] { return !requestsReceived(0x107, 3).empty(); }, 30000))
+        return QStringLiteral("the density was not sent");
+    const sim::Bytes sent = requestsReceived(0x107, 3).front();
+    const sim::Bytes expected { 0x02, 0xfd, uint8_t(dense == 1 ? 2 : 3) };
+    if (sent.size() < 3 || !std::equal(expected.begin(), expected.end(), sent.begin()))
+        return QStringLiteral("the printer got %1 for top, left, density")
+            .arg(QString::fromLatin1(
+                sim::hexText(sim::Bytes(sent.begin(), sent.begin() + 3)).c_str()));
+    std::printf("  margins +2/-3 kept with the density\n");
+    return QString();
+}
+
+// Only the Wi-Fi password changed: the printer gets the Wi-Fi block alone,
+// the page then shows what the printer holds (its stored password filled
+// in) with nothing left to save, so nothing goes out twice.
+QString wifiPasswordOnly(const PanelDriver &panel)
+{
+    // The printer has joined the network "Office" (WPA2) and sees it. Its
+    // wired card is DHCP with a gateway the address rule refuses (127.0.0.1):
+    // a field the user cannot edit, which must not hold the save back.
+    sim::Bytes wifi(180, 0);
+    wifi[0] = 7;
+    wifi[4] = 3;
+    const std::string network = "Office";
+    std::copy(network.begin(), network.end(), wifi.begin() + 8);
+    sim::Bytes accessPoints(340, 0);
+    std::copy(network.begin(), network.end(), accessPoints.begin());
+    accessPoints[33] = 3;
+    simulated->vendorStore().setGetData(0x106, 0, wifi);
+    simulated->vendorStore().setGetData(0x106, 8, sim::Bytes { 1 });
+    simulated->vendorStore().setGetData(0x106, 7, accessPoints);
+
+    if (!QMetaObject::invokeMethod(panel.find(QStringLiteral("button3")), "clicked"))
+        return QStringLiteral("no network entry");
+    // The page once the printer's values arrived: its network chosen.
+    const auto read = [&] {
+        return panel.read("rightArea", "enabled").toBool()
+            && panel.read(QStringLiteral("ssidChoice"), "currentText").toString()
+            == QString::fromStdString(network);
+    };
+    if (!panel.waitFor(read, 60000))
+        return QStringLiteral("the network settings were not read");
+    if (panel.read("saveButton", "enabled").toBool())
+        return QStringLiteral("Save offered before any change");
+    panel.write(QStringLiteral("passwordField"), "text", QStringLiteral("new secret"));
+    simulated->journal().clear();
+    if (!panel.waitFor([&] { return panel.read("saveButton", "enabled").toBool(); }, 10000)
+        || !QMetaObject::invokeMethod(panel.find(QStringLiteral("saveButton")), "clicked"))
+        return QStringLiteral("Save not offered");
+    // Read again: the Wi-Fi state is the last but one read of the page.
+    const auto reloaded = [&] {
+        return !requestsReceived(0x106, 8).empty() && panel.read("rightArea", "enabled").toBool()
+            && panel.read(QStringLiteral("passwordField"), "text").toString()
+            == QStringLiteral("new secret")
+            && !panel.read(QStringLiteral("saveButton"), "enabled").toBool();
+    };
+    if (!panel.waitFor(reloaded, 60000))
+        return QStringLiteral("the page did not settle on the saved values");
+    const QString told = answerMessage(panel);
+    if (!told.contains(QStringLiteral("Wi-Fi")) || told.contains(QStringLiteral("IP address")))
+        return QStringLiteral("told \"%1\" after a Wi-Fi change").arg(told);
+    if (requestsReceived(0x106, 1).size() != 1 || !requestsReceived(0x105, 1).empty()
+        || !requestsReceived(0x106, 33).empty())
+        return QStringLiteral("sent %1 Wi-Fi, %2 wired, %3 wireless IPv4 blocks")
+            .arg(requestsReceived(0x106, 1).size())
+            .arg(requestsReceived(0x105, 1).size())
+            .arg(requestsReceived(0x106, 33).size());
+    return QString();
+}
+
 // clang-format off
 const std::vector<Step> steps = {
     { "pick-printer",  nullptr, pickPrinter },
@@ -247,6 +404,8 @@ const std::vector<Step> steps = {
     { "save-pdf",      nullptr, saveAsPdf },
     { "test-page",     nullptr, printTestPage },
     { "sleep-setting", nullptr, changeSettingAndReadBack },
+    { "margins-then-density", nullptr, marginsThenDensity },
+    { "wifi-password-only", nullptr, wifiPasswordOnly },
 };
 // clang-format on
 
@@ -299,6 +458,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qUtf8Printable(stage.fault()));
         return 1;
     }
+    simulated = &stage.printer();
     QDir().mkpath(outputFolder());
     return runPanel(argc, argv, QUrl(QStringLiteral("qrc:/main.qml")),
         [](QQmlApplicationEngine &engine, VXQmlInterface &bridge) {

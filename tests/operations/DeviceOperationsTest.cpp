@@ -216,11 +216,13 @@ TEST_F(SimulatedPrinter, SettingsRoundTripThroughThePrintersState)
     EXPECT_EQ(printer.vendorStore().password(), expected);
 }
 
-// A name or password the printer's character set (Latin-1) cannot carry is
+// A name or password the printer's character set (Latin-1) cannot carry, or
+// one longer than its field on the printer (it would arrive cut short), is
 // refused before the channel opens, with a result whose text says why.
 TEST_F(SimulatedPrinter, TextsThePrinterCannotTakeAreRefusedBeforeTheChannelOpens)
 {
     const QString cyrillic = QStringLiteral("пароль");
+    const QString sixtyFour(64, QLatin1Char('p'));
     UIStruct_wifi wifiPassword;
     wifiPassword.password = cyrillic;
     UIStruct_wifi wifiName;
@@ -234,33 +236,69 @@ TEST_F(SimulatedPrinter, TextsThePrinterCannotTakeAreRefusedBeforeTheChannelOpen
     UIStruct_net network;
     network.mode = 5;
     network.wifi.password = cyrillic;
+    UIStruct_net longNetwork;
+    longNetwork.mode = 5;
+    longNetwork.wifi.ssid = QStringLiteral("home");
+    longNetwork.wifi.password = sixtyFour + QStringLiteral("789012");
+    UIStruct_wifi longWifiName;
+    longWifiName.ssid = QString(33, QLatin1Char('n'));
+    UIStruct_softap longSoftapPassword;
+    longSoftapPassword.password = sixtyFour + QLatin1Char('x');
+    UIStruct_password longPassword;
+    longPassword.password = QString(33, QLatin1Char('d'));
+    const int outsideLatin1 = UIDeviceManager::TextNotSendable;
+    const int tooLong = UIDeviceManager::TextTooLong;
     struct Case
     {
         const char *what;
         std::function<int()> call;
+        int refusal;
     } cases[] = {
-        { "Wi-Fi password", [&] { return operations->setWifi(&wifiPassword); } },
-        { "Wi-Fi name", [&] { return operations->setWifi(&wifiName); } },
-        { "access-point name", [&] { return operations->setSoftap(&softapName); } },
-        { "access-point password", [&] { return operations->setSoftap(&softapPassword); } },
-        { "device password", [&] { return operations->setPassword(&password); } },
-        { "device password check", [&] { return operations->checkPassword(&password); } },
-        { "Wi-Fi password of the network settings", [&] { return operations->setNet(&network); } },
+        { "Wi-Fi password", [&] { return operations->setWifi(&wifiPassword); }, outsideLatin1 },
+        { "Wi-Fi name", [&] { return operations->setWifi(&wifiName); }, outsideLatin1 },
+        { "access-point name", [&] { return operations->setSoftap(&softapName); }, outsideLatin1 },
+        { "access-point password", [&] { return operations->setSoftap(&softapPassword); },
+            outsideLatin1 },
+        { "device password", [&] { return operations->setPassword(&password); }, outsideLatin1 },
+        { "device password check", [&] { return operations->checkPassword(&password); },
+            outsideLatin1 },
+        { "Wi-Fi password of the network settings", [&] { return operations->setNet(&network); },
+            outsideLatin1 },
+        { "70-character Wi-Fi password of the network settings",
+            [&] { return operations->setNet(&longNetwork); }, tooLong },
+        { "33-character Wi-Fi name", [&] { return operations->setWifi(&longWifiName); }, tooLong },
+        { "65-character access-point password",
+            [&] { return operations->setSoftap(&longSoftapPassword); }, tooLong },
+        { "33-character device password", [&] { return operations->setPassword(&longPassword); },
+            tooLong },
     };
     const int opensBefore = net->opens;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.call(), UIDeviceManager::TextNotSendable);
+        EXPECT_EQ(c.call(), c.refusal);
     }
     EXPECT_EQ(net->opens, opensBefore);
-    EXPECT_TRUE(requests().empty());
-    EXPECT_EQ(UIDeviceManager::getResultString(UIDeviceManager::TextNotSendable),
+    EXPECT_TRUE(requests().empty()) << "not even the wired part of a network save";
+    EXPECT_EQ(UIDeviceManager::getResultString(outsideLatin1),
         QStringLiteral("ResStr_Text_has_characters_the_printer_cannot_take"));
+    EXPECT_EQ(UIDeviceManager::getResultString(tooLong),
+        QStringLiteral("ResStr_Text_too_long_for_the_printer"));
 
     // The same texts in Latin-1 go out.
     wifiPassword.password = QStringLiteral("Passwört");
     EXPECT_EQ(operations->setWifi(&wifiPassword), 0);
     EXPECT_EQ(net->opens, opensBefore + 1);
+
+    // A password that fills its field exactly goes out whole.
+    printer.journal().clear();
+    longNetwork.mode = 4;
+    longNetwork.wifi.password = sixtyFour;
+    ASSERT_EQ(operations->setNet(&longNetwork), 0);
+    const std::vector<sim::Bytes> seen = requests();
+    ASSERT_EQ(seen.size(), 1u);
+    // The Wi-Fi block follows the 11-byte header; the password at offset 40.
+    EXPECT_EQ(
+        sim::Bytes(seen[0].begin() + 11 + 40, seen[0].begin() + 11 + 104), sim::Bytes(64, 'p'));
 }
 
 TEST_F(SimulatedPrinter, PasswordReadAndCheckAreNotInTheTable)

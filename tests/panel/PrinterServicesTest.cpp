@@ -154,6 +154,7 @@ TEST_F(PrinterServices, EachFamilysPicturePrintedAndNoCopyLeft)
         gbprintTestPageStatus = false;
 
         EXPECT_EQ(bridge->printTestPage(), 0);
+        EXPECT_EQ(bridge->testPageNotSentReason(), QString()) << "sent";
         EXPECT_TRUE(gbprintTestPageStatus) << "the status reads it as printing";
         ASSERT_TRUE(waitUntil([&] { return listener.jobs().size() > jobs; }, 60000));
         EXPECT_TRUE(listener.jobs().last() == pictureBytes(c.picture)) << "the picture, unchanged";
@@ -168,6 +169,7 @@ TEST_F(PrinterServices, NothingPrintedWithoutAQueueAndRefusalsLoggedWithCupsText
     LogCapture log;
     EXPECT_EQ(bridge->printTestPage(), 0) << "no current printer";
     EXPECT_TRUE(log.contains(QStringLiteral("mydest or dest.name was nullpointer")));
+    EXPECT_FALSE(bridge->testPageNotSentReason().isEmpty()) << "the user is told it was not sent";
 
     choose(QStringLiteral("gone"), QStringLiteral("NORVEL Tessiro M3 Series"));
     log.clear();
@@ -188,6 +190,9 @@ TEST_F(PrinterServices, NothingPrintedWithoutAQueueAndRefusalsLoggedWithCupsText
         << log.lines().join('\n').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("not accepting jobs")))
         << log.lines().join('\n').toStdString();
+    // ... and to the user, who is told why the page did not go out.
+    EXPECT_TRUE(bridge->testPageNotSentReason().contains(QStringLiteral("not accepting jobs")))
+        << bridge->testPageNotSentReason().toStdString();
     settle(500);
     EXPECT_TRUE(listener.jobs().isEmpty());
     EXPECT_EQ(entriesOf(QDir::tempPath()).filter(QStringLiteral("testpage")), QStringList());

@@ -359,6 +359,34 @@ TEST_F(Services, FileDialogsAnsweredThroughTheirSeam)
     EXPECT_EQ(asked, (QStringList { QStringLiteral("Folder"), QStringLiteral("/srv") }));
 }
 
+// The file written is a PDF: a name typed without the suffix gets it, one
+// that has it (in either case) stays as typed, and a cancelled dialog stays
+// cancelled.
+TEST_F(Services, SavedPdfNamesEndInTheSuffix)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *returned;
+    } cases[] = {
+        { "/home/u/report", "/home/u/report.pdf" },
+        { "/home/u/report.pdf", "/home/u/report.pdf" },
+        { "/home/u/REPORT.PDF", "/home/u/REPORT.PDF" },
+        { "/home/u/v1.2", "/home/u/v1.2.pdf" },
+        { "", "" },
+    };
+    QString typed;
+    FileDialogs dialogs;
+    dialogs.saveFile = [&](const QString &, const QString &, const QString &) { return typed; };
+    bridge->setFileDialogs(dialogs);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(bridge->get_savefile(QString(), QStringLiteral("/home/u"), QString()),
+            QString::fromUtf8(c.returned));
+    }
+}
+
 TEST_F(Services, SmallAnswers)
 {
     EXPECT_TRUE(bridge->getOpenFilePathMethod());

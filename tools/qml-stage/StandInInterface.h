@@ -26,6 +26,8 @@ class StandInInterface : public QObject
     Q_PROPERTY(QString shopUrl MEMBER m_shopUrl)
     Q_PROPERTY(int flickerCalls READ flickerCalls)
     Q_PROPERTY(int testPagesPrinted READ testPagesPrinted)
+    // Why the test page was not sent, as the bridge reports it ("": sent).
+    Q_PROPERTY(QString testPageReason MEMBER m_testPageReason)
     // The printers the search finds, as the bridge writes them into
     // `model_deviceList`, and the index it names as the first device.
     Q_PROPERTY(QVariantList deviceList MEMBER m_deviceList)
@@ -115,6 +117,7 @@ public:
     Q_INVOKABLE int sloveUiFlicker() { return ++m_flickerCalls, 0; }
     Q_INVOKABLE int uiDelayTime(int) { return 0; }
     Q_INVOKABLE int printTestPage() { return ++m_testPagesPrinted, 0; }
+    Q_INVOKABLE QString testPageNotSentReason() const { return m_testPageReason; }
     Q_INVOKABLE int setFtForAdvanced() const;
     Q_INVOKABLE int setFtForCopy() const;
     Q_INVOKABLE QString getUrl() const { return m_shopUrl; }
@@ -148,6 +151,7 @@ private:
     QString m_saveFileAnswer;
     QPointer<QObject> m_scanData;
     QString m_shopUrl;
+    QString m_testPageReason;
     int m_flickerCalls = 0;
     int m_testPagesPrinted = 0;
     int m_saveImageResult = 0;

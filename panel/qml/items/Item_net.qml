@@ -33,23 +33,44 @@ Item_netForm {
     property int wirelessMode: 0
     property bool wirelessDnsMode: false
 
-    readonly property bool wifiChanged: support_wifi
+    // The password the printer holds for the network chosen: the field shows
+    // it, so it counts as a change only once the user has made it another.
+    readonly property string storedPassword: ssid === setting_wifi.ssid ? setting_wifi.password : ""
+    // Why the printer cannot take the password as it stands; "" when it can.
+    readonly property string passwordRefusal: passwordProblem(passwordField.text)
+    // Nothing is written for Wi-Fi without a network to join.
+    readonly property bool wifiChanged: support_wifi && ssid !== ""
                                         && (wifiEnable !== setting_wifi.enable
                                             || ssid !== setting_wifi.ssid
                                             || encryption !== setting_wifi.encryption
                                             || wepkeyid !== setting_wifi.wepkeyid
-                                            || passwordField.text !== "")
+                                            || passwordField.text !== storedPassword)
     readonly property bool wiredChanged: support_net && sections.count > 0 && sectionChanged(0)
     readonly property bool wirelessChanged: support_wifi && sections.count > 1 && sectionChanged(1)
+    // Only a refusal the user can mend holds Save back: a field that is not
+    // editable (a DHCP address as the printer reports it) is not sent as
+    // typed, whatever it shows.
     readonly property bool errorShown: {
+        if (wifiChanged && passwordRefusal !== "")
+            return true;
         for (var i = 0; i < sections.count; ++i) {
             var fields = sectionFields(i);
             for (var f = 0; f < fields.length; ++f) {
-                if (fields[f].tooltip.visible)
+                if (fields[f].refused && fields[f].enabled && fields[f].visible)
                     return true;
             }
         }
         return false;
+    }
+
+    // The printer keeps the password in 64 Latin-1 bytes: a longer one, or
+    // one with other characters, would not arrive as typed.
+    function passwordProblem(text) {
+        for (var i = 0; i < text.length; ++i) {
+            if (text.charCodeAt(i) > 0xff)
+                return passwordCharactersText;
+        }
+        return text.length > 64 ? passwordTooLongText : "";
     }
 
     function wifiDefaults() {
@@ -149,7 +170,7 @@ Item_netForm {
             if (field.input.activeFocus)
                 return;
             good = field.text;
-            field.tooltip.visible = !rule(field.text);
+            field.refused = !rule(field.text);
         });
         field.input.activeFocusChanged.connect(function () {
             if (field.input.activeFocus)
@@ -158,7 +179,7 @@ Item_netForm {
                 good = field.text;
             else
                 field.text = good;
-            field.tooltip.visible = !rule(field.text);
+            field.refused = !rule(field.text);
         });
     }
 
@@ -201,6 +222,9 @@ Item_netForm {
         passwordField.text = ssid === setting_wifi.ssid ? setting_wifi.password : "";
     }
 
+    passwordError.shown: passwordRefusal !== ""
+    passwordError.text: passwordRefusal
+
     saveButton.enabled: (wiredChanged || wirelessChanged || wifiChanged) && !errorShown
     saveButton.onClicked: {
         // The field being edited is checked as it loses focus, before anything is sent.
@@ -208,7 +232,25 @@ Item_netForm {
         if (!saveButton.enabled)
             return;
         root.save();
-        passwordField.text = "";
+    }
+
+    // The printer took what was sent: it is what the page compares against
+    // until the printer's own values arrive again, so Save waits for the
+    // user's next change.
+    function markSaved(sent) {
+        if (sent.mode & 1)
+            setting_ipv4 = JSapi.deepCopy(sent.ipv4, ipv4Defaults());
+        if (sent.mode & 2)
+            setting_wifi_ipv4 = JSapi.deepCopy(sent.wifi_ipv4, ipv4Defaults());
+        if (sent.mode & 4) {
+            var wifi = JSapi.deepCopy(setting_wifi, wifiDefaults());
+            wifi.enable = sent.wifi.enable;
+            wifi.ssid = sent.wifi.ssid;
+            wifi.password = sent.wifi.password;
+            wifi.encryption = sent.wifi.encryption;
+            wifi.wepkeyid = sent.wifi.wepkeyid;
+            setting_wifi = wifi;
+        }
     }
 
     Component.onCompleted: {

@@ -10,6 +10,7 @@ Item {
     property alias wifiSwitch: wifiSwitch
     property alias ssidChoice: ssidChoice
     property alias passwordField: passwordField
+    property alias passwordError: passwordError
     property alias encryptionChoice: encryptionChoice
     property alias keyChoices: keyChoices
     property alias keyButtons: keyButtons
@@ -25,6 +26,9 @@ Item {
     readonly property string staticText: qsTr("ResStr_Static")
     readonly property string autoDnsText: qsTr("ResStr_Auto_DNS")
     readonly property string manualDnsText: qsTr("ResStr_Manual_DNS")
+    // Why the printer cannot take the password as typed.
+    readonly property string passwordTooLongText: qsTr("ResStr_Wifi_password_too_long")
+    readonly property string passwordCharactersText: qsTr("ResStr_Text_has_characters_the_printer_cannot_take")
 
     width: 640
     height: column.height + 32
@@ -94,8 +98,12 @@ Item {
                         anchors.fill: parent
                         password: true
                         echo_password: true
-                        maximumLength: 64
                     }
+                }
+
+                VXFieldError {
+                    id: passwordError
+                    objectName: "passwordError"
                 }
 
                 VXItem_setting {
@@ -165,8 +173,15 @@ Item {
                             parent: addressRow.item_container
                             anchors.fill: parent
                             opacity: enabled ? 1.0 : 0.5
-                            tooltip.text: qsTr("ResStr_The_entered_IP_address_is_wrong_please_confirm_and_enter_again")
+                            // The text breaks the field's rule.
+                            property bool refused: false
                         }
+                    }
+
+                    VXFieldError {
+                        objectName: "addressError"
+                        shown: addressField.refused && addressField.enabled
+                        text: qsTr("ResStr_The_entered_IP_address_is_wrong_please_confirm_and_enter_again")
                     }
 
                     VXItem_setting {
@@ -195,8 +210,15 @@ Item {
                             parent: maskRow.item_container
                             anchors.fill: parent
                             opacity: enabled ? 1.0 : 0.5
-                            tooltip.text: qsTr("ResStr_The_subnet_mask_input_error_please_input_again_after_confirmation")
+                            // The text breaks the field's rule.
+                            property bool refused: false
                         }
+                    }
+
+                    VXFieldError {
+                        objectName: "maskError"
+                        shown: maskField.refused && maskField.enabled
+                        text: qsTr("ResStr_The_subnet_mask_input_error_please_input_again_after_confirmation")
                     }
 
                     VXItem_setting {
@@ -210,8 +232,15 @@ Item {
                             parent: gatewayRow.item_container
                             anchors.fill: parent
                             opacity: enabled ? 1.0 : 0.5
-                            tooltip.text: qsTr("ResStr_The_entered_Gateway_is_wrong_please_confirm_and_enter_again")
+                            // The text breaks the field's rule.
+                            property bool refused: false
                         }
+                    }
+
+                    VXFieldError {
+                        objectName: "gatewayError"
+                        shown: gatewayField.refused && gatewayField.enabled
+                        text: qsTr("ResStr_The_entered_Gateway_is_wrong_please_confirm_and_enter_again")
                     }
 
                     VXItem_setting {
@@ -241,8 +270,15 @@ Item {
                             parent: dnsRow.item_container
                             anchors.fill: parent
                             opacity: enabled ? 1.0 : 0.5
-                            tooltip.text: qsTr("ResStr_The_entered_DNS_is_wrong_please_confirm_and_enter_again")
+                            // The text breaks the field's rule.
+                            property bool refused: false
                         }
+                    }
+
+                    VXFieldError {
+                        objectName: "dnsError"
+                        shown: dnsField.refused && dnsField.enabled
+                        text: qsTr("ResStr_The_entered_DNS_is_wrong_please_confirm_and_enter_again")
                     }
                 }
             }

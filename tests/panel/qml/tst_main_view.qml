@@ -356,17 +356,29 @@ Item {
             verify(part("densityCombo").enabled);
         }
 
-        function test_another_density_is_sent_once_with_the_whole_record() {
+        // The density goes out inside the whole advanced record, whose other
+        // fields the settings window may have saved since this view read it:
+        // the record is read again and only the density changes in it.
+        function test_another_density_is_written_into_the_record_as_it_is_now() {
             makeReady(darkMfp);
             var combo = part("densityCombo");
             choose(combo, 2);
             compare(sent().length, 1);
-            compare(sent()[0].cmd, VXInterface.CMD_SetAdvancedSettings);
-            compare(JSON.parse(sent()[0].data), {
-                "low_humidity_mode": 0, "leading_edge": 1, "side_to_side": -2, "image_density": 3,
+            compare(sent()[0].cmd, VXInterface.CMD_GetAdvancedSettings1);
+            verify(!combo.enabled);          // no second change before the answer
+            // Top +2 / left -3 saved in the settings window meanwhile.
+            vxInterface.deliverResult(VXInterface.CMD_GetAdvancedSettings1, 0, JSON.stringify({
+                "low_humidity_mode": 0, "leading_edge": 2, "side_to_side": -3, "image_density": 2,
+                "toner_stir_support": 1
+            }));
+            compare(sent().length, 2);
+            compare(sent()[1].cmd, VXInterface.CMD_SetAdvancedSettings);
+            compare(JSON.parse(sent()[1].data), {
+                "low_humidity_mode": 0, "leading_edge": 2, "side_to_side": -3, "image_density": 3,
                 "toner_stir_support": 1
             });
-            verify(!combo.enabled);          // no second change before the answer
+            verify(!combo.enabled);
+            compare(combo.currentIndex, 2);
             vxInterface.deliverResult(VXInterface.CMD_SetAdvancedSettings, 0, "");
             verify(combo.enabled);
             compare(combo.currentIndex, 2);
@@ -374,20 +386,40 @@ Item {
             tryCompare(toast, "visible", true);
             compare(toast.text_setting, "ResStr_Setting_Successfully");
             choose(combo, 2);               // now in effect
+            compare(sent().length, 2);
+        }
+
+        function test_density_change_that_cannot_read_the_record_sends_nothing_data() {
+            return [
+                { tag: "read fails", result: 4, data: "" },
+                { tag: "density already in effect", result: 0, entry: 2,
+                  data: JSON.stringify({ "low_humidity_mode": 0, "leading_edge": 1, "side_to_side": -2,
+                                         "image_density": 3, "toner_stir_support": 1 }) },
+            ];
+        }
+
+        function test_density_change_that_cannot_read_the_record_sends_nothing(row) {
+            makeReady(darkMfp);
+            var combo = part("densityCombo");
+            choose(combo, 2);
+            vxInterface.deliverResult(VXInterface.CMD_GetAdvancedSettings1, row.result, row.data);
             compare(sent().length, 1);
+            verify(combo.enabled);
+            compare(combo.currentIndex, row.entry === undefined ? 1 : row.entry);
         }
 
         function test_failed_density_change_shows_the_density_in_effect() {
             makeReady(darkMfp);
             var combo = part("densityCombo");
             choose(combo, 0);
+            vxInterface.deliverResult(VXInterface.CMD_GetAdvancedSettings1, 0, JSON.stringify(readSettings));
             vxInterface.deliverResult(VXInterface.CMD_SetAdvancedSettings, 4, "busy");
             verify(combo.enabled);
             compare(combo.currentIndex, 1);
             compare(view.advancedSettings.image_density, 2);
             verify(!part("toast_dialog").visible);
             choose(combo, 1);               // the printer's own value: nothing to send
-            compare(sent().length, 1);
+            compare(sent().length, 2);
         }
 
         function test_settings_pages_write_does_not_move_the_density() {
@@ -408,7 +440,8 @@ Item {
             compare(combo.currentIndex, 1);  // the density in effect stays shown
             held[0]();
             compare(sent().length, 1);
-            compare(JSON.parse(sent()[0].data).image_density, 3);
+            vxInterface.deliverResult(VXInterface.CMD_GetAdvancedSettings1, 0, JSON.stringify(readSettings));
+            compare(JSON.parse(sent()[1].data).image_density, 3);
             compare(combo.currentIndex, 2);
         }
 

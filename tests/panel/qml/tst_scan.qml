@@ -303,6 +303,11 @@ Item {
                     { "filename": samplePages.folder() + "/scan.pdf", "filelist": [files[2], files[0], files[1]].join(",") });
             vxInterface.deliverResult(VXInterface.CMD_SavePDF, 0, "");
             verify(!findChild(view, "refresh_dialog").visible);
+            // The user is told where the PDF went.
+            var told = vxInterface.findWindow("messageBox");
+            verify(told !== null);
+            compare(told.message, "ResStr_PDF_saved_to\n" + samplePages.folder() + "/scan.pdf");
+            told.destroy();
 
             // Only the chosen pages, still in the order shown.
             vxInterface.clearCommands();

@@ -261,22 +261,23 @@ Item {
             record.ipv4.dnsMode = !!row.manualDns;
             var page = show("button3", VXInterface.CMD_GetNet, record);
             var field = findChild(findChild(page, "wiredSection"), row.field);
+            var error = findChild(findChild(page, "wiredSection"), row.field + "Error");
             var before = field.text;
             verify(field.enabled);
-            verify(!field.tooltip.visible);
+            verify(!error.visible);
 
             field.input.forceActiveFocus();
             verify(field.input.activeFocus);
             field.text = row.text;
             page.forceActiveFocus();
             compare(field.text, row.ok ? row.text : before);
-            verify(!field.tooltip.visible);
+            verify(!error.visible);
 
             var member = { "address": "address", "mask": "subnetMask", "gateway": "gatewayAddress", "dns": "dns" };
             record.ipv4[member[row.field]] = row.text;
             vxInterface.deliverResult(VXInterface.CMD_GetNet, 0, JSON.stringify(record));
             compare(field.text, row.text);
-            compare(field.tooltip.visible, !row.ok);
+            compare(error.visible, !row.ok);
             compare(findChild(page, "saveButton").enabled, false);   // nothing changed, or an error shows
             if (!row.ok) {
                 // a change elsewhere cannot be saved past the error
@@ -327,7 +328,156 @@ Item {
             compare(write[0].data.wifi.ssid, row.ssid || "home");
             compare(write[0].data.wifi.encryption, row.encryption === undefined ? 3 : row.encryption);
             compare(write[0].data.ipv4.subnetMask, "255.255.255.0");
-            compare(findChild(page, "passwordField").text, "");
+        }
+
+        // The network page as the printer filled it: `change` edits it.
+        function showNet(record) {
+            open(mfp, VXInterface.Ready);
+            return show("button3", VXInterface.CMD_GetNet, record);
+        }
+
+        function writes() {
+            return sent().filter(function (c) { return c.cmd === VXInterface.CMD_SetNet; });
+        }
+
+        // The printer reports its stored Wi-Fi password, which fills the
+        // field: only what the user changed counts, and Wi-Fi without a
+        // network to join is never written.
+        function test_network_save_sends_only_what_the_user_changed_data() {
+            return [
+                { tag: "stored password shown: nothing to save", password: "stored-secret" },
+                { tag: "stored password shown, wired address changed", password: "stored-secret",
+                  change: function (page) { findChild(findChild(page, "wiredSection"), "address").text = "192.168.1.21"; },
+                  mode: 1 },
+                { tag: "stored password replaced", password: "stored-secret",
+                  change: function (page) { findChild(page, "passwordField").text = "new secret"; },
+                  mode: 4, sentPassword: "new secret" },
+                { tag: "back to the joined network: its stored password", password: "stored-secret",
+                  change: function (page) {
+                      findChild(page, "ssidChoice").activated(1);
+                      findChild(page, "ssidChoice").activated(0);
+                  } },
+                { tag: "no network chosen, password typed", ssid: "",
+                  change: function (page) { findChild(page, "passwordField").text = "secret"; } },
+                { tag: "no network chosen, password typed and wired address changed", ssid: "",
+                  change: function (page) {
+                      findChild(page, "passwordField").text = "secret";
+                      findChild(findChild(page, "wiredSection"), "address").text = "192.168.1.21";
+                  }, mode: 1 },
+            ];
+        }
+
+        function test_network_save_sends_only_what_the_user_changed(row) {
+            var record = netRecord();
+            if (row.password !== undefined)
+                record.wifi.password = row.password;
+            if (row.ssid !== undefined)
+                record.wifi.ssid = row.ssid;
+            var page = showNet(record), save = findChild(page, "saveButton");
+            compare(findChild(page, "passwordField").text, record.wifi.password);
+            if (row.change)
+                row.change(page);
+            compare(save.enabled, row.mode !== undefined);
+            save.clicked();
+            if (row.mode === undefined) {
+                compare(writes().length, 0);
+                return;
+            }
+            compare(writes().length, 1);
+            compare(writes()[0].data.mode, row.mode);
+            if (row.sentPassword)
+                compare(writes()[0].data.wifi.password, row.sentPassword);
+        }
+
+        // The printer keeps 64 Latin-1 characters of the password: one it
+        // cannot keep whole is refused in the field, with the reason.
+        function test_wifi_password_the_printer_cannot_keep_is_refused_in_the_field_data() {
+            var sixtyFour = new Array(65).join("p");
+            return [
+                { tag: "64 characters", text: sixtyFour },
+                { tag: "70 characters", text: sixtyFour + "789012", reason: "ResStr_Wifi_password_too_long" },
+                { tag: "Latin-1 letters", text: "Passwört-é" },
+                { tag: "Cyrillic", text: "пароль", reason: "ResStr_Text_has_characters_the_printer_cannot_take" },
+            ];
+        }
+
+        function test_wifi_password_the_printer_cannot_keep_is_refused_in_the_field(row) {
+            var page = showNet(netRecord()), save = findChild(page, "saveButton");
+            var field = findChild(page, "passwordField"), error = findChild(page, "passwordError");
+            field.text = row.text;
+            compare(field.text, row.text);           // nothing cut off unseen
+            compare(error.visible, !!row.reason);
+            compare(save.enabled, !row.reason);
+            if (row.reason) {
+                compare(findChild(error, "message").text, row.reason);
+                save.clicked();
+                compare(writes().length, 0);
+                return;
+            }
+            save.clicked();
+            compare(writes()[0].data.wifi.password, row.text);
+        }
+
+        // A saved page shows what the printer holds now: Save waits for the
+        // next change, the page reads the printer again, and the message says
+        // what was changed.
+        function test_saved_network_page_reloads_and_names_the_change_data() {
+            return [
+                { tag: "Wi-Fi", change: function (page) { findChild(page, "passwordField").text = "new secret"; },
+                  text: "ResStr_Msg_Wifi_changed" },
+                { tag: "wired address", change: function (page) {
+                      findChild(findChild(page, "wiredSection"), "address").text = "192.168.1.21";
+                  }, text: "ResStr_Msg_IP_changed" },
+                { tag: "both", change: function (page) {
+                      findChild(page, "passwordField").text = "new secret";
+                      findChild(findChild(page, "wirelessSection"), "dnsType").activated(1);
+                  }, text: "ResStr_Msg_IP_changed\nResStr_Msg_Wifi_changed" },
+            ];
+        }
+
+        function test_saved_network_page_reloads_and_names_the_change(row) {
+            var page = showNet(netRecord()), save = findChild(page, "saveButton");
+            row.change(page);
+            save.clicked();
+            compare(writes().length, 1);
+            vxInterface.clearCommands();
+            vxInterface.deliverResult(VXInterface.CMD_SetNet, 0, "");
+            compare(vxInterface.findWindow("messageBox").message, row.text);
+            verify(!save.enabled);
+            compare(sent().length, 1);
+            compare(sent()[0].cmd, VXInterface.CMD_GetNet);
+            compare(sent()[0].data.mode, 7);
+            save.clicked();
+            compare(writes().length, 0);            // the change is not sent again
+        }
+
+        // The wired card as a DHCP printer reports it: its fields are not
+        // editable, so their errors do not hold back a Wi-Fi change; once
+        // the user makes the address static the error is his to mend. An
+        // error takes its own room under its field: it covers no other row.
+        function test_error_on_a_field_the_user_cannot_edit_does_not_block_save() {
+            var record = netRecord();
+            record.ipv4.mode = 3;
+            record.ipv4.address = "0.0.0.01";
+            var page = showNet(record), save = findChild(page, "saveButton");
+            var wired = findChild(page, "wiredSection");
+            var field = findChild(wired, "address"), error = findChild(wired, "addressError");
+            verify(!field.enabled);
+            verify(!error.visible);
+            findChild(page, "passwordField").text = "new secret";
+            verify(save.enabled);
+
+            findChild(wired, "ipType").activated(1);   // static
+            verify(field.enabled);
+            verify(error.visible);
+            verify(!save.enabled);
+            // Once the card's column has laid its rows out again.
+            tryVerify(function () {
+                var fieldBottom = field.mapToItem(page, 0, field.height).y;
+                var errorTop = error.mapToItem(page, 0, 0).y;
+                var next = findChild(wired, "ipType").mapToItem(page, 0, 0).y;
+                return errorTop >= fieldBottom && next >= errorTop + error.height;
+            }, 2000, "the error lies between its field and the next row");
         }
 
         function test_network_write_reports_by_message_box_data() {
@@ -446,6 +596,69 @@ Item {
             compare(sent()[0].data, { "low_humidity_mode": 1, "leading_edge": 1, "side_to_side": 3, "image_density": 2, "toner_stir_support": 0 });
             vxInterface.deliverResult(VXInterface.CMD_SetAdvancedSettings, 0, "");
             verify(part("toast_dialog").visible);
+        }
+
+        // The fuser reset asks first, and its success text (what to do next)
+        // shows only once the printer has taken the reset.
+        function test_fuser_reset_asks_first_and_reports_the_printers_answer_data() {
+            return [
+                { tag: "the user goes back", answer: "noButton" },
+                { tag: "the printer resets", answer: "yesButton", result: 0, text: "ResStr_Fuser_error_resolved" },
+                { tag: "the printer is busy", answer: "yesButton", result: 4, text: "ResStr_Setting_Fail" },
+            ];
+        }
+
+        function test_fuser_reset_asks_first_and_reports_the_printers_answer(row) {
+            open(mfp, VXInterface.Ready);
+            var page = show("button5", VXInterface.CMD_GetAdvancedSettings,
+                            { "low_humidity_mode": 0, "leading_edge": 0, "side_to_side": 0, "image_density": 0, "toner_stir_support": 0 });
+            page.save(3);
+            var question = vxInterface.findWindow("confirmMessageBox");
+            verify(question !== null);
+            compare(question.message, "ResStr_This_operation_will_reset_the_fuser");
+            compare(question.mode, 1);
+            compare(sent().length, 0);
+            mouseClick(findChild(question.contentItem, row.answer));
+            compare(vxInterface.findWindow("messageBox"), null);     // nothing told before the answer
+            if (row.result === undefined) {
+                compare(sent().length, 0);
+                return;
+            }
+            compare(sent(), [{ "cmd": VXInterface.CMD_ResetFusingsc, "data": null }]);
+            vxInterface.deliverResult(VXInterface.CMD_ResetFusingsc, row.result, "");
+            var box = vxInterface.findWindow("messageBox");
+            verify(box !== null);
+            compare(box.message, row.text);
+            verify(!part("toast_dialog").visible);
+        }
+
+        function test_test_page_tells_whether_it_was_sent_data() {
+            return [
+                { tag: "sent", reason: "" },
+                { tag: "refused by CUPS", reason: "The printer or class is not accepting jobs." },
+            ];
+        }
+
+        function test_test_page_tells_whether_it_was_sent(row) {
+            open(mfp, VXInterface.Ready);
+            var page = show("button2", VXInterface.CMD_GetCommonSettings,
+                            { "name": "", "place": 1, "firmware_version": "1.0", "model_name": "Norvel MFP", "serial_no": "S1", "sleeptime": 5 });
+            vxInterface.testPageReason = row.reason;
+            var printed = vxInterface.testPagesPrinted;
+            page.save(3);
+            compare(vxInterface.testPagesPrinted, printed + 1);
+            var box = vxInterface.findWindow("messageBox");
+            if (row.reason === "") {
+                compare(box, null);
+                var toast = part("toast_dialog2");
+                verify(toast.visible);
+                compare(toast.text_setting, "ResStr_Test_page_sent");
+            } else {
+                verify(box !== null);
+                compare(box.message, "ResStr_Test_page_not_sent\n" + row.reason);
+                verify(!part("toast_dialog2").visible);
+            }
+            vxInterface.testPageReason = "";
         }
 
         function test_security_switch_writes_as_it_is_toggled() {

@@ -13,7 +13,7 @@ QtObject {
     readonly property var names: [
         "settings-scanpath", "settings-common", "settings-net", "settings-net-end", "settings-safe", "settings-advanced",
         "settings-about", "settings-about-text", "settings-wifi", "settings-ipv4", "settings-softap",
-        "settings-password", "settings-savetime"
+        "settings-password", "settings-savetime", "settings-fuser-ask", "settings-fuser-done"
     ]
 
     readonly property var common: ({
@@ -71,9 +71,11 @@ QtObject {
             answer(VXInterface.CMD_GetNet, { "mode": 7, "ipv4": wired, "wifi_ipv4": wireless, "wifi": wifi });
             break;
         case "settings-net-end":
-            // the end of the page, with a mask the rule refuses
+            // the end of the page, with a static mask the rule refuses (a
+            // field the user cannot edit shows no error)
             settings.button3.clicked();
             var refused = JSON.parse(JSON.stringify(wireless));
+            refused.mode = 4;
             refused.subnetMask = "255.255.255.255";
             answer(VXInterface.CMD_GetNet, { "mode": 7, "ipv4": wired, "wifi_ipv4": refused, "wifi": wifi });
             var scroller = settings.scroller;
@@ -113,6 +115,21 @@ QtObject {
             answer(VXInterface.CMD_GetSavetime, { "sleeptime": 12 });
             break;
         }
+        if (scene === "settings-fuser-ask" || scene === "settings-fuser-done") {
+            // the reset fuser link: its question, then the printer's answer
+            settings.button5.clicked();
+            answer(VXInterface.CMD_GetAdvancedSettings, { "low_humidity_mode": 0, "leading_edge": 1, "side_to_side": -2,
+                                                          "image_density": 0, "toner_stir_support": 1 });
+            settings.page.save(3);
+            extra = vxInterface.findWindow("confirmMessageBox");
+            if (scene === "settings-fuser-done") {
+                extra.accepted();
+                extra.destroy();
+                vxInterface.deliverResult(VXInterface.CMD_ResetFusingsc, 0, "");
+                extra = vxInterface.findWindow("messageBox");
+            }
+            return extra;
+        }
         if (scene === "settings-about-text") {
             settings.page.save(0);
             extra = child(settings.data, "about0");
@@ -124,6 +141,10 @@ QtObject {
     function reset() {
         if (extra) {
             extra.hide();
+            // The dialogs are windows of their own; the information window
+            // goes with the settings window.
+            if (extra.objectName !== "about0")
+                extra.destroy();
             extra = null;
         }
         if (dialog) {

@@ -109,7 +109,7 @@ const std::map<QString, int> messagesPerContext = {
     { "Item_common_setting", 1 },
     { "Item_common_settingForm.ui", 18 },
     { "Item_ipv4Form.ui", 11 },
-    { "Item_netForm.ui", 18 },
+    { "Item_netForm.ui", 20 },
     { "Item_passwordForm.ui", 1 },
     { "Item_safeForm.ui", 5 },
     { "Item_savetime", 1 },
@@ -122,13 +122,13 @@ const std::map<QString, int> messagesPerContext = {
     { "MainViewForm.ui", 17 },
     { "MessageBox", 4 },
     { "MessageBoxNoClose", 4 },
-    { "QObject", 7 },
-    { "Scan", 5 },
+    { "QObject", 8 },
+    { "Scan", 6 },
     { "ScanForm.ui", 12 },
     { "ScanProgressForm.ui", 1 },
     { "ScanSettings", 4 },
     { "ScanSettingsForm.ui", 12 },
-    { "Settings", 18 },
+    { "Settings", 22 },
     { "SettingsDialog", 2 },
     { "StatusPaser", 58 },
     { "TonerMessageBox", 2 },
@@ -147,8 +147,8 @@ TEST_F(TranslationFiles, KeyTableHoldsThePanelsMessages)
         ++perContext[message.context];
         keys.insert(message.key);
     }
-    EXPECT_EQ(table.messages().size(), 323);
-    EXPECT_EQ(keys.size(), 242);
+    EXPECT_EQ(table.messages().size(), 331);
+    EXPECT_EQ(keys.size(), 249);
     EXPECT_EQ(perContext, messagesPerContext);
 
     int save = 0;
