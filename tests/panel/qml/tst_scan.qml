@@ -335,13 +335,17 @@ Item {
             compare(pages().count, 1);
             compare(entry(0).filename, update.filename);
 
-            // A written PDF says nothing; a failed one is told.
+            // A written PDF says where it went; a failed one says why.
             tryVerify(function () { return shown(0) !== null; });
             vxInterface.saveFileAnswer = samplePages.folder() + "/scan.pdf";
             mouseClick(part("pdfButton"));
             vxInterface.deliverResult(VXInterface.CMD_SavePDF, 0, "");
             verify(!findChild(view, "refresh_dialog").visible);
-            compare(vxInterface.findWindow("messageBox"), null);
+            box = vxInterface.findWindow("messageBox");
+            verify(box !== null);
+            compare(box.message, "ResStr_PDF_saved_to\n" + samplePages.folder() + "/scan.pdf");
+            box.destroy();
+            tryVerify(function () { return vxInterface.findWindow("messageBox") === null; });
             mouseClick(part("pdfButton"));
             vxInterface.deliverResult(VXInterface.CMD_SavePDF, -1, "No space left on device");
             verify(!findChild(view, "refresh_dialog").visible);
