@@ -77,7 +77,7 @@ int Trans_Socket_Server::open(const char *socketPath)
     ::unlink(path);
     if (::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
         || ::lstat(path, &bound) != 0 || ::chmod(path, static_cast<mode_t>(mode)) != 0
-        || ::listen(sock, 1) != 0) {
+        || ::listen(sock, SOMAXCONN) != 0) {
         ::close(sock);
         sock = -1;
         struct stat now

@@ -266,6 +266,44 @@ TEST(AppServer, IdleConnectionsCostOnlyThemselves)
         ::close(fd);
 }
 
+// The print path of every user and every panel share one socket: a burst
+// of clients that connect at once (without waiting, as a non-blocking
+// client does) must each get its answer, not EAGAIN at connect.
+TEST(AppServer, BurstOfClientsAllAnswered)
+{
+    AppServer server(socketPath, callback_Server, nullptr, AppServer::AllUsers);
+    constexpr int burst = 64;
+    std::future<int> answered = std::async(std::launch::async, [] {
+        std::vector<int> fds;
+        for (int i = 0; i < burst; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, socketPath, sizeof address.sun_path - 1);
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+                ::close(fd);
+                continue;
+            }
+            const std::string request = "burst " + std::to_string(fds.size());
+            (void)!::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+            fds.push_back(fd);
+        }
+        int good = 0;
+        for (size_t i = 0; i < fds.size(); ++i) {
+            pollfd entry { fds[i], POLLIN, 0 };
+            char reply[64] = {};
+            if (::poll(&entry, 1, 10000) == 1 && ::read(fds[i], reply, sizeof reply - 1) > 0
+                && reply == "burst " + std::to_string(i))
+                ++good;
+            ::close(fds[i]);
+        }
+        return good;
+    });
+    while (answered.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(answered.get(), burst);
+}
+
 TEST(TransSocket, RepliesWithoutAnswerAndPeerIdentity)
 {
     struct Seen
