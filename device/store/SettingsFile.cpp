@@ -2,6 +2,7 @@
 
 #include "files/HardenedOpen.h"
 #include "files/WriteAll.h"
+#include "net/SnmpSettings.h"
 
 #include <QDebug>
 
@@ -17,7 +18,9 @@ namespace {
 
 bool trusted(const struct stat &info)
 {
-    return S_ISREG(info.st_mode) && (info.st_uid == ::geteuid() || info.st_uid == 0)
+    // The service may run as a user of its own, which the panel must believe.
+    return S_ISREG(info.st_mode)
+        && (info.st_uid == ::geteuid() || SnmpSettings::isServiceOwner(info.st_uid))
         && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 

@@ -12,7 +12,8 @@
 // class, which reads these files as they are.
 //
 // Trust: a file is believed only when it is a regular file, owned by this
-// program's user or by root, and writable by nobody else; any other file
+// program's user, by root or by the service's user (SnmpSettings), and
+// writable by nobody else; any other file
 // reads as empty, and the owner replaces it (claim, or simply its next
 // write). A write never goes through the path: a new file of ours gets its
 // mode (0644) and its content, then is renamed into place, so a reader sees
