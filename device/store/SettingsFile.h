@@ -40,6 +40,11 @@ public:
     // The owner's check at start: a file that fails the trust check is
     // replaced by an empty one. True when the path now is missing or trusted.
     bool claim() const;
+    // Removes the temporary files that a writer killed between writing and
+    // renaming left beside the path ("<path>.XXXXXX"): only regular files of
+    // this program's user with one link, and never through a link. The
+    // number removed.
+    int removeLeftovers() const;
 
     static QByteArray format(const Keys &keys, IniText::Codec codec);
     static Keys parse(const QByteArray &text, IniText::Codec codec);

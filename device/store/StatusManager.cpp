@@ -44,11 +44,17 @@ template <typename Body> int StatusManager::locked(Body body)
 
 bool StatusManager::claimStateFiles()
 {
+    // A writer killed between its write and its rename leaves its temporary
+    // file behind; one per kill would fill /tmp over time.
     const bool statusClaimed = StatusManager().locked([] {
-        return SettingsFile(UIConfig::status_file).claim() ? 0 : -1;
+        const SettingsFile statusFile(UIConfig::status_file);
+        statusFile.removeLeftovers();
+        return statusFile.claim() ? 0 : -1;
     }) == 0;
     std::lock_guard<std::mutex> guard(PrinterIpFile::mutex());
-    const bool address = SettingsFile(UIConfig::print_ipinfo_file, IniText::Codec::Utf8).claim();
+    const SettingsFile addresses(UIConfig::print_ipinfo_file, IniText::Codec::Utf8);
+    addresses.removeLeftovers();
+    const bool address = addresses.claim();
     return statusClaimed && address;
 }
 

@@ -28,7 +28,8 @@ public:
     // The owner's check at start (the status service calls it once): a
     // status file or address file that is not a regular file of this
     // program's user (or root), writable by nobody else, is replaced by an
-    // empty one. False when one of them could not be replaced.
+    // empty one, and the temporary files a killed writer left beside them
+    // are removed. False when one of them could not be replaced.
     static bool claimStateFiles();
 
     // Locked operations: -1 without touching the file when the lock cannot
