@@ -254,7 +254,8 @@ TEST(AppServer, IdleConnectionsCostOnlyThemselves)
     timer.restart();
     EXPECT_EQ(ask("startexe").reply, "startexe");
     EXPECT_LT(timer.elapsed(), 1000) << "answered behind idle connections";
-    EXPECT_LE(openDescriptors() - before - 500, ServerThread::maxWaiting)
+    // (and one descriptor in reserve, for a moment without any)
+    EXPECT_LE(openDescriptors() - before - 500, ServerThread::maxWaiting + 1)
         << "the server holds a bounded number of connections";
 
     // The first idle ones were pushed out by later ones; the last waits

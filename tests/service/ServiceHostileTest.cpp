@@ -1,0 +1,244 @@
+// The service program against another local user: connections that linger
+// past the service's descriptor limit, and locks, sockets and folders planted
+// at its fixed paths in /tmp. Each case starts its own service (as root, or
+// as nobody) beside a private cupsd with one queue for a simulated printer.
+#include "files/UIConfig.h"
+#include "ipc/IpInfo.h"
+#include "ipc/Trans_Socket_Client.h"
+#include "printer-sim/SimPrinter.h"
+#include "store/StatusManager.h"
+#include "support/CupsFixture.h"
+#include "support/Emulator.h"
+#include "support/TreeProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char *const requestSocket = "/tmp/qnzeltransrw_m3";
+const char *const repairSocket = "/tmp/qnzelserver";
+const char *const instanceLock = "/tmp/.qnzelservice_locker_m3";
+constexpr uid_t nobody = 65534;
+constexpr uid_t someoneElse = 4242;
+
+// A request as the print path sends it: the reply, or "<no answer>".
+QByteArray ask(const QByteArray &text)
+{
+    char buffer[1024] = {};
+    std::memcpy(buffer, text.constData(), std::min<size_t>(size_t(text.size()), 1023));
+    Trans_Socket_Client client(requestSocket, 5000);
+    return client.send(buffer, int(sizeof buffer)) == 0 ? QByteArray(buffer) : "<no answer>";
+}
+
+int connectTo(const char *path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QByteArray addressQuestion(const char *printer)
+{
+    IpInfo info {};
+    info.ip[0] = '1';
+    std::strncpy(info.printerName, printer, sizeof info.printerName - 1);
+    return QByteArray(reinterpret_cast<const char *>(&info), int(sizeof info));
+}
+
+// The address-repair answer to one question: its bytes until the service
+// closes or `ms` pass; "<no server>" when nobody listens.
+QByteArray repairAnswer(const char *printer, int ms = 5000)
+{
+    const int fd = connectTo(repairSocket);
+    if (fd < 0)
+        return "<no server>";
+    const QByteArray question = addressQuestion(printer);
+    (void)!::send(fd, question.constData(), size_t(question.size()), MSG_NOSIGNAL);
+    QByteArray answer;
+    QElapsedTimer timer;
+    timer.start();
+    pollfd entry { fd, POLLIN, 0 };
+    while (timer.elapsed() < ms && ::poll(&entry, 1, 100) >= 0) {
+        char bytes[16];
+        if (!(entry.revents & (POLLIN | POLLHUP)))
+            continue;
+        const ssize_t got = ::recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
+        if (got <= 0)
+            break;
+        answer.append(bytes, int(got));
+    }
+    ::close(fd);
+    return answer;
+}
+
+bool isSocket(const char *path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(path, &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+template <typename Condition> bool waitFor(Condition condition, int ms = 15000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+int openDescriptorsOf(qint64 pid)
+{
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                   .entryList(QDir::NoDotAndDotDot | QDir::System)
+                   .size());
+}
+
+class ServiceHostile : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        cups = new CupsFixture;
+        ASSERT_TRUE(cups->isRunning());
+        ASSERT_TRUE(cups->addQueue(QStringLiteral("Answering"), "socket://127.0.0.2:9100"));
+        printer = new sim::SimPrinter("127.0.0.2");
+        ASSERT_TRUE(printer->start());
+    }
+    static void TearDownTestSuite()
+    {
+        delete printer;
+        delete cups;
+    }
+
+    void TearDown() override
+    {
+        if (service.state() != QProcess::NotRunning) {
+            ::kill(pid_t(service.processId()), SIGINT);
+            if (!service.waitForFinished(15000))
+                service.kill();
+            service.waitForFinished(5000);
+        }
+        for (pid_t child : others) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    }
+
+    // The service as root, or through setpriv as `user`.
+    void startService(uid_t user = 0)
+    {
+        service.setProcessChannelMode(QProcess::MergedChannels);
+        if (user == 0) {
+            startTreeProgram(service, QStringLiteral(QNZEL_SERVICE));
+        } else {
+            QStringList arguments { QStringLiteral("--reuid=%1").arg(user),
+                QStringLiteral("--regid=%1").arg(user), QStringLiteral("--clear-groups") };
+            if (targetEmulator())
+                arguments << QString::fromLocal8Bit(targetEmulator());
+            service.start(QStringLiteral("setpriv"), arguments << QStringLiteral(QNZEL_SERVICE));
+        }
+        ASSERT_TRUE(service.waitForStarted(5000));
+    }
+
+    // A process of another user that does `plant` and then stays (holding
+    // whatever it locked) until the case ends.
+    template <typename Plant> void asAnotherUser(uid_t user, Plant plant)
+    {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
+                ::_exit(2);
+            plant();
+            (void)!::write(ready[1], "r", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        others.push_back(child);
+    }
+
+    static CupsFixture *cups;
+    static sim::SimPrinter *printer;
+    QProcess service;
+    std::vector<pid_t> others;
+};
+
+CupsFixture *ServiceHostile::cups = nullptr;
+sim::SimPrinter *ServiceHostile::printer = nullptr;
+
+} // namespace
+
+// Many more connections than the service has descriptors, each sending a
+// whole question, half a question or nothing, and staying: the oldest make
+// room, the name stays listened on, and a good client is answered.
+TEST_F(ServiceHostile, LingeringClientsBeyondTheDescriptorLimit)
+{
+    startService();
+    ASSERT_TRUE(
+        waitFor([] { return ask("start://up") == "start://up" && isSocket(repairSocket); }));
+    const qint64 pid = service.processId();
+    // Room for a few more than the service uses at rest.
+    const rlim_t limit = rlim_t(openDescriptorsOf(pid) + 24);
+    const rlimit low { limit, limit };
+    ASSERT_EQ(::prlimit(pid_t(pid), RLIMIT_NOFILE, &low, nullptr), 0);
+
+    rlimit mine {};
+    ::getrlimit(RLIMIT_NOFILE, &mine);
+    mine.rlim_cur = mine.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &mine);
+    const QByteArray whole = addressQuestion("Answering");
+    std::vector<int> lingering;
+    for (rlim_t i = 0; i < 3 * low.rlim_cur; ++i) {
+        const int fd = connectTo(repairSocket);
+        if (fd < 0)
+            continue;
+        const size_t length = i % 3 == 0 ? size_t(whole.size()) : i % 3 == 1 ? 40 : 0;
+        (void)!::send(fd, whole.constData(), length, MSG_NOSIGNAL);
+        lingering.push_back(fd);
+    }
+    QThread::msleep(1500);
+
+    EXPECT_TRUE(isSocket(repairSocket));
+    EXPECT_EQ(repairAnswer("Nobody"), QByteArray(1, '\0'));
+    EXPECT_EQ(ask("start://after"), "start://after");
+    for (int fd : lingering)
+        ::close(fd);
+    EXPECT_EQ(repairAnswer("Nobody"), QByteArray(1, '\0'));
+    EXPECT_LE(openDescriptorsOf(pid), int(low.rlim_cur));
+}
