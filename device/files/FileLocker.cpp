@@ -25,7 +25,15 @@ int FileLocker::tryLock(const char *lockPath, int mode)
     return acquire(lockPath, false, mode);
 }
 
-int FileLocker::acquire(const char *lockPath, bool wait, int mode)
+int FileLocker::lockOwn(const char *lockPath, bool wait, bool keepFile)
+{
+    const int rc = acquire(lockPath, wait, 0600, true);
+    if (rc == 0)
+        keep = keepFile;
+    return rc;
+}
+
+int FileLocker::acquire(const char *lockPath, bool wait, int mode, bool own)
 {
     // A second lock would lose the first file and its lock.
     if (!lockPath || file)
@@ -40,10 +48,28 @@ int FileLocker::acquire(const char *lockPath, bool wait, int mode)
     // the removed file, or opened it just before, then holds a lock on a file
     // nobody else will open: so after each flock the path must still name the
     // file we locked, or we start again on the file that is there now.
-    for (;;) {
-        const int fd = openSharedFile(path, O_RDWR | O_APPEND, mode);
+    for (int foreign = 0;;) {
+        if (own && !reclaimPath(path))
+            return -1;
+        struct stat opened
+        {
+        };
+        const int fd = openSharedFile(path, O_RDWR | O_APPEND, mode, &opened);
         if (fd < 0)
             return -1;
+        // Someone else's file that appeared since, or one of ours that others
+        // could open while it was (an older run's) 0666: not a lock of our
+        // own. Ours is removed and made afresh.
+        if (own && (opened.st_uid != ::geteuid() || (opened.st_mode & 077) != 0)) {
+            ::close(fd);
+            if (opened.st_uid == ::geteuid())
+                ::unlink(path);
+            if (++foreign > 3) {
+                errno = EPERM;
+                return -1;
+            }
+            continue;
+        }
         int rc;
         do {
             rc = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
@@ -76,11 +102,12 @@ int FileLocker::unlock()
     struct stat locked
     {
     }, named {};
-    if (::fstat(::fileno(file), &locked) == 0 && ::lstat(path, &named) == 0
+    if (!keep && ::fstat(::fileno(file), &locked) == 0 && ::lstat(path, &named) == 0
         && sameFile(locked, named))
         ::unlink(path);
     ::flock(::fileno(file), LOCK_UN);
     ::fclose(file);
     file = nullptr;
+    keep = false;
     return 0;
 }

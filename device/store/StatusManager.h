@@ -12,8 +12,10 @@ class AddressProbe;
 
 // The printer status store of the status service: the status file, read and
 // written only under the blocking lock file UIConfig::status_lock_file, so
-// that the service's threads and other programs never interleave a
-// read-modify-write; and the address watch over the printer-address file.
+// that the service's threads and its user's other programs never interleave
+// a read-modify-write; and the address watch over the printer-address file.
+// The lock is the service user's own (FileLocker::lockOwn): no other user
+// can hold it, and no socket-serving thread ever waits for it.
 //
 // Each caller makes its own StatusManager on the stack: the object holds one
 // FileLocker, which one thread uses at a time. A callback of

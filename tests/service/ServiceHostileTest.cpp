@@ -242,3 +242,54 @@ TEST_F(ServiceHostile, LingeringClientsBeyondTheDescriptorLimit)
     EXPECT_EQ(repairAnswer("Nobody"), QByteArray(1, '\0'));
     EXPECT_LE(openDescriptorsOf(pid), int(low.rlim_cur));
 }
+
+// Another user made and holds the instance lock and the status lock, and put
+// folders at both sockets and at the status file before the service started:
+// the service, as root in sticky /tmp, takes every path back, and a root
+// "dvid" is answered at once while that user still holds the old lock.
+TEST_F(ServiceHostile, PathsPlantedByAnotherUserAreTakenBack)
+{
+    asAnotherUser(nobody, [] {
+        for (const char *lock : { instanceLock, UIConfig::status_lock_file }) {
+            const int fd = ::open(lock, O_RDWR | O_CREAT, 0666);
+            ::fchmod(fd, 0666);
+            ::flock(fd, LOCK_EX);
+        }
+        for (const char *path : { requestSocket, repairSocket, UIConfig::status_file })
+            ::mkdir(path, 0777);
+    });
+    startService();
+    ASSERT_TRUE(waitFor([this] {
+        return service.waitForFinished(0) || ask("start://up") == "start://up";
+    })) << service.readAll().constData();
+    ASSERT_EQ(service.state(), QProcess::Running) << service.readAll().constData();
+
+    sim::StatusModel model;
+    model.setTonerK(33);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(
+        ask("dvid://Answering?deviceid=" + QByteArray::fromStdString(model.deviceId())), "didok");
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(isSocket(repairSocket));
+    EXPECT_EQ(repairAnswer("Nobody"), QByteArray(1, '\0'));
+    EXPECT_TRUE(waitFor([] {
+        PrinterInfo_struct info {};
+        return StatusManager().getPrinterInfoFromFile("Answering", &info) == 0
+            && info.printer.isConnected;
+    })) << "the status is written";
+}
+
+// A service of a user of its own cannot take back what yet another user put
+// at its paths: it says which path and fails, rather than run without it or
+// end as if another service ran.
+TEST_F(ServiceHostile, ServiceThatCannotTakeItsPathBackFailsAndSaysSo)
+{
+    asAnotherUser(someoneElse, [] { ::close(::open(instanceLock, O_RDWR | O_CREAT, 0666)); });
+    startService(nobody);
+    ASSERT_TRUE(service.waitForFinished(15000));
+    EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(service.exitCode(), 0);
+    EXPECT_TRUE(service.readAll().contains(instanceLock));
+    EXPECT_EQ(ask("start://x"), "<no answer>");
+}

@@ -263,9 +263,10 @@ TEST_F(ServiceRun, RequestSocketCommands)
 
     // The report for Silent is stored (its status part stays until a
     // successful read replaces it); none appears for Nobody.
+    // A report is stored beside the thread that serves the socket, a moment later.
     PrinterInfo_struct silent {};
-    ASSERT_TRUE(storedInfo("Silent", &silent));
-    EXPECT_EQ(silent.status.TonelStatusLevelK, 42);
+    EXPECT_TRUE(waitFor(
+        [&] { return storedInfo("Silent", &silent) && silent.status.TonelStatusLevelK == 42; }));
     PrinterInfo_struct unlisted {};
     EXPECT_FALSE(storedInfo("Nobody", &unlisted));
 }

@@ -31,6 +31,7 @@ void clearFiles()
     ::unlink(UIConfig::status_file);
     ::unlink(UIConfig::print_ipinfo_file);
     ::rmdir(UIConfig::status_lock_file);
+    ::unlink(UIConfig::status_lock_file);
 }
 
 Printer_struct printer(
@@ -257,6 +258,7 @@ TEST_F(StatusStore, NothingRunsWithoutTheLock)
     ASSERT_EQ(store.savePrinterInfoToFile("Office", &saved), 0);
 
     // A lock file that cannot be opened: every operation fails untouched.
+    ::unlink(UIConfig::status_lock_file);
     ASSERT_EQ(::mkdir(UIConfig::status_lock_file, 0755), 0);
     const QList<Printer_struct> printers { printer("Office", "socket://127.0.7.5:9100") };
     EXPECT_EQ(store.savePrintersToFile(printers), -1);
