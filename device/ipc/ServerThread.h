@@ -24,10 +24,10 @@ public:
     static constexpr int maxWaiting = 32;
 
     // Opens the socket at once; the thread is started by the owner. A
-    // connection is handed over once `requestSize` bytes have arrived, its
+    // connection is handed over once `wholeRequest` bytes have arrived, its
     // client has stopped sending, or its time is up with some bytes there.
-    ServerThread(const QString &path, QObject *parent = nullptr, int mode = 0600,
-        int ioTimeoutMs = 2000, int requestSize = 1);
+    ServerThread(const QString &socketPath, QObject *parent = nullptr, int mode = 0600,
+        int ioTimeout = 2000, int wholeRequest = 1);
     // Ends the accept loop, waits for the thread, and removes the socket file.
     ~ServerThread() override;
 
