@@ -7,6 +7,7 @@
 #include "ipc/Trans_Socket_Client.h"
 #include "printer-sim/SimPrinter.h"
 #include "store/StatusManager.h"
+#include "support/ConnectUnix.h"
 #include "support/CupsFixture.h"
 #include "support/Emulator.h"
 #include "support/TreeProgram.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTest>
 #include <QThread>
 
 #include <algorithm>
@@ -50,19 +52,6 @@ QByteArray ask(const QByteArray &text)
     return client.send(buffer, int(sizeof buffer)) == 0 ? QByteArray(buffer) : "<no answer>";
 }
 
-int connectTo(const char *path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 QByteArray addressQuestion(const char *printer)
 {
     IpInfo info {};
@@ -75,7 +64,7 @@ QByteArray addressQuestion(const char *printer)
 // closes or `ms` pass; "<no server>" when nobody listens.
 QByteArray repairAnswer(const char *printer, int ms = 5000)
 {
-    const int fd = connectTo(repairSocket);
+    const int fd = connectUnix(repairSocket);
     if (fd < 0)
         return "<no server>";
     const QByteArray question = addressQuestion(printer);
@@ -103,18 +92,6 @@ bool isSocket(const char *path)
     {
     };
     return ::lstat(path, &info) == 0 && S_ISSOCK(info.st_mode);
-}
-
-template <typename Condition> bool waitFor(Condition condition, int ms = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
 }
 
 int openDescriptorsOf(qint64 pid)
@@ -207,22 +184,19 @@ sim::SimPrinter *ServiceHostile::printer = nullptr;
 } // namespace
 
 // Many more connections than the service has descriptors, each sending a
-// whole question, half a question or nothing, and staying: the oldest make
-// room, the name stays listened on, and a good client is answered.
+// whole question, half a question or nothing, and staying: the oldest are
+// pushed out before the service runs out, the name stays listened on, and a
+// good client is answered.
 TEST_F(ServiceHostile, LingeringClientsBeyondTheDescriptorLimit)
 {
-#ifdef __SANITIZE_ADDRESS__
-    // UBSan's vptr check probes memory through a pipe, which it cannot make
-    // at the descriptor limit; it then calls every object's type invalid and
-    // ends the service. The bound itself runs there in device.ipc.unix_socket.
-    GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
-#endif
     startService();
-    ASSERT_TRUE(
-        waitFor([] { return ask("start://up") == "start://up" && isSocket(repairSocket); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return ask("start://up") == "start://up" && isSocket(repairSocket); }, 15000));
     const qint64 pid = service.processId();
-    // Room for a few more than the service uses at rest.
-    const rlim_t limit = rlim_t(openDescriptorsOf(pid)) + 24;
+    // Room for what the service uses at rest, the connections it lets wait
+    // and the work of an address check, and no more: a service that holds
+    // every lingering connection runs out (as it does at 1024 with 1055).
+    const rlim_t limit = rlim_t(openDescriptorsOf(pid)) + 96;
     const rlimit low { limit, limit };
     ASSERT_EQ(::prlimit(pid_t(pid), RLIMIT_NOFILE, &low, nullptr), 0);
 
@@ -233,7 +207,7 @@ TEST_F(ServiceHostile, LingeringClientsBeyondTheDescriptorLimit)
     const QByteArray whole = addressQuestion("Answering");
     std::vector<int> lingering;
     for (rlim_t i = 0; i < 3 * low.rlim_cur; ++i) {
-        const int fd = connectTo(repairSocket);
+        const int fd = connectUnix(repairSocket);
         if (fd < 0)
             continue;
         const size_t length = i % 3 == 0 ? size_t(whole.size()) : i % 3 == 1 ? 40 : 0;
@@ -267,9 +241,9 @@ TEST_F(ServiceHostile, PathsPlantedByAnotherUserAreTakenBack)
             ::mkdir(path, 0777);
     });
     startService();
-    ASSERT_TRUE(waitFor([this] {
-        return service.waitForFinished(0) || ask("start://up") == "start://up";
-    })) << service.readAll().constData();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return service.waitForFinished(0) || ask("start://up") == "start://up"; }, 15000))
+        << service.readAll().constData();
     ASSERT_EQ(service.state(), QProcess::Running) << service.readAll().constData();
 
     sim::StatusModel model;
@@ -281,11 +255,14 @@ TEST_F(ServiceHostile, PathsPlantedByAnotherUserAreTakenBack)
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_TRUE(isSocket(repairSocket));
     EXPECT_EQ(repairAnswer("Nobody"), QByteArray(1, '\0'));
-    EXPECT_TRUE(waitFor([] {
-        PrinterInfo_struct info {};
-        return StatusManager().getPrinterInfoFromFile("Answering", &info) == 0
-            && info.printer.isConnected;
-    })) << "the status is written";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            PrinterInfo_struct info {};
+            return StatusManager().getPrinterInfoFromFile("Answering", &info) == 0
+                && info.printer.isConnected;
+        },
+        15000))
+        << "the status is written";
 }
 
 // A service of a user of its own cannot take back what yet another user put

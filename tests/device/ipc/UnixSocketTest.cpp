@@ -4,6 +4,7 @@
 #include "ipc/ServerThread.h"
 #include "ipc/Trans_Socket_Client.h"
 #include "ipc/Trans_Socket_Server.h"
+#include "support/ConnectUnix.h"
 
 #include <gtest/gtest.h>
 
@@ -61,19 +62,6 @@ bool exists(const char *path)
     {
     };
     return ::lstat(path, &info) == 0;
-}
-
-int connectRaw(const char *path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 } // namespace
@@ -181,12 +169,12 @@ TEST(AppServer, ClientsThatHangUpOrStaySilentCannotStopIt)
 
     // 100 clients at once: some send and leave before the reply (a write to
     // them would raise SIGPIPE), some connect and leave, one stays silent.
-    const int silent = connectRaw(socketPath);
+    const int silent = connectUnix(socketPath);
     ASSERT_GE(silent, 0);
     std::vector<std::thread> clients;
     for (int i = 0; i < 100; ++i)
         clients.emplace_back([i] {
-            const int fd = connectRaw(socketPath);
+            const int fd = connectUnix(socketPath);
             if (fd < 0)
                 return;
             if (i % 2)
@@ -242,7 +230,7 @@ TEST(AppServer, IdleConnectionsCostOnlyThemselves)
     const int before = openDescriptors();
     std::vector<int> idle;
     for (int i = 0; i < 500; ++i) {
-        const int fd = connectRaw(socketPath);
+        const int fd = connectUnix(socketPath);
         ASSERT_GE(fd, 0) << i;
         idle.push_back(fd);
     }
