@@ -1,6 +1,7 @@
 #include "files/FileLocker.h"
 
 #include "files/HardenedOpen.h"
+#include "net/SnmpSettings.h"
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +25,25 @@ int FileLocker::tryLock(const char *lockPath, int mode)
 {
     return acquire(lockPath, false, mode);
 }
+
+namespace {
+
+// A lock file of root or of the service's user belongs to the suite's own
+// programs (the service, a root tool beside it): never taken from them.
+bool isSuiteOwner(uid_t uid)
+{
+    return uid == ::geteuid() || SnmpSettings::isServiceOwner(uid);
+}
+
+bool isSuiteFile(const char *path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(path, &info) == 0 && isSuiteOwner(info.st_uid);
+}
+
+} // namespace
 
 int FileLocker::lockOwn(const char *lockPath, bool wait, bool keepFile)
 {
@@ -49,7 +69,7 @@ int FileLocker::acquire(const char *lockPath, bool wait, int mode, bool own)
     // nobody else will open: so after each flock the path must still name the
     // file we locked, or we start again on the file that is there now.
     for (int foreign = 0;;) {
-        if (own && !reclaimPath(path))
+        if (own && !isSuiteFile(path) && !reclaimPath(path))
             return -1;
         struct stat opened
         {
@@ -60,9 +80,10 @@ int FileLocker::acquire(const char *lockPath, bool wait, int mode, bool own)
         // Someone else's file that appeared since, or one of ours that others
         // could open while it was (an older run's) 0666: not a lock of our
         // own. Ours is removed and made afresh.
-        if (own && (opened.st_uid != ::geteuid() || (opened.st_mode & 077) != 0)) {
+        const bool mine = opened.st_uid == ::geteuid();
+        if (own && (!isSuiteOwner(opened.st_uid) || (mine && (opened.st_mode & 077) != 0))) {
             ::close(fd);
-            if (opened.st_uid == ::geteuid())
+            if (mine)
                 ::unlink(path);
             if (++foreign > 3) {
                 errno = EPERM;

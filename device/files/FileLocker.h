@@ -22,9 +22,10 @@ public:
     // As lock, but fails at once with -1 when another holder has the lock.
     int tryLock(const char *path, int mode = 0666);
     // A lock of this program's own that no other user can open, and so never
-    // hold (mode 0600): another user's file or folder at the path is taken
-    // back first where we may (root in sticky /tmp), else -1 at once with
-    // errno EPERM, never a wait on someone else's lock. A held lock gives -1
+    // hold (mode 0600): another user's file or folder at the path (not
+    // root's, not the service user's) is taken back first where we may (root
+    // in sticky /tmp), else -1 at once with errno EPERM, never a wait on
+    // someone else's lock. A held lock gives -1
     // with errno EWOULDBLOCK when `wait` is false. With `keepFile` the file
     // stays at unlock, so the path is never free for another user to take.
     int lockOwn(const char *path, bool wait, bool keepFile = false);
