@@ -3,20 +3,19 @@
 #include "AddressRepairRequest.h"
 #include "ipc/Client.h"
 #include "ipc/IpInfo.h"
+#include "ipc/ServerThread.h"
 #include "store/StatusManager.h"
 
 #include <QDebug>
-#include <QLocalSocket>
-#include <QTimer>
 
+#include <cerrno>
 #include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
 
 const char *const LocalServer::defaultName = Client::defaultServerName;
 
 namespace {
-
-// Set on a connection once its request has been taken.
-const char *const servedProperty = "qnzelServed";
 
 bool isNetworkPrinter(const QList<Printer_struct> &printers, const QByteArray &name)
 {
@@ -27,85 +26,69 @@ bool isNetworkPrinter(const QList<Printer_struct> &printers, const QByteArray &n
     return false;
 }
 
+// Closes a connection after reading what is left of its request: a Unix
+// socket closed with unread bytes would reset the client's end before it
+// has read its answer.
+void closeConnection(int fd)
+{
+    char rest[1024];
+    for (int i = 0; i < 64 && ::recv(fd, rest, sizeof rest, MSG_DONTWAIT) > 0; ++i) { }
+    ::close(fd);
+}
+
 } // namespace
 
 LocalServer::LocalServer(PrinterSource printerSource, QObject *parent, const QString &name)
     : QObject(parent)
     , printers(std::move(printerSource))
-{
     // Every user's panel asks.
-    server.setSocketOptions(QLocalServer::WorldAccessOption);
-    QLocalServer::removeServer(name);
-    if (server.listen(name))
-        connect(
-            &server, &QLocalServer::newConnection, this, &LocalServer::serverNewConnectionHandler);
+    , thread(new ServerThread(name, nullptr, 0666, requestWaitMs, int(sizeof(IpInfo))))
+{
+    connect(thread, &ServerThread::client_connect, this, &LocalServer::client_connect);
+    thread->start();
 }
 
 LocalServer::~LocalServer()
 {
+    delete thread;
     for (auto &check : checks)
         check.second.join();
+    for (const Awaiting &client : awaiting)
+        ::close(client.fd);
 }
 
-void LocalServer::serverNewConnectionHandler()
+bool LocalServer::isListening() const
 {
-    while (QLocalSocket *socket = server.nextPendingConnection()) {
-        socket->setParent(this);
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, &LocalServer::receive);
-        // A request split over several writes is put together; one that
-        // stops half-way is served (or dropped, when too short) after a
-        // moment, so a silent client holds nothing.
-        QTimer::singleShot(requestWaitMs, socket, [this, socket] {
-            if (!socket->property(servedProperty).toBool())
-                serve(socket);
-        });
-    }
+    return thread->isListening();
 }
 
-void LocalServer::receive()
+void LocalServer::client_connect(int fd)
 {
-    auto *socket = qobject_cast<QLocalSocket *>(sender());
-    if (!socket)
-        return;
-    if (!server.isListening()) {
-        qDebug() << "is not listen";
-        return;
-    }
-    if (socket->property(servedProperty).toBool()) {
-        socket->readAll();
-        return;
-    }
-    if (socket->bytesAvailable() >= qint64(sizeof(IpInfo)))
-        serve(socket);
-}
-
-void LocalServer::serve(QLocalSocket *socket)
-{
-    socket->setProperty(servedProperty, true);
-    if (socket->bytesAvailable() < AddressRepairRequest::minimumSize) {
-        socket->abort();
+    thread->takeConnection();
+    char bytes[sizeof(IpInfo)];
+    ssize_t got;
+    do {
+        got = ::recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
+    } while (got < 0 && errno == EINTR);
+    if (got < AddressRepairRequest::minimumSize) {
+        closeConnection(fd);
         return;
     }
-    const AddressRepairRequest request
-        = parseAddressRepairRequest(socket->read(qint64(sizeof(IpInfo))));
-    socket->readAll();
+    const AddressRepairRequest request = parseAddressRepairRequest(QByteArray(bytes, int(got)));
     qDebug() << "ipInfo.ip" << request.ip;
     qDebug() << "ipInfo.printerName" << request.printerName;
     qDebug() << " ipInfo.last" << (request.last ? "true" : "false");
 
     // Only a network printer of the current list has an address to check.
     if (!isNetworkPrinter(printers ? printers() : QList<Printer_struct>(), request.printerName)) {
-        answer(socket, false);
+        answer(fd, false);
         return;
     }
     const QString name = QString::fromUtf8(request.printerName);
-    auto queued = waiting.find(name);
-    if (queued != waiting.end()) {
-        queued->append(socket);
+    const bool underCheck = checks.count(name) != 0;
+    await(name, fd);
+    if (underCheck)
         return;
-    }
-    waiting.insert(name, { socket });
     const QByteArray printerName = request.printerName;
     const bool last = request.last;
     checks[name] = std::thread([this, name, printerName, last] {
@@ -121,6 +104,15 @@ void LocalServer::serve(QLocalSocket *socket)
     });
 }
 
+void LocalServer::await(const QString &printer, int fd)
+{
+    if (int(awaiting.size()) >= maxAwaiting) {
+        closeConnection(awaiting.front().fd);
+        awaiting.pop_front();
+    }
+    awaiting.push_back({ printer, fd });
+}
+
 void LocalServer::collectFinished()
 {
     std::vector<std::pair<QString, int>> done;
@@ -134,24 +126,25 @@ void LocalServer::collectFinished()
             check->second.join();
             checks.erase(check);
         }
-        const QList<QPointer<QLocalSocket>> clients = waiting.take(printer);
-        for (const QPointer<QLocalSocket> &socket : clients) {
-            if (socket)
-                answer(socket, result != 0);
+        std::deque<Awaiting> still;
+        for (const Awaiting &client : awaiting) {
+            if (client.printer == printer)
+                answer(client.fd, result != 0);
+            else
+                still.push_back(client);
         }
+        awaiting.swap(still);
     }
 }
 
-void LocalServer::answer(QLocalSocket *socket, bool changed)
+void LocalServer::answer(int fd, bool changed)
 {
-    const char byte = changed ? 1 : 0;
-    if (socket->write(&byte, 1) != 1)
-        return;
-    // The answer leaves through the event loop; the main thread never
+    // One byte always fits an empty socket buffer: the main thread never
     // waits for a client to read it.
-    connect(socket, &QLocalSocket::bytesWritten, socket, [changed] {
+    const char byte = changed ? 1 : 0;
+    if (::send(fd, &byte, 1, MSG_DONTWAIT | MSG_NOSIGNAL) == 1) {
         qDebug() << "write succ";
         qDebug() << "write succ flag" << (changed ? "true" : "false");
-    });
-    socket->flush();
+    }
+    closeConnection(fd);
 }

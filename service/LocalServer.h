@@ -2,12 +2,11 @@
 
 #include "PrinterGroups.h"
 
-#include <QHash>
 #include <QList>
-#include <QLocalServer>
 #include <QObject>
-#include <QPointer>
+#include <QString>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -15,16 +14,19 @@
 #include <utility>
 #include <vector>
 
-class QLocalSocket;
+class ServerThread;
 
 // Answers the panel's address-repair question on the local socket
 // "/tmp/qnzelserver": one IpInfo request naming a printer, one answer byte,
 // 1 when a change of that printer's address has been noticed.
 //
-// Lives in the main thread with the request socket. The address check may
-// take tens of seconds of pings, SNMP and a LAN search, so it runs on a
-// thread of its own; one check per printer at a time, and the clients that
-// ask about a printer under check get that check's answer.
+// Connections are accepted, bounded and timed by a ServerThread, as those of
+// the request socket are; each arrives here, in the main thread, once its
+// request is in. The address check may take tens of seconds of pings, SNMP
+// and a LAN search, so it runs on a thread of its own; one check per printer
+// at a time, and the clients that ask about a printer under check get that
+// check's answer. At most maxAwaiting clients wait for answers at once: a
+// new one pushes out the one that has waited longest.
 class LocalServer : public QObject
 {
     Q_OBJECT
@@ -35,32 +37,40 @@ public:
 
     explicit LocalServer(PrinterSource printerSource, QObject *parent = nullptr,
         const QString &name = QString::fromLatin1(defaultName));
-    // Waits for the checks under way.
+    // Stops accepting and waits for the checks under way.
     ~LocalServer() override;
 
     static const char *const defaultName;
     // How long a request split over several writes may take to arrive.
     static constexpr int requestWaitMs = 1000;
+    static constexpr int maxAwaiting = 16;
 
-    bool isListening() const { return server.isListening(); }
+    bool isListening() const;
 
 public slots:
-    void serverNewConnectionHandler();
-    void receive();
+    // A connection whose request has arrived (or whose time is up).
+    void client_connect(int fd);
 
 private:
-    void serve(QLocalSocket *socket);
+    struct Awaiting
+    {
+        QString printer;
+        int fd;
+    };
+
     // Answers the clients of every check that has finished (main thread).
     Q_INVOKABLE void collectFinished();
-    static void answer(QLocalSocket *socket, bool changed);
+    void await(const QString &printer, int fd);
+    // Sends the answer byte and closes the connection.
+    static void answer(int fd, bool changed);
 
     PrinterSource printers;
-    QLocalServer server;
+    ServerThread *thread;
     // The thread of each check under way, joined when its answer is in.
     std::map<QString, std::thread> checks;
     // Printer and result of each finished check not yet answered.
     std::mutex finishedMutex;
     std::vector<std::pair<QString, int>> finished;
-    // The clients waiting for the check of each printer under way.
-    QHash<QString, QList<QPointer<QLocalSocket>>> waiting;
+    // The clients waiting for a check, oldest first.
+    std::deque<Awaiting> awaiting;
 };

@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace ServicePaths {
 const char *const lock_file = "/tmp/.qnzelservice_locker_m3";
@@ -32,17 +34,37 @@ constexpr int kSocketTimeoutMs = 2000;
 int startService()
 {
     init_log();
-    if (app_file_locker.tryLock(ServicePaths::lock_file) != 0)
-        return -1;
+    // The lock is ours alone: another user's file at the path (one that
+    // would make us believe a service runs) is taken back where we may.
+    if (app_file_locker.lockOwn(ServicePaths::lock_file, false) != 0) {
+        if (errno == EWOULDBLOCK) {
+            qInfo() << "another status service runs";
+            return -1;
+        }
+        qCritical().noquote() << QStringLiteral("cannot take %1: %2 (another user's?)")
+                                     .arg(QString::fromLatin1(ServicePaths::lock_file),
+                                         QString::fromLocal8Bit(strerror(errno)));
+        return -2;
+    }
     // We own the state files from now on: one planted by someone else before
     // we ran is replaced, never believed or written through.
-    if (!StatusManager::claimStateFiles())
-        qWarning() << "the state files in /tmp could not all be claimed";
+    if (!StatusManager::claimStateFiles()) {
+        qCritical() << "the state files in /tmp cannot be ours (another user's?)";
+        return -2;
+    }
     // The print path of every user reports here; who may do what is decided
     // per request by the sender's user id.
     app_server = new AppServer(
         ServicePaths::socket, callback_Server, nullptr, AppServer::AllUsers, kSocketTimeoutMs);
+    if (!app_server->isListening()) {
+        qCritical() << "cannot listen on" << ServicePaths::socket << "(another user's?)";
+        return -2;
+    }
     watcher = new Watcher;
+    if (!watcher->localServer().isListening()) {
+        qCritical() << "cannot listen on" << LocalServer::defaultName << "(another user's?)";
+        return -2;
+    }
     watcher->start();
     return 0;
 }
@@ -64,8 +86,15 @@ int runService(int &argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QuitOnSignal quitOnSignal({ SIGINT, SIGHUP });
-    if (startService() != 0)
+    const int started = startService();
+    if (started == -1)
         return 0;
+    if (started != 0) {
+        // A fixed path another user holds: say so and fail, never run
+        // without a socket or the status file, never end in silence.
+        stopService();
+        return 1;
+    }
     const int result = app.exec();
     stopService();
     return result;

@@ -36,6 +36,7 @@ StatusSaver::StatusSaver(QObject *parent)
     : QThread(parent)
 {
     addressChecks.start();
+    deviceIds.start();
 }
 
 StatusSaver::~StatusSaver()
@@ -178,5 +179,5 @@ void StatusSaver::set_device_id(QString printer, QString device_id)
         return;
     info.printer.status = 0;
     info.printer.isConnected = true;
-    StatusManager().savePrinterInfoToFile(name.constData(), &info);
+    deviceIds.post(info);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AddressCheckThread.h"
+#include "DeviceIdWriter.h"
 #include "InterruptibleSleep.h"
 #include "PrinterGroups.h"
 #include "ipc/HandOff.h"
@@ -18,8 +19,9 @@ class SingelStatusThread;
 // and has each network printer's address watched, and hands the USB groups and
 // the network groups to one worker thread each. The address watch of the
 // printers runs beside it (AddressCheckThread), so a slow check delays no
-// status read. Also stores the device-id
-// reports of the request socket (set_device_id, main thread).
+// status read. Also takes the device-id
+// reports of the request socket (set_device_id, main thread), which
+// DeviceIdWriter stores.
 //
 // Shared between threads: only the current printer list, under listMutex.
 // The destructor (main thread) asks the loop to stop, wakes its sleep, waits
@@ -66,6 +68,7 @@ private:
 
     InterruptibleSleep sleeper;
     AddressCheckThread addressChecks;
+    DeviceIdWriter deviceIds;
     HandOff ended;
     // Guards the worker list for the statistics below, and the counts.
     mutable std::mutex statsMutex;

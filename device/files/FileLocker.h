@@ -21,14 +21,24 @@ public:
     int lock(const char *path, int mode = 0666);
     // As lock, but fails at once with -1 when another holder has the lock.
     int tryLock(const char *path, int mode = 0666);
-    // Releases the lock and removes the lock file; 0, also when nothing was held.
+    // A lock of this program's own that no other user can open, and so never
+    // hold (mode 0600): another user's file or folder at the path (not
+    // root's, not the service user's) is taken back first where we may (root
+    // in sticky /tmp), else -1 at once with errno EPERM, never a wait on
+    // someone else's lock. A held lock gives -1
+    // with errno EWOULDBLOCK when `wait` is false. With `keepFile` the file
+    // stays at unlock, so the path is never free for another user to take.
+    int lockOwn(const char *path, bool wait, bool keepFile = false);
+    // Releases the lock and removes the lock file (unless kept); 0, also when
+    // nothing was held.
     int unlock();
 
     bool isLocked() const { return file != nullptr; }
 
 private:
-    int acquire(const char *path, bool wait, int mode);
+    int acquire(const char *path, bool wait, int mode, bool own = false);
 
     FILE *file;
+    bool keep = false;
     char path[256];
 };

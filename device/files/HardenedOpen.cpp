@@ -69,3 +69,17 @@ int openSharedFileForReading(const char *path)
     };
     return openRegular(path, O_RDONLY, &info);
 }
+
+bool reclaimPath(const char *path)
+{
+    struct stat info
+    {
+    };
+    if (!path || ::lstat(path, &info) != 0)
+        return path && errno == ENOENT;
+    if (info.st_uid == ::geteuid())
+        return true;
+    // unlink and rmdir remove the name itself, never what a link names.
+    const int rc = S_ISDIR(info.st_mode) ? ::rmdir(path) : ::unlink(path);
+    return rc == 0 || errno == ENOENT;
+}

@@ -22,6 +22,13 @@ int openSharedFile(const char *path, int flags, int mode = -1, struct stat *open
 // -1 when it is missing or not such a file.
 int openSharedFileForReading(const char *path);
 
+// Takes a fixed path in a shared folder back from another user: whatever
+// another user put there (a file, a link, a socket, an empty folder) is
+// removed where this process may (root in sticky /tmp), never followed.
+// True when the path is now free or holds something of this user's; false,
+// with errno set (EPERM, ENOTEMPTY, ...), when another user's thing stays.
+bool reclaimPath(const char *path);
+
 // Whether two stat results name one file (device and inode).
 inline bool sameFile(const struct stat &a, const struct stat &b)
 {

@@ -22,6 +22,11 @@ AppServer::~AppServer()
     delete thread;
 }
 
+bool AppServer::isListening() const
+{
+    return thread && thread->isListening();
+}
+
 void AppServer::startThread()
 {
     thread = new ServerThread(path, nullptr, mode, ioTimeoutMs);

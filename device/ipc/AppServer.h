@@ -31,6 +31,7 @@ public:
     ~AppServer() override;
 
     QString socketPath() const { return path; }
+    bool isListening() const;
 
 signals:
     void signal_set_device_id(QString printer, QString device_id);

@@ -1,11 +1,13 @@
 #include "ipc/Client.h"
 
 #include "ipc/IpInfo.h"
+#include "net/SnmpSettings.h"
 
 #include <QDebug>
 #include <QLocalSocket>
 
 #include <cstring>
+#include <sys/socket.h>
 
 const char *const Client::defaultServerName = "/tmp/qnzelserver";
 
@@ -42,6 +44,14 @@ char Client::requestPrinterIp(const QString &printerName, int last)
         qDebug() << "connectToServer false";
         return 0;
     }
+    // Anyone may bind the name in /tmp while the service is down: only a
+    // listener of root or of the service's user hears our printer names and
+    // is believed.
+    if (!isServiceListener()) {
+        qDebug() << "[Client][requestPrinterIp]" << serverName << "is not the service's";
+        socket->abort();
+        return 0;
+    }
 
     std::memset(&request, 0, sizeof request);
     request.last = static_cast<uint8_t>(last & 0xff);
@@ -56,6 +66,15 @@ char Client::requestPrinterIp(const QString &printerName, int last)
     if (readReply(&answer, 1) == 0)
         qDebug() << " write success flag" << (answer != 0 ? "true" : "false");
     return answer;
+}
+
+bool Client::isServiceListener() const
+{
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return false;
+    return SnmpSettings::isServiceOwner(peer.uid);
 }
 
 int Client::readReply(char *buffer, int length)

@@ -28,6 +28,9 @@ public:
     int readReply(char *buffer, int length);
 
 private:
+    // Whether the connected listener runs as root or the service's user.
+    bool isServiceListener() const;
+
     QLocalSocket *socket;
     QString serverName;
     int connectTimeoutMs;

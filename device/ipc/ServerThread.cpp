@@ -2,10 +2,13 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <deque>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -13,12 +16,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// An accepted connection whose request has not arrived yet.
-struct Waiting
-{
-    int fd;
-    Clock::time_point due;
-};
+// How often a connection with part of its request is looked at again: its
+// bytes keep it readable, so it cannot simply be waited on.
+constexpr int kPartialRecheckMs = 25;
 
 int msUntil(Clock::time_point due, Clock::time_point now)
 {
@@ -28,13 +28,29 @@ int msUntil(Clock::time_point due, Clock::time_point now)
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
 }
 
+int bytesWaiting(int fd)
+{
+    int count = 0;
+    return ::ioctl(fd, FIONREAD, &count) == 0 ? count : 0;
+}
+
 } // namespace
 
-ServerThread::ServerThread(const QString &socketPath, QObject *parent, int mode, int ioTimeout)
+// An accepted connection whose request has not arrived whole yet.
+struct ServerThread::Waiting
+{
+    int fd;
+    Clock::time_point due;
+    bool partial;
+};
+
+ServerThread::ServerThread(
+    const QString &socketPath, QObject *parent, int mode, int ioTimeout, int wholeRequest)
     : QThread(parent)
     , trans(mode, ioTimeout)
     , path(socketPath)
     , ioTimeoutMs(ioTimeout)
+    , requestSize(std::max(1, wholeRequest))
 {
     trans.open(QFile::encodeName(path).constData());
 }
@@ -50,35 +66,60 @@ ServerThread::~ServerThread()
     // The transport removes its own socket file (and no other) as it closes.
 }
 
+void ServerThread::refuseOne()
+{
+    if (spare < 0) {
+        QThread::msleep(100);
+        return;
+    }
+    ::close(spare);
+    const int fd = trans.acceptClient();
+    if (fd >= 0)
+        ::close(fd);
+    spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
 void ServerThread::run()
 {
+    spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     // Oldest first: the front is the next to be pushed out.
     std::deque<Waiting> waiting;
     std::vector<pollfd> fds;
     while (!stop && trans.isListening()) {
         fds.clear();
         fds.push_back({ trans.listeningSocket(), POLLIN, 0 });
-        for (const Waiting &w : waiting)
-            fds.push_back({ w.fd, POLLIN, 0 });
-        const int timeout = waiting.empty() ? -1 : msUntil(waiting.front().due, Clock::now());
+        bool anyPartial = false;
+        for (const Waiting &w : waiting) {
+            fds.push_back({ w.fd, short(w.partial ? POLLRDHUP : POLLIN), 0 });
+            anyPartial = anyPartial || w.partial;
+        }
+        int timeout = waiting.empty() ? -1 : msUntil(waiting.front().due, Clock::now());
+        if (anyPartial)
+            timeout = timeout < 0 ? kPartialRecheckMs : std::min(timeout, kPartialRecheckMs);
         if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
             break;
         if (stop)
             break;
 
-        // A request that has arrived (or a client that has gone: serve then
-        // reads nothing and closes) goes to the server's thread; one whose
-        // time is up is closed unanswered.
+        // A whole request (or a client that has gone: serve then reads what
+        // there is and closes) goes to the server's thread; one whose time is
+        // up goes with what it has, or is closed unanswered when it sent
+        // nothing.
         const Clock::time_point now = Clock::now();
         std::deque<Waiting> still;
         for (size_t i = 0; i < waiting.size(); ++i) {
-            if (fds[i + 1].revents != 0) {
+            Waiting w = waiting[i];
+            const short events = fds[i + 1].revents;
+            const int arrived = events != 0 || w.partial ? bytesWaiting(w.fd) : 0;
+            const bool finished = (events & (POLLHUP | POLLRDHUP | POLLERR)) != 0;
+            if (arrived >= requestSize || finished || (w.due <= now && arrived > 0)) {
                 handedOver.give();
-                emit client_connect(waiting[i].fd);
-            } else if (waiting[i].due <= now) {
-                ::close(waiting[i].fd);
+                emit client_connect(w.fd);
+            } else if (w.due <= now) {
+                ::close(w.fd);
             } else {
-                still.push_back(waiting[i]);
+                w.partial = arrived > 0;
+                still.push_back(w);
             }
         }
         waiting.swap(still);
@@ -90,15 +131,27 @@ void ServerThread::run()
                     ::close(waiting.front().fd);
                     waiting.pop_front();
                 }
-                waiting.push_back({ fd, now + std::chrono::milliseconds(ioTimeoutMs) });
+                waiting.push_back({ fd, now + std::chrono::milliseconds(ioTimeoutMs), false });
+            } else if (errno == EMFILE || errno == ENFILE) {
+                // Out of descriptors: the connection that has waited longest
+                // makes room, so the clients behind it still get in.
+                if (!waiting.empty()) {
+                    ::close(waiting.front().fd);
+                    waiting.pop_front();
+                } else {
+                    refuseOne();
+                }
             } else if (!stop && trans.isListening()) {
-                // A passing failure (out of descriptors, say) must not spin the loop.
+                // Any other passing failure must not spin the loop.
                 QThread::msleep(100);
             }
         }
     }
     for (const Waiting &w : waiting)
         ::close(w.fd);
+    if (spare >= 0)
+        ::close(spare);
+    spare = -1;
     stop = false;
     ended.give();
 }

@@ -9,11 +9,13 @@
 #include <atomic>
 
 // Accepts connections on a Unix socket and hands each one, as a descriptor,
-// to whoever listens to client_connect (AppServer, in its own thread), once
-// its request has arrived. Until then a connection waits here, where a
-// client that sends nothing costs only itself: at most maxWaiting wait at
-// once (a new one pushes out the one that has waited longest), each for at
-// most the transport's I/O time-out.
+// to whoever listens to client_connect (AppServer, or the service's
+// address-repair server, in its own thread), once its request has arrived.
+// Until then a connection waits here, where a client that sends nothing
+// costs only itself: at most maxWaiting wait at once (a new one pushes out
+// the one that has waited longest), each for at most the I/O time-out. The
+// socket is listened on for as long as the object lives, whatever accept
+// answers: out of descriptors, the longest waiting connection makes room.
 class ServerThread : public QThread
 {
     Q_OBJECT
@@ -21,9 +23,11 @@ class ServerThread : public QThread
 public:
     static constexpr int maxWaiting = 32;
 
-    // Opens the socket at once; the thread is started by the owner.
-    ServerThread(
-        const QString &path, QObject *parent = nullptr, int mode = 0600, int ioTimeoutMs = 2000);
+    // Opens the socket at once; the thread is started by the owner. A
+    // connection is handed over once `wholeRequest` bytes have arrived, its
+    // client has stopped sending, or its time is up with some bytes there.
+    ServerThread(const QString &socketPath, QObject *parent = nullptr, int mode = 0600,
+        int ioTimeout = 2000, int wholeRequest = 1);
     // Ends the accept loop, waits for the thread, and removes the socket file.
     ~ServerThread() override;
 
@@ -31,6 +35,7 @@ public:
     // The serving thread calls this before it serves a descriptor that
     // client_connect handed it.
     void takeConnection() { handedOver.take(); }
+    bool isListening() const { return trans.isListening(); }
 
 signals:
     void client_connect(int fd);
@@ -40,9 +45,17 @@ protected:
     void run() override;
 
 private:
+    struct Waiting;
+    // Out of descriptors with nobody waiting: the next connection is taken
+    // and closed at once, so that the queue moves on.
+    void refuseOne();
+
     Trans_Socket_Server trans;
     QString path;
     int ioTimeoutMs;
+    int requestSize;
+    // Held in reserve for refuseOne.
+    int spare = -1;
     std::atomic<bool> stop { false };
     HandOff ended;
     HandOff handedOver;

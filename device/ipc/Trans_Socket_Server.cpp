@@ -72,12 +72,19 @@ int Trans_Socket_Server::open(const char *socketPath)
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path, length);
 
-    // A stale socket file of an earlier run would make bind fail. (unlink
-    // removes a symlink itself, never what it points to.)
+    // Another user's file or folder at a fixed path in /tmp is taken back
+    // where we may, else the socket cannot be ours. A stale socket file of
+    // an earlier run would make bind fail. (unlink removes a symlink itself,
+    // never what it points to.)
+    if (!reclaimPath(path)) {
+        ::close(sock);
+        sock = -1;
+        return -1;
+    }
     ::unlink(path);
     if (::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
         || ::lstat(path, &bound) != 0 || ::chmod(path, static_cast<mode_t>(mode)) != 0
-        || ::listen(sock, 1) != 0) {
+        || ::listen(sock, SOMAXCONN) != 0) {
         ::close(sock);
         sock = -1;
         struct stat now

@@ -7,18 +7,24 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cerrno>
+#include <cstdlib>
 #include <mutex>
+#include <pwd.h>
+#include <vector>
 
 namespace {
 
 const char kDefaultCommunity[] = "tamrex";
 const char kDefaultHashKey[] = "qnz";
+const char kDefaultServiceUser[] = "root";
 
 struct Store
 {
     std::mutex mutex;
     std::string community = kDefaultCommunity;
     std::string hashKey = kDefaultHashKey;
+    std::string serviceUser = kDefaultServiceUser;
 };
 
 // An unquoted value with commas comes back from QSettings as a list.
@@ -62,6 +68,35 @@ bool loadFile(const QString &path)
             s.hashKey = hashKey;
         }
     }
+    const QVariant user = ini.value(QStringLiteral("service/user"));
+    if (user.isValid()) {
+        const std::string name = textOf(user);
+        if (!name.empty()) {
+            Store &s = store();
+            std::lock_guard<std::mutex> lock(s.mutex);
+            s.serviceUser = name;
+        }
+    }
+    return true;
+}
+
+// The user id of a user name, or of a decimal number; false when neither.
+bool userIdOf(const std::string &name, uid_t *uid)
+{
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd *found = nullptr;
+    if (::getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+        *uid = found->pw_uid;
+        return true;
+    }
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long number = std::strtoul(name.c_str(), &end, 10);
+    if (errno != 0 || end == name.c_str() || *end != '\0' || number != uid_t(number)
+        || uid_t(number) == uid_t(-1))
+        return false;
+    *uid = uid_t(number);
     return true;
 }
 
@@ -116,6 +151,33 @@ bool SnmpSettings::setAddressHashKey(const std::string &key)
     std::lock_guard<std::mutex> lock(s.mutex);
     s.hashKey = key;
     return true;
+}
+
+std::string SnmpSettings::serviceUser()
+{
+    loadSystemFileOnce();
+    Store &s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.serviceUser;
+}
+
+bool SnmpSettings::setServiceUser(const std::string &user)
+{
+    loadSystemFileOnce();
+    if (user.empty())
+        return false;
+    Store &s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.serviceUser = user;
+    return true;
+}
+
+bool SnmpSettings::isServiceOwner(uid_t uid)
+{
+    if (uid == 0)
+        return true;
+    uid_t service = 0;
+    return userIdOf(serviceUser(), &service) && uid == service;
 }
 
 bool SnmpSettings::load(const QString &path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 class QString;
 
@@ -28,6 +29,17 @@ public:
     static std::string addressHashKey();
     // False, changing nothing, for an empty key.
     static bool setAddressHashKey(const std::string &key);
+
+    // The user the status service runs as ("root" unless the INI key
+    // "service/user" or setServiceUser says otherwise): a name, or a number.
+    // Both programs believe the service's files and its address-repair
+    // socket only when root or this user owns them.
+    static std::string serviceUser();
+    // False, changing nothing, for an empty name.
+    static bool setServiceUser(const std::string &user);
+    // Whether `uid` is root or the service's user. A name the system does
+    // not know leaves root alone.
+    static bool isServiceOwner(uid_t uid);
 
     // Reads the settings present in the INI file `path`; false when it does
     // not exist or cannot be read. Keys that are absent or invalid keep

@@ -2,6 +2,7 @@
 
 #include "files/HardenedOpen.h"
 #include "files/WriteAll.h"
+#include "net/SnmpSettings.h"
 
 #include <QDebug>
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +19,9 @@ namespace {
 
 bool trusted(const struct stat &info)
 {
-    return S_ISREG(info.st_mode) && (info.st_uid == ::geteuid() || info.st_uid == 0)
+    // The service may run as a user of its own, which the panel must believe.
+    return S_ISREG(info.st_mode)
+        && (info.st_uid == ::geteuid() || SnmpSettings::isServiceOwner(info.st_uid))
         && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
@@ -75,6 +79,20 @@ SettingsFile::ReadResult readTrusted(const char *path, QByteArray *text)
     if (result != Result::Read)
         text->clear();
     return result;
+}
+
+// Whether `name` is `base` followed by the ".XXXXXX" of mkostemp.
+bool isTemporaryOf(const QByteArray &base, const char *name)
+{
+    const QByteArray text(name);
+    if (text.size() != base.size() + 7 || !text.startsWith(base) || text[base.size()] != '.')
+        return false;
+    for (int i = base.size() + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
 }
 
 bool isGeneral(const QByteArray &section)
@@ -145,6 +163,42 @@ bool SettingsFile::claim() const
         return true;
     qDebug() << "[SettingsFile] replacing" << path << ": not a file of ours";
     return write({});
+}
+
+int SettingsFile::removeLeftovers() const
+{
+    if (!path)
+        return 0;
+    const QByteArray full(path);
+    const int slash = full.lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : full.left(slash);
+    const QByteArray base = full.mid(slash + 1);
+    // Names are looked at and removed relative to the folder's descriptor,
+    // so a link planted on the way cannot send the removal elsewhere.
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (dirFd < 0)
+        return 0;
+    DIR *dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!isTemporaryOf(base, entry->d_name))
+            continue;
+        struct stat info
+        {
+        };
+        // unlinkat removes the name itself, never what a link names; in a
+        // sticky folder nobody else can swap a file of ours in between.
+        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1
+            && ::unlinkat(dirFd, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 QByteArray SettingsFile::format(const Keys &keys, IniText::Codec codec)

@@ -12,7 +12,8 @@
 // class, which reads these files as they are.
 //
 // Trust: a file is believed only when it is a regular file, owned by this
-// program's user or by root, and writable by nobody else; any other file
+// program's user, by root or by the service's user (SnmpSettings), and
+// writable by nobody else; any other file
 // reads as empty, and the owner replaces it (claim, or simply its next
 // write). A write never goes through the path: a new file of ours gets its
 // mode (0644) and its content, then is renamed into place, so a reader sees
@@ -55,6 +56,11 @@ public:
     // replaced by an empty one; a file of ours is kept even when it cannot
     // be read. True when the path now is missing or trusted.
     bool claim() const;
+    // Removes the temporary files that a writer killed between writing and
+    // renaming left beside the path ("<path>.XXXXXX"): only regular files of
+    // this program's user with one link, and never through a link. The
+    // number removed.
+    int removeLeftovers() const;
 
     static QByteArray format(const Keys &keys, IniText::Codec codec);
     static Keys parse(const QByteArray &text, IniText::Codec codec);

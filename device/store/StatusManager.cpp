@@ -1,6 +1,7 @@
 #include "store/StatusManager.h"
 
 #include "DeviceStatus.h"
+#include "files/HardenedOpen.h"
 #include "files/UIConfig.h"
 #include "store/AddressProbe.h"
 #include "store/AddressWatch.h"
@@ -10,6 +11,7 @@
 
 #include <QDebug>
 
+#include <cerrno>
 #include <cstring>
 
 StatusManager::StatusManager()
@@ -22,9 +24,12 @@ StatusManager::StatusManager(AddressProbe &addressProbe)
 
 bool StatusManager::lock()
 {
-    if (locker.lock(UIConfig::status_lock_file) == 0)
+    // Only the service opens the store, so its lock is its own: no other
+    // user can open it, hold it and so stop every status write. The file
+    // stays, so the path is never free for another user to plant one.
+    if (locker.lockOwn(UIConfig::status_lock_file, true, true) == 0)
         return true;
-    qDebug() << "[StatusManager] the status lock cannot be taken";
+    qDebug() << "[StatusManager] the status lock cannot be taken:" << strerror(errno);
     return false;
 }
 
@@ -44,11 +49,20 @@ template <typename Body> int StatusManager::locked(Body body)
 
 bool StatusManager::claimStateFiles()
 {
+    // A writer killed between its write and its rename leaves its temporary
+    // file behind; one per kill would fill /tmp over time.
     const bool statusClaimed = StatusManager().locked([] {
-        return SettingsFile(UIConfig::status_file).claim() ? 0 : -1;
+        const SettingsFile statusFile(UIConfig::status_file);
+        statusFile.removeLeftovers();
+        // A folder another user planted would stop every write.
+        reclaimPath(UIConfig::status_file);
+        return statusFile.claim() ? 0 : -1;
     }) == 0;
     std::lock_guard<std::mutex> guard(PrinterIpFile::mutex());
-    const bool address = SettingsFile(UIConfig::print_ipinfo_file, IniText::Codec::Utf8).claim();
+    const SettingsFile addresses(UIConfig::print_ipinfo_file, IniText::Codec::Utf8);
+    addresses.removeLeftovers();
+    reclaimPath(UIConfig::print_ipinfo_file);
+    const bool address = addresses.claim();
     return statusClaimed && address;
 }
 

@@ -12,8 +12,10 @@ class AddressProbe;
 
 // The printer status store of the status service: the status file, read and
 // written only under the blocking lock file UIConfig::status_lock_file, so
-// that the service's threads and other programs never interleave a
-// read-modify-write; and the address watch over the printer-address file.
+// that the service's threads and its user's other programs never interleave
+// a read-modify-write; and the address watch over the printer-address file.
+// The lock is the service user's own (FileLocker::lockOwn): no other user
+// can hold it, and no socket-serving thread ever waits for it.
 //
 // Each caller makes its own StatusManager on the stack: the object holds one
 // FileLocker, which one thread uses at a time. A callback of
@@ -28,7 +30,8 @@ public:
     // The owner's check at start (the status service calls it once): a
     // status file or address file that is not a regular file of this
     // program's user (or root), writable by nobody else, is replaced by an
-    // empty one. False when one of them could not be replaced.
+    // empty one, and the temporary files a killed writer left beside them
+    // are removed. False when one of them could not be replaced.
     static bool claimStateFiles();
 
     // Locked operations: -1 without touching the file when the lock cannot

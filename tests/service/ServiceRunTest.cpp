@@ -264,17 +264,22 @@ TEST_F(ServiceRun, RequestSocketCommands)
 
     // The report for Silent is stored (its status part stays until a
     // successful read replaces it); none appears for Nobody.
+    // A report is stored beside the thread that serves the socket, a moment later.
     PrinterInfo_struct silent {};
-    ASSERT_TRUE(storedInfo("Silent", &silent));
-    EXPECT_EQ(silent.status.TonelStatusLevelK, 42);
+    EXPECT_TRUE(waitFor(
+        [&] { return storedInfo("Silent", &silent) && silent.status.TonelStatusLevelK == 42; }));
     // A report says the printer answers: connected, status 0, until the
     // service's own read of the silent printer says otherwise. That read may
     // come between a report and the look at it, hence a few reports.
     bool told = false;
     for (int report = 0; report < 3 && !told; ++report) {
         ASSERT_EQ(ask("dvid://Silent?deviceid=" + deviceIdWithToner(43)), "didok");
-        told = storedInfo("Silent", &silent) && silent.printer.status == 0
-            && silent.printer.isConnected && silent.status.TonelStatusLevelK == 43;
+        told = waitFor(
+            [&] {
+                return storedInfo("Silent", &silent) && silent.printer.status == 0
+                    && silent.printer.isConnected && silent.status.TonelStatusLevelK == 43;
+            },
+            3000);
     }
     EXPECT_TRUE(told) << "status " << silent.printer.status << ", connected "
                       << silent.printer.isConnected;

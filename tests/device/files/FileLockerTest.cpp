@@ -2,6 +2,8 @@
 // lock files come and go, and never redirected by what others plant in /tmp.
 #include "files/FileLocker.h"
 
+#include "net/SnmpSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -180,4 +182,56 @@ TEST(FileLocker, ChildStartedWithExecDoesNotKeepTheLock)
     EXPECT_EQ(rc, 0) << "the helper still holds the lock";
     next.unlock();
     ::kill(helper, SIGKILL);
+}
+
+// A lock of the service's own: 0600, another user's file or folder at its
+// path taken back, and one of root or the service's user left to them.
+TEST(FileLocker, OwnLockIsPrivateAndTakenBackFromOtherUsers)
+{
+    const char *path = "/tmp/qnzel_test_own.lock";
+    struct Case
+    {
+        const char *name;
+        uid_t owner;
+        bool folder;
+        bool keptAsItWas;
+    };
+    const Case cases[] = {
+        { "nothing there", 0, false, false },
+        { "another user's file", 65534, false, false },
+        { "another user's folder", 65534, true, false },
+        { "the service user's file", 4242, false, true },
+    };
+    ASSERT_TRUE(SnmpSettings::setServiceUser("4242"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(path);
+        ::rmdir(path);
+        if (c.owner != 0) {
+            if (c.folder)
+                ASSERT_EQ(::mkdir(path, 0777), 0);
+            else
+                std::ofstream(path).flush();
+            ASSERT_EQ(::chown(path, c.owner, c.owner), 0);
+            ASSERT_EQ(::chmod(path, 0666), 0);
+        }
+        FileLocker own;
+        ASSERT_EQ(own.lockOwn(path, false, true), 0);
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::lstat(path, &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_uid, c.keptAsItWas ? c.owner : ::geteuid());
+        if (!c.keptAsItWas) {
+            EXPECT_EQ(info.st_mode & 07777, 0600u);
+        }
+        FileLocker second;
+        EXPECT_EQ(second.lockOwn(path, false), -1);
+        EXPECT_EQ(errno, EWOULDBLOCK);
+        own.unlock();
+        EXPECT_TRUE(exists(path)) << "kept at unlock";
+    }
+    ASSERT_TRUE(SnmpSettings::setServiceUser("root"));
+    ::unlink(path);
 }

@@ -2,6 +2,8 @@
 // request bytes, the answer byte and the failures.
 #include "ipc/Client.h"
 
+#include "net/SnmpSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -12,6 +14,11 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,4 +138,68 @@ TEST(Client, ReachesTheServiceWhateverTmpdirSays)
     Client client;
     EXPECT_EQ(client.requestPrinterIp(QStringLiteral("Office"), 0), 1);
     ::unsetenv("TMPDIR");
+}
+
+// Another user who binds the name while the service is down: it hears no
+// printer name and its answer is not believed. Run by the service's own
+// user (as the settings name it), the same listener is the service.
+TEST(Client, BelievesOnlyAListenerOfRootOrTheServicesUser)
+{
+    const auto impostorAnswers = [](bool believed) {
+        int report[2];
+        if (::pipe(report) != 0)
+            return false;
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return false;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // Plain system calls only, as another user's process.
+            if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+                ::_exit(2);
+            const QByteArray path = testName.toLatin1();
+            ::unlink(path.constData());
+            const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+            if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+                || ::listen(listener, 4) != 0)
+                ::_exit(3);
+            (void)!::write(ready[1], "r", 1);
+            const int fd = ::accept(listener, nullptr, nullptr);
+            timeval limit { 2, 0 };
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+            char request[193];
+            size_t heard = 0;
+            ssize_t got;
+            while (heard < sizeof request
+                && (got = ::read(fd, request + heard, sizeof request - heard)) > 0)
+                heard += size_t(got);
+            (void)!::send(fd, "\1", 1, MSG_NOSIGNAL);
+            (void)!::write(report[1], &heard, sizeof heard);
+            ::unlink(path.constData());
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        ::close(ready[1]);
+        char byte;
+        const bool listening = ::read(ready[0], &byte, 1) == 1;
+        Client client(nullptr, testName, 2000, 2000);
+        const char answer = listening ? client.requestPrinterIp(QStringLiteral("Office"), 0) : 0;
+        size_t heard = 0;
+        (void)!::read(report[0], &heard, sizeof heard);
+        ::close(report[0]);
+        ::close(ready[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(listening);
+        EXPECT_EQ(answer, believed ? 1 : 0);
+        EXPECT_EQ(heard, believed ? 193u : 0u) << "bytes the listener heard";
+        return true;
+    };
+    ASSERT_TRUE(impostorAnswers(false));
+    ASSERT_TRUE(SnmpSettings::setServiceUser("nobody"));
+    ASSERT_TRUE(impostorAnswers(true));
+    ASSERT_TRUE(SnmpSettings::setServiceUser("root"));
 }

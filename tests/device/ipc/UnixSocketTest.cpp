@@ -4,6 +4,7 @@
 #include "ipc/ServerThread.h"
 #include "ipc/Trans_Socket_Client.h"
 #include "ipc/Trans_Socket_Server.h"
+#include "support/ConnectUnix.h"
 
 #include <gtest/gtest.h>
 
@@ -61,19 +62,6 @@ bool exists(const char *path)
     {
     };
     return ::lstat(path, &info) == 0;
-}
-
-int connectRaw(const char *path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 } // namespace
@@ -181,12 +169,12 @@ TEST(AppServer, ClientsThatHangUpOrStaySilentCannotStopIt)
 
     // 100 clients at once: some send and leave before the reply (a write to
     // them would raise SIGPIPE), some connect and leave, one stays silent.
-    const int silent = connectRaw(socketPath);
+    const int silent = connectUnix(socketPath);
     ASSERT_GE(silent, 0);
     std::vector<std::thread> clients;
     for (int i = 0; i < 100; ++i)
         clients.emplace_back([i] {
-            const int fd = connectRaw(socketPath);
+            const int fd = connectUnix(socketPath);
             if (fd < 0)
                 return;
             if (i % 2)
@@ -242,7 +230,7 @@ TEST(AppServer, IdleConnectionsCostOnlyThemselves)
     const int before = openDescriptors();
     std::vector<int> idle;
     for (int i = 0; i < 500; ++i) {
-        const int fd = connectRaw(socketPath);
+        const int fd = connectUnix(socketPath);
         ASSERT_GE(fd, 0) << i;
         idle.push_back(fd);
     }
@@ -254,7 +242,8 @@ TEST(AppServer, IdleConnectionsCostOnlyThemselves)
     timer.restart();
     EXPECT_EQ(ask("startexe").reply, "startexe");
     EXPECT_LT(timer.elapsed(), 1000) << "answered behind idle connections";
-    EXPECT_LE(openDescriptors() - before - 500, ServerThread::maxWaiting)
+    // (and one descriptor in reserve, for a moment without any)
+    EXPECT_LE(openDescriptors() - before - 500, ServerThread::maxWaiting + 1)
         << "the server holds a bounded number of connections";
 
     // The first idle ones were pushed out by later ones; the last waits
@@ -264,6 +253,44 @@ TEST(AppServer, IdleConnectionsCostOnlyThemselves)
     EXPECT_TRUE(closedByServer(idle.back(), 4000));
     for (int fd : idle)
         ::close(fd);
+}
+
+// The print path of every user and every panel share one socket: a burst
+// of clients that connect at once (without waiting, as a non-blocking
+// client does) must each get its answer, not EAGAIN at connect.
+TEST(AppServer, BurstOfClientsAllAnswered)
+{
+    AppServer server(socketPath, callback_Server, nullptr, AppServer::AllUsers);
+    constexpr int burst = 64;
+    std::future<int> answered = std::async(std::launch::async, [] {
+        std::vector<int> fds;
+        for (int i = 0; i < burst; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, socketPath, sizeof address.sun_path - 1);
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+                ::close(fd);
+                continue;
+            }
+            const std::string request = "burst " + std::to_string(fds.size());
+            (void)!::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+            fds.push_back(fd);
+        }
+        int good = 0;
+        for (size_t i = 0; i < fds.size(); ++i) {
+            pollfd entry { fds[i], POLLIN, 0 };
+            char reply[64] = {};
+            if (::poll(&entry, 1, 10000) == 1 && ::read(fds[i], reply, sizeof reply - 1) > 0
+                && reply == "burst " + std::to_string(i))
+                ++good;
+            ::close(fds[i]);
+        }
+        return good;
+    });
+    while (answered.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(answered.get(), burst);
 }
 
 TEST(TransSocket, RepliesWithoutAnswerAndPeerIdentity)

@@ -7,6 +7,7 @@
 #include "FakeAddressProbe.h"
 #include "files/UIConfig.h"
 #include "net/KeyedHash.h"
+#include "net/SnmpSettings.h"
 #include "store/PrinterIpFile.h"
 #include "store/SettingsFile.h"
 
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -263,4 +265,31 @@ TEST_F(AddressWatchTest, PanelBelievesOnlyTheServicesFile)
     ASSERT_TRUE(SettingsFile(UIConfig::print_ipinfo_file, IniText::Codec::Utf8)
                     .write({ { QStringLiteral("printer/ipv4/Office/ip"), "127.0.7.5" } }));
     EXPECT_EQ(PrinterIpFile::storedAddress(QStringLiteral("Office")), QString());
+}
+
+// A service that runs as a user of its own (named in the settings file both
+// programs read) writes files the panel must believe; before it is named
+// there, that user is just another user.
+TEST_F(AddressWatchTest, PanelBelievesTheServicesOwnUser)
+{
+    StatusManager store(probe);
+    Printer_struct office = queue("Office", uriOf("127.0.7.5"));
+    ASSERT_EQ(store.checkPrinterIp(&office, false, false), 0);
+    ASSERT_EQ(::chown(UIConfig::print_ipinfo_file, 65534, 65534), 0);
+    EXPECT_EQ(PrinterIpFile::storedAddress(QStringLiteral("Office")), QString());
+
+    std::ofstream("/tmp/device.ini") << "[service]\nuser=nobody\n";
+    ASSERT_TRUE(SnmpSettings::load(QStringLiteral("/tmp/device.ini")));
+    EXPECT_EQ(SnmpSettings::serviceUser(), "nobody");
+    EXPECT_EQ(PrinterIpFile::storedAddress(QStringLiteral("Office")), QStringLiteral("127.0.7.5"));
+    EXPECT_TRUE(SettingsFile(UIConfig::print_ipinfo_file, IniText::Codec::Utf8).isTrusted());
+
+    // By number as well; a name the system does not know trusts root alone.
+    ASSERT_TRUE(SnmpSettings::setServiceUser("65534"));
+    EXPECT_TRUE(SnmpSettings::isServiceOwner(65534));
+    ASSERT_TRUE(SnmpSettings::setServiceUser("no-such-user-here"));
+    EXPECT_FALSE(SnmpSettings::isServiceOwner(65534));
+    EXPECT_TRUE(SnmpSettings::isServiceOwner(0));
+    EXPECT_EQ(PrinterIpFile::storedAddress(QStringLiteral("Office")), QString());
+    ASSERT_TRUE(SnmpSettings::setServiceUser("root"));
 }

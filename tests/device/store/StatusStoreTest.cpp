@@ -34,6 +34,7 @@ void clearFiles()
     ::unlink(UIConfig::status_file);
     ::unlink(UIConfig::print_ipinfo_file);
     ::rmdir(UIConfig::status_lock_file);
+    ::unlink(UIConfig::status_lock_file);
 }
 
 Printer_struct printer(
@@ -260,6 +261,7 @@ TEST_F(StatusStore, NothingRunsWithoutTheLock)
     ASSERT_EQ(store.savePrinterInfoToFile("Office", &saved), 0);
 
     // A lock file that cannot be opened: every operation fails untouched.
+    ::unlink(UIConfig::status_lock_file);
     ASSERT_EQ(::mkdir(UIConfig::status_lock_file, 0755), 0);
     const QList<Printer_struct> printers { printer("Office", "socket://127.0.7.5:9100") };
     EXPECT_EQ(store.savePrintersToFile(printers), -1);
@@ -272,6 +274,46 @@ TEST_F(StatusStore, NothingRunsWithoutTheLock)
     ::rmdir(UIConfig::status_lock_file);
     EXPECT_EQ(store.getPrinterInfoFromFile("Office", &read), 0);
     EXPECT_EQ(store.syncPrinterInfoList({}), 0);
+}
+
+// A writer killed between its write and its rename leaves "<file>.XXXXXX"
+// behind; the service's start removes its own, and only those: nothing of
+// another user's, nothing through a link, no other name.
+TEST_F(StatusStore, TemporaryFilesOfAKilledWriterGoAtStart)
+{
+    const std::string status = UIConfig::status_file;
+    const std::string addresses = UIConfig::print_ipinfo_file;
+    const auto plant = [](const std::string &path, uid_t owner) {
+        std::FILE *file = std::fopen(path.c_str(), "w");
+        std::fputs("[printer]\n", file);
+        std::fclose(file);
+        return ::chown(path.c_str(), owner, owner) == 0;
+    };
+    ASSERT_TRUE(plant(status + ".a1B2c3", ::geteuid()));
+    ASSERT_TRUE(plant(addresses + ".Zz9Yy8", ::geteuid()));
+    ASSERT_TRUE(plant(status + ".other1", 65534));
+    ASSERT_TRUE(plant(status + ".toolong7", ::geteuid()));
+    ASSERT_TRUE(plant("/tmp/precious", ::geteuid()));
+    ASSERT_EQ(::symlink("/tmp/precious", (status + ".link00").c_str()), 0);
+    ASSERT_EQ(::link("/tmp/precious", (status + ".hard00").c_str()), 0);
+
+    EXPECT_TRUE(StatusManager::claimStateFiles());
+    const auto exists = [](const std::string &path) {
+        struct stat info
+        {
+        };
+        return ::lstat(path.c_str(), &info) == 0;
+    };
+    EXPECT_FALSE(exists(status + ".a1B2c3"));
+    EXPECT_FALSE(exists(addresses + ".Zz9Yy8"));
+    EXPECT_TRUE(exists(status + ".other1")) << "another user's file";
+    EXPECT_TRUE(exists(status + ".toolong7")) << "not a temporary name";
+    EXPECT_TRUE(exists(status + ".link00")) << "a link is not ours to follow";
+    EXPECT_TRUE(exists(status + ".hard00")) << "a second name of another file";
+    EXPECT_TRUE(exists("/tmp/precious"));
+    for (const char *rest : { ".other1", ".toolong7", ".link00", ".hard00" })
+        ::unlink((status + rest).c_str());
+    ::unlink("/tmp/precious");
 }
 
 TEST_F(StatusStore, PlantedWorldWritableStatusFileIsReplaced)

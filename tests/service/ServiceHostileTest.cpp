@@ -1,0 +1,280 @@
+// The service program against another local user: connections that linger
+// past the service's descriptor limit, and locks, sockets and folders planted
+// at its fixed paths in /tmp. Each case starts its own service (as root, or
+// as nobody) beside a private cupsd with one queue for a simulated printer.
+#include "files/UIConfig.h"
+#include "ipc/IpInfo.h"
+#include "ipc/Trans_Socket_Client.h"
+#include "printer-sim/SimPrinter.h"
+#include "store/StatusManager.h"
+#include "support/ConnectUnix.h"
+#include "support/CupsFixture.h"
+#include "support/Emulator.h"
+#include "support/TreeProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char *const requestSocket = "/tmp/qnzeltransrw_m3";
+const char *const repairSocket = "/tmp/qnzelserver";
+const char *const instanceLock = "/tmp/.qnzelservice_locker_m3";
+constexpr uid_t nobody = 65534;
+constexpr uid_t someoneElse = 4242;
+
+// A request as the print path sends it: the reply, or "<no answer>".
+QByteArray ask(const QByteArray &text)
+{
+    char buffer[1024] = {};
+    std::memcpy(buffer, text.constData(), std::min<size_t>(size_t(text.size()), 1023));
+    Trans_Socket_Client client(requestSocket, 5000);
+    return client.send(buffer, int(sizeof buffer)) == 0 ? QByteArray(buffer) : "<no answer>";
+}
+
+QByteArray addressQuestion(const char *printer)
+{
+    IpInfo info {};
+    info.ip[0] = '1';
+    std::strncpy(info.printerName, printer, sizeof info.printerName - 1);
+    return QByteArray(reinterpret_cast<const char *>(&info), int(sizeof info));
+}
+
+// The address-repair answer to one question: its bytes until the service
+// closes or `ms` pass; "<no server>" when nobody listens.
+QByteArray repairAnswer(const char *printer, int ms = 5000)
+{
+    const int fd = connectUnix(repairSocket);
+    if (fd < 0)
+        return "<no server>";
+    const QByteArray question = addressQuestion(printer);
+    (void)!::send(fd, question.constData(), size_t(question.size()), MSG_NOSIGNAL);
+    QByteArray answer;
+    QElapsedTimer timer;
+    timer.start();
+    pollfd entry { fd, POLLIN, 0 };
+    while (timer.elapsed() < ms && ::poll(&entry, 1, 100) >= 0) {
+        char bytes[16];
+        if (!(entry.revents & (POLLIN | POLLHUP)))
+            continue;
+        const ssize_t got = ::recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
+        if (got <= 0)
+            break;
+        answer.append(bytes, int(got));
+    }
+    ::close(fd);
+    return answer;
+}
+
+bool isSocket(const char *path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(path, &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+int openDescriptorsOf(qint64 pid)
+{
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                   .entryList(QDir::NoDotAndDotDot | QDir::System)
+                   .size());
+}
+
+class ServiceHostile : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        cups = new CupsFixture;
+        ASSERT_TRUE(cups->isRunning());
+        ASSERT_TRUE(cups->addQueue(QStringLiteral("Answering"), "socket://127.0.0.2:9100"));
+        printer = new sim::SimPrinter("127.0.0.2");
+        ASSERT_TRUE(printer->start());
+    }
+    static void TearDownTestSuite()
+    {
+        delete printer;
+        delete cups;
+    }
+
+    void TearDown() override
+    {
+        if (service.state() != QProcess::NotRunning) {
+            ::kill(pid_t(service.processId()), SIGINT);
+            if (!service.waitForFinished(15000))
+                service.kill();
+            service.waitForFinished(5000);
+        }
+        for (pid_t child : others) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    }
+
+    // The service as root, or through setpriv as `user`.
+    void startService(uid_t user = 0)
+    {
+        // Root's service speaks in the test's output; another user's is read.
+        service.setProcessChannelMode(
+            user == 0 ? QProcess::ForwardedChannels : QProcess::MergedChannels);
+        if (user == 0) {
+            startTreeProgram(service, QStringLiteral(QNZEL_SERVICE));
+        } else {
+            QStringList arguments { QStringLiteral("--reuid=%1").arg(user),
+                QStringLiteral("--regid=%1").arg(user), QStringLiteral("--clear-groups") };
+            if (targetEmulator())
+                arguments << QString::fromLocal8Bit(targetEmulator());
+            service.start(QStringLiteral("setpriv"), arguments << QStringLiteral(QNZEL_SERVICE));
+        }
+        ASSERT_TRUE(service.waitForStarted(5000));
+    }
+
+    // A process of another user that does `plant` and then stays (holding
+    // whatever it locked) until the case ends.
+    template <typename Plant> void asAnotherUser(uid_t user, Plant plant)
+    {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
+                ::_exit(2);
+            plant();
+            (void)!::write(ready[1], "r", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        others.push_back(child);
+    }
+
+    static CupsFixture *cups;
+    static sim::SimPrinter *printer;
+    QProcess service;
+    std::vector<pid_t> others;
+};
+
+CupsFixture *ServiceHostile::cups = nullptr;
+sim::SimPrinter *ServiceHostile::printer = nullptr;
+
+} // namespace
+
+// Many more connections than the service has descriptors, each sending a
+// whole question, half a question or nothing, and staying: the oldest are
+// pushed out before the service runs out, the name stays listened on, and a
+// good client is answered.
+TEST_F(ServiceHostile, LingeringClientsBeyondTheDescriptorLimit)
+{
+    startService();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return ask("start://up") == "start://up" && isSocket(repairSocket); }, 15000));
+    const qint64 pid = service.processId();
+    // Room for what the service uses at rest, the connections it lets wait
+    // and the work of an address check, and no more: a service that holds
+    // every lingering connection runs out (as it does at 1024 with 1055).
+    const rlim_t limit = rlim_t(openDescriptorsOf(pid)) + 96;
+    const rlimit low { limit, limit };
+    ASSERT_EQ(::prlimit(pid_t(pid), RLIMIT_NOFILE, &low, nullptr), 0);
+
+    rlimit mine {};
+    ::getrlimit(RLIMIT_NOFILE, &mine);
+    mine.rlim_cur = mine.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &mine);
+    const QByteArray whole = addressQuestion("Answering");
+    std::vector<int> lingering;
+    for (rlim_t i = 0; i < 3 * low.rlim_cur; ++i) {
+        const int fd = connectUnix(repairSocket);
+        if (fd < 0)
+            continue;
+        const size_t length = i % 3 == 0 ? size_t(whole.size()) : i % 3 == 1 ? 40 : 0;
+        (void)!::send(fd, whole.constData(), length, MSG_NOSIGNAL);
+        lingering.push_back(fd);
+    }
+    QThread::msleep(1500);
+
+    EXPECT_TRUE(isSocket(repairSocket));
+    EXPECT_EQ(repairAnswer("Nobody"), QByteArray(1, '\0'));
+    EXPECT_EQ(ask("start://after"), "start://after");
+    for (int fd : lingering)
+        ::close(fd);
+    EXPECT_EQ(repairAnswer("Nobody"), QByteArray(1, '\0'));
+    EXPECT_LE(openDescriptorsOf(pid), int(low.rlim_cur));
+}
+
+// Another user made and holds the instance lock and the status lock, and put
+// folders at both sockets and at the status file before the service started:
+// the service, as root in sticky /tmp, takes every path back, and a root
+// "dvid" is answered at once while that user still holds the old lock.
+TEST_F(ServiceHostile, PathsPlantedByAnotherUserAreTakenBack)
+{
+    asAnotherUser(nobody, [] {
+        for (const char *lock : { instanceLock, UIConfig::status_lock_file }) {
+            const int fd = ::open(lock, O_RDWR | O_CREAT, 0666);
+            ::fchmod(fd, 0666);
+            ::flock(fd, LOCK_EX);
+        }
+        for (const char *path : { requestSocket, repairSocket, UIConfig::status_file })
+            ::mkdir(path, 0777);
+    });
+    startService();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return service.waitForFinished(0) || ask("start://up") == "start://up"; }, 15000))
+        << service.readAll().constData();
+    ASSERT_EQ(service.state(), QProcess::Running) << service.readAll().constData();
+
+    sim::StatusModel model;
+    model.setTonerK(33);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(
+        ask("dvid://Answering?deviceid=" + QByteArray::fromStdString(model.deviceId())), "didok");
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(isSocket(repairSocket));
+    EXPECT_EQ(repairAnswer("Nobody"), QByteArray(1, '\0'));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            PrinterInfo_struct info {};
+            return StatusManager().getPrinterInfoFromFile("Answering", &info) == 0
+                && info.printer.isConnected;
+        },
+        15000))
+        << "the status is written";
+}
+
+// A service of a user of its own cannot take back what yet another user put
+// at its paths: it says which path and fails, rather than run without it or
+// end as if another service ran.
+TEST_F(ServiceHostile, ServiceThatCannotTakeItsPathBackFailsAndSaysSo)
+{
+    asAnotherUser(someoneElse, [] { ::close(::open(instanceLock, O_RDWR | O_CREAT, 0666)); });
+    startService(nobody);
+    ASSERT_TRUE(service.waitForFinished(15000));
+    EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(service.exitCode(), 0);
+    EXPECT_TRUE(service.readAll().contains(instanceLock));
+    EXPECT_EQ(ask("start://x"), "<no answer>");
+}
