@@ -55,9 +55,11 @@ Item {
 
     Menu {
         id: moreMenu
-        x: root.is_ar ? 120 : 600
+        // 80 px unless the entry needs more; it grows away from the more
+        // button, whose outer edge it keeps.
+        x: root.is_ar ? 120 : 680 - width
         y: 26
-        width: 80
+        width: Math.max(80, settingsEntry.contentItem.implicitWidth + 16)
         padding: 0
         background: Rectangle {
             implicitWidth: 80
@@ -70,7 +72,7 @@ Item {
         MenuItem {
             id: settingsEntry
             objectName: "settingsEntry"
-            width: 80
+            width: moreMenu.width
             height: 36
             font.pixelSize: 14
             contentItem: Text {
