@@ -131,12 +131,14 @@ Item {
             }
 
             // The button lays itself out by is_ar and mirrors nothing, so
-            // its place at the row's end is kept by a holder that does.
+            // its place at the row's end is kept by a holder that does. It
+            // takes what its text needs of the row beside the error text,
+            // and wraps the text when even that is short.
             Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                width: 104
-                height: 30
+                width: Math.max(104, Math.min(detailsButton.fitWidth, errorRow.width - errorText.x - errorText.width - 8))
+                height: Math.max(30, detailsButton.textHeight)
 
                 VXButton_detail {
                     id: detailsButton
