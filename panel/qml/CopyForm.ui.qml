@@ -59,7 +59,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("ResStr_ExtraAdd_Copy")
                 font.pixelSize: 20
-                opacity: 0.4
+                opacity: 0.44
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
             }

@@ -139,9 +139,9 @@ MainViewForm {
         if (toner >= 70)
             return "green";
         if (toner >= 40)
-            return "gold";
+            return "#AD9200"; // gold, dark enough to read on the white card
         if (toner >= 20)
-            return "orange";
+            return "#CD8500"; // orange, likewise
         return "red";
     }
 
@@ -456,6 +456,8 @@ MainViewForm {
 
     densityCard.opacity: status.enableCopy && printerReady ? 1.0 : 0.5
     densityCombo.enabled: !!status.enableCopy && printerReady && setAdvancedSettingsFlag
+    // Its card already dims it; dimmed twice, the density would not read.
+    densityCombo.opacity: densityCombo.enabled || densityCard.opacity < 1.0 ? 1.0 : 0.48
     densityCombo.onActivated: chooseDensity(index)
 
     shopArea.onClicked: Qt.openUrlExternally(vxInterface.getUrl())

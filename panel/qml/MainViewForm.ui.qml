@@ -247,7 +247,7 @@ Item {
                     anchors.topMargin: 4
                     text: qsTr("ResStr_Remaining_Toner")
                     font.pixelSize: 10
-                    opacity: 0.4
+                    opacity: 0.44
                     horizontalAlignment: Text.AlignRight
                     elide: Text.ElideRight
                 }

@@ -99,7 +99,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("ResStr_ExtraAdd_Scan")
                     font.pixelSize: 20
-                    opacity: 0.4
+                    opacity: 0.44
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignLeft
                 }
@@ -235,7 +235,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("ResStr_drag_reorder")
                 font.pixelSize: 20
-                opacity: 0.4
+                opacity: 0.44
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
             }
@@ -344,7 +344,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("ResStr_edit_pic")
                 font.pixelSize: 20
-                opacity: 0.4
+                opacity: 0.44
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
             }

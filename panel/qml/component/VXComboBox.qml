@@ -12,7 +12,8 @@ ComboBox {
     width: 210
     height: 32
     font.pixelSize: 15
-    opacity: enabled ? 1.0 : 0.3
+    // Dimmed when disabled, but the shown value still reads at 3:1 on white.
+    opacity: enabled ? 1.0 : 0.48
     LayoutMirroring.enabled: is_ar
     LayoutMirroring.childrenInherit: true
 

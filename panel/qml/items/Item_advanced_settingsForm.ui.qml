@@ -244,7 +244,7 @@ Item {
                     text: qsTr("ResStr_click_reset_printer")
                     is_ar: root.is_ar
                     font.pixelSize: 12
-                    opacity: 0.3
+                    opacity: 0.44
                     horizontalAlignment: Text.AlignLeft
                 }
             }

@@ -46,7 +46,7 @@ Item {
             text: qsTr("ResStr_scan_file_will_save_to_path")
             is_ar: root.is_ar
             font.pixelSize: 12
-            opacity: 0.3
+            opacity: 0.44
             horizontalAlignment: Text.AlignLeft
         }
 

@@ -38,7 +38,7 @@ Item {
         function test_disabled_look_data() {
             return [
                 { tag: "button", control: button, enabledOpacity: 1.0, disabledOpacity: 0.4 },
-                { tag: "combo box", control: combo, enabledOpacity: 1.0, disabledOpacity: 0.3 },
+                { tag: "combo box", control: combo, enabledOpacity: 1.0, disabledOpacity: 0.48 },
                 { tag: "slider", control: slider, enabledOpacity: 1.0, disabledOpacity: 0.3 },
                 { tag: "radio button", control: radio, enabledOpacity: 1.0, disabledOpacity: 0.3 },
                 { tag: "action pill", control: pill, enabledOpacity: 0.9, disabledOpacity: 0.3 },
