@@ -190,6 +190,9 @@ void FitInspector::collect(
         const QRectF visible = drawn & clip;
         if (!visible.isEmpty())
             m_shown.append({ item, kind, visible, drawn, fixedClip, layer });
+        else if (kind == Kind::Text && !(drawn & fixedClip).isEmpty())
+            // Scrolled out of view: read once the user scrolls to it.
+            m_scrolledAway.append({ item, kind, visible, drawn, fixedClip, layer });
     }
 
     // A scrolled list shows part of its content by design; any other box
@@ -329,6 +332,8 @@ QStringList FitInspector::faults() const
         if (shown.kind == Kind::Text)
             checkText(shown, out);
     }
+    for (const Shown &text : m_scrolledAway)
+        checkText(text, out);
     checkOverlaps(out);
     checkInsideWindow(out);
     checkTitleBar(out);

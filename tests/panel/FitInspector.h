@@ -50,6 +50,8 @@ private:
 
     QQuickWindow &m_window;
     QList<Shown> m_shown;
+    // Texts of a scrolled list that lie outside its view.
+    QList<Shown> m_scrolledAway;
     QQuickItem *m_titleBar = nullptr;
     QQuickItem *m_body = nullptr;
     // Tips that stay open (their popup's item), with the field each explains.
