@@ -80,10 +80,10 @@ QByteArray layoutOfEveryWindow()
 void settle()
 {
     QByteArray last;
-    for (int round = 0; round < 150; ++round) {
-        QTest::qWait(20);
+    for (int round = 0; round < 180; ++round) {
+        QTest::qWait(17);
         const QByteArray now = layoutOfEveryWindow();
-        if (round >= 2 && now == last)
+        if (round >= 1 && now == last)
             return;
         last = now;
     }
