@@ -1,6 +1,7 @@
 import QtQuick 2.9
 import com.pelvane.VXInterface 1.0
 import "component"
+import "JSapi.js" as JSapi
 
 // The main view: the printers found at start-up, the chosen printer's
 // status, toner and density, the entries to copy and scan, and the repair
@@ -470,6 +471,9 @@ MainViewForm {
     }
 
     Component.onCompleted: {
+        // 108 px, or wide enough that the longest density name, centred,
+        // clears the arrow on either side.
+        densityCombo.width = Math.max(108, JSapi.widestText(densityMetrics, densityCombo.model) + 2 * 21);
         vxInterface.cmdResult.connect(commandDone);
         vxInterface.cmdTonerReset.connect(tonerReset);
         vxInterface.cmdTonerConfirm.connect(tonerConfirm);
@@ -481,6 +485,11 @@ MainViewForm {
         vxInterface.cmdTonerReset.disconnect(tonerReset);
         vxInterface.cmdTonerConfirm.disconnect(tonerConfirm);
         vxInterface.setScanDataHandle(null);
+    }
+
+    TextMetrics {
+        id: densityMetrics
+        font: densityCombo.font
     }
 
     Uidata {

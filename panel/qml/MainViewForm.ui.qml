@@ -125,7 +125,9 @@ Item {
                 anchors.leftMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 width: 200
-                height: 36
+                // three lines: the longest errors need them; shorter ones
+                // stay centred on the row as before
+                height: 54
                 color: "#e84026"
                 is_ar: root.is_ar
             }
@@ -214,7 +216,8 @@ Item {
                 anchors.rightMargin: 16
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
-                width: 130
+                // 130 px, or what the level and its information button need
+                width: Math.max(130, tonerLevel.implicitWidth + 4 + tonerInfo.width)
 
                 Text {
                     id: tonerLevel

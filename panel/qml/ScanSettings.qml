@@ -1,4 +1,5 @@
 import QtQuick 2.9
+import "JSapi.js" as JSapi
 
 // The scan settings and the payload of the scan command they make. Every
 // choice starts from the defaults each time the scan screen opens.
@@ -19,31 +20,22 @@ ScanSettingsForm {
         };
     }
 
-    // A row's name wraps between words only: its widest word must fit
-    // beside the combo box.
-    function widestWord(texts) {
-        var widest = 0;
-        for (var i = 0; i < texts.length; ++i) {
-            var words = texts[i].split(/\s+/);
-            for (var j = 0; j < words.length; ++j) {
-                wordMetrics.text = words[j];
-                widest = Math.max(widest, Math.ceil(wordMetrics.advanceWidth));
-            }
-        }
-        return widest;
-    }
-
     function valueText(slider) {
         return String(Math.round(slider.value * 100));
     }
 
-    comboWidth: Math.min(210, width - 16 - 16 - 8 - widestWord([colorLabel.text, qualityLabel.text, sizeLabel.text]))
     qualityCombo.model: [qsTr("ResStr_Scan_Quality_Draft"), qsTr("ResStr_Normal_600_300"),
         qsTr("ResStr_Fine_600_600")]
     resolutionLabel.text: qsTr("ResStr_Scan_DPI")
     resolutionCombo.model: qualityCombo.model
     brightnessValue.text: valueText(brightnessSlider)
     contrastValue.text: valueText(contrastSlider)
+
+    // Set once: the names do not change while the screen is open.
+    Component.onCompleted: {
+        var names = [colorLabel.text, qualityLabel.text, sizeLabel.text];
+        comboWidth = Math.min(210, width - 16 - 16 - 8 - JSapi.widestWord(wordMetrics, names));
+    }
 
     TextMetrics {
         id: wordMetrics
