@@ -471,9 +471,10 @@ MainViewForm {
     }
 
     Component.onCompleted: {
-        // 108 px, or wide enough that the longest density name, centred,
-        // clears the arrow on either side.
-        densityCombo.width = Math.max(108, JSapi.widestText(densityMetrics, densityCombo.model) + 2 * 21);
+        // 108 px, or wide enough that the longest density name, centred in
+        // the text's room (all but 10 px), ends before the arrow (21 px from
+        // the right edge).
+        densityCombo.width = Math.max(108, JSapi.widestText(densityMetrics, densityCombo.model) + 32);
         vxInterface.cmdResult.connect(commandDone);
         vxInterface.cmdTonerReset.connect(tonerReset);
         vxInterface.cmdTonerConfirm.connect(tonerConfirm);
