@@ -34,7 +34,7 @@ QStringList SceneHost::scenes()
 {
     if (!create())
         return {};
-    const QStringList names = m_host->property("scenes").toStringList();
+    QStringList names = m_host->property("scenes").toStringList();
     close();
     return names;
 }
