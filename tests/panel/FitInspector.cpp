@@ -138,6 +138,12 @@ QString describeItem(QQuickItem *item)
         text = text.left(45) + "...";
     if (!text.isEmpty())
         name += " \"" + text + '"';
+    // A label is known by the control it belongs to as well.
+    if (const QQuickItem *control = owningControl(item->parentItem())) {
+        name += " in " + typeName(control->metaObject());
+        if (!control->objectName().isEmpty())
+            name += '#' + control->objectName();
+    }
     return name;
 }
 

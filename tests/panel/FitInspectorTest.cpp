@@ -67,7 +67,8 @@ const Case kCases[] = {
 };
 
 class FitInspectorCase : public testing::TestWithParam<Case>
-{ };
+{
+};
 
 TEST_P(FitInspectorCase, ReportsWhatAPersonSees)
 {

@@ -39,7 +39,10 @@ struct ByDesign
     const char *reason;
 };
 const ByDesign kByDesign[] = {
-    { "login", R"(^\S+ "ResStr_\w+" (shows its key|is cut off))",
+    { "", R"(^Text "[^"]*" in VXComboBox#printerCombo is cut off)",
+        "a printer's name is the user's own, of any length: the combo cuts it at the end and its "
+        "list shows it whole" },
+    { "login", R"(^\S+ "ResStr_\w+"( in \S+)? (shows its key|is cut off))",
         "nothing in the panel opens the login dialog, so its texts were never translated: "
         "it reads its keys in every language" },
 };

@@ -20,8 +20,8 @@ Window {
     title: "qmlshot"
 
     readonly property var scenes: [
-        "main-none", "main", "main-error", "main-offline", "main-printer", "more-menu",
-        "copy", "copy-lower", "copy-duplex",
+        "main-none", "main", "main-error", "main-offline", "main-printer", "more-menu", "main-density-list",
+        "copy", "copy-lower", "copy-duplex", "copy-paper-list", "copy-media-list",
         "messagebox-0", "messagebox-1", "messagebox-2",
         "messageboxnoclose-0", "messageboxnoclose-1", "messageboxnoclose-5", "messageboxnoclose-6",
         "confirm-drum", "confirm-toner", "confirm-fuser", "confirm-factory-reset", "toner-retry",
@@ -151,6 +151,10 @@ Window {
             printer(sampleMfp, VXInterface.Status_Ready, {});
             view.moreMenu.open();
             return host;
+        case "main-density-list":
+            printer(sampleMfp, VXInterface.Status_Ready, {});
+            findItem(view, "densityCombo").popup.open();
+            return host;
         case "main-none":
             // As the panel starts when the search finds no printer.
             vxInterface.getScanDataHandle().currentDevice = {
@@ -165,6 +169,12 @@ Window {
             return host;
         case "copy-lower":
             copyScreen().settingsView.contentY = 194;
+            return host;
+        case "copy-paper-list":
+        case "copy-media-list":
+            // The list opens under its box, which the scrolled card shows whole.
+            copyScreen().settingsView.contentY = 194;
+            findItem(view.loader.item, scene === "copy-paper-list" ? "paperCombo" : "mediaCombo").popup.open();
             return host;
         case "copy-duplex":
             copyScreen().state = "duplex1";

@@ -50,7 +50,7 @@ QQuickWindow *SceneHost::open(const QString &scene, bool rightToLeft)
         m_host, "show", Q_RETURN_ARG(QVariant, target), Q_ARG(QVariant, scene));
     auto *window = qobject_cast<QQuickWindow *>(target.value<QObject *>());
     if (!window)
-        m_error = QStringLiteral("no scene named %1").arg(scene);
+        m_error = QStringLiteral("scene %1 is unknown or opened no window").arg(scene);
     return window;
 }
 
