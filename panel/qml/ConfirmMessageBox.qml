@@ -26,12 +26,16 @@ RDDialog {
         root.destroy();
     }
 
+    // As tall as the message needs, and never shorter than the short
+    // questions' 185 px.
     width: 400
-    height: 185
+    height: Math.max(185, toolbar.height + content.height + 10)
     is_showclose: false
 
     Item {
-        anchors.fill: parent
+        id: content
+        width: parent.width
+        height: text.anchors.topMargin + text.height + buttons.anchors.topMargin + buttons.height + 20
         LayoutMirroring.enabled: root.is_ar
         LayoutMirroring.childrenInherit: true
 
@@ -49,6 +53,7 @@ RDDialog {
         }
 
         Item {
+            id: buttons
             anchors.top: text.bottom
             anchors.topMargin: 30
             width: parent.width

@@ -1,4 +1,5 @@
 import QtQuick 2.9
+import QtQuick.Controls 2.2
 import "component"
 
 // The copy screen's layout: on one side the title bar and how to place the
@@ -58,7 +59,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("ResStr_ExtraAdd_Copy")
                 font.pixelSize: 20
-                opacity: 0.4
+                opacity: 0.44
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
             }
@@ -125,6 +126,17 @@ Item {
                 contentWidth: width
                 contentHeight: settings.height
                 boundsBehavior: Flickable.StopAtBounds
+                // In sight while rows lie below the card's edge.
+                ScrollBar.vertical: ScrollBar {
+                    id: copyScrollBar
+                    policy: settingsView.contentHeight > settingsView.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    contentItem: Rectangle {
+                        implicitWidth: 6
+                        radius: 3
+                        color: "#808080"
+                        opacity: copyScrollBar.policy === ScrollBar.AlwaysOn || copyScrollBar.active ? 1.0 : 0.0
+                    }
+                }
 
                 CopySettings {
                     id: settings

@@ -1,5 +1,6 @@
 import QtQuick 2.9
 import "component"
+import "JSapi.js" as JSapi
 
 // The copy settings and the rules between them. Which paper sizes are
 // offered follows the print type, the pages per sheet and the paper type;
@@ -225,5 +226,19 @@ CopySettingsForm {
     }
     zoomValue.text: percent + "%"
 
-    Component.onCompleted: applyLists()
+    Component.onCompleted: {
+        applyLists();
+        // The names beside a field or combo box, as the layout shows them;
+        // set once, as they do not change while the screen is open.
+        var names = ["ResStr_Copies", "ResStr_2_sided", "ResStr_DPI", "ResStr_OriginalSize", "ResStr_Output_Size",
+            "ResStr_Media_Type", "ResStr_N_in_1_Copy"].map(function (key) {
+                return qsTranslate("CopySettingsForm.ui", key);
+            });
+        controlWidth = Math.min(210, width - 16 - 16 - 8 - JSapi.widestWord(wordMetrics, names));
+    }
+
+    TextMetrics {
+        id: wordMetrics
+        font.pixelSize: 15
+    }
 }

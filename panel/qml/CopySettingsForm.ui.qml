@@ -11,6 +11,10 @@ Item {
     property bool is_ar: false
     // Font size of the five density marks, by UI language.
     property int densityFont: 10
+    // The 210 px of the fields and combo boxes, less what the longest word
+    // of a row's name needs beyond the room beside them (the logic measures
+    // it). The two sliders lie under their names and keep the card's width.
+    property real controlWidth: 210
 
     property alias copiesInput: copiesInput
     property alias printTypeCombo: printTypeCombo
@@ -30,11 +34,12 @@ Item {
     property alias orientationCombo: orientationCombo
 
     width: 352
-    height: 550
+    height: rows.y + rows.height + 11
     LayoutMirroring.enabled: is_ar
     LayoutMirroring.childrenInherit: true
 
     Column {
+        id: rows
         y: 11
         width: parent.width
 
@@ -59,7 +64,7 @@ Item {
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
-                width: 210
+                width: root.controlWidth
                 text: "1"
                 maximumLength: 2
                 // One digit that is not 0, and maybe one more: 1 to 99.
@@ -87,6 +92,7 @@ Item {
             VXComboBox {
                 id: printTypeCombo
                 objectName: "printTypeCombo"
+                width: root.controlWidth
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
@@ -112,6 +118,7 @@ Item {
             VXComboBox {
                 id: qualityCombo
                 objectName: "qualityCombo"
+                width: root.controlWidth
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
@@ -139,6 +146,7 @@ Item {
             VXComboBox {
                 id: originalCombo
                 objectName: "originalCombo"
+                width: root.controlWidth
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
@@ -168,6 +176,7 @@ Item {
             VXComboBox {
                 id: paperCombo
                 objectName: "paperCombo"
+                width: root.controlWidth
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
@@ -193,6 +202,7 @@ Item {
             VXComboBox {
                 id: mediaCombo
                 objectName: "mediaCombo"
+                width: root.controlWidth
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
@@ -200,15 +210,17 @@ Item {
             }
         }
 
+        // The name above, the slider and its marks across the card below:
+        // beside the name, the five marks would have 42 px each.
         Item {
             width: parent.width
-            height: 64
+            height: densityMarks.y + densityMarks.height + 10
             Text {
                 anchors.left: parent.left
                 anchors.leftMargin: 16
-                anchors.right: densitySlider.left
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                y: 8
                 text: qsTr("ResStr_Density")
                 font.pixelSize: 15
                 opacity: 0.6
@@ -218,14 +230,16 @@ Item {
             VXProgressBar {
                 id: densitySlider
                 objectName: "densitySlider"
+                anchors.left: parent.left
+                anchors.leftMargin: 16
                 anchors.right: parent.right
                 anchors.rightMargin: 16
-                y: 14
-                width: 210
+                y: 34
                 is_ar: root.is_ar
             }
             // Lighter to darker; a right-to-left row puts them the other way.
             Row {
+                id: densityMarks
                 anchors.left: densitySlider.left
                 anchors.top: densitySlider.bottom
                 anchors.topMargin: 6
@@ -236,7 +250,7 @@ Item {
                     text: qsTr("ResStr_Density_Adjustment_extra_light")
                     font.pixelSize: root.densityFont
                     opacity: 0.6
-                    elide: Text.ElideRight
+                    wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
                     MouseArea { id: densityMark0; objectName: "densityMark0"; anchors.fill: parent }
                 }
@@ -245,7 +259,7 @@ Item {
                     text: qsTr("ResStr_Density_Adjustment_light")
                     font.pixelSize: root.densityFont
                     opacity: 0.6
-                    elide: Text.ElideRight
+                    wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
                     MouseArea { id: densityMark1; objectName: "densityMark1"; anchors.fill: parent }
                 }
@@ -254,7 +268,7 @@ Item {
                     text: qsTr("ResStr_Density_Adjustment_default")
                     font.pixelSize: root.densityFont
                     opacity: 0.6
-                    elide: Text.ElideRight
+                    wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
                     MouseArea { id: densityMark2; objectName: "densityMark2"; anchors.fill: parent }
                 }
@@ -263,7 +277,7 @@ Item {
                     text: qsTr("ResStr_Density_Adjustment_dark")
                     font.pixelSize: root.densityFont
                     opacity: 0.6
-                    elide: Text.ElideRight
+                    wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
                     MouseArea { id: densityMark3; objectName: "densityMark3"; anchors.fill: parent }
                 }
@@ -272,22 +286,23 @@ Item {
                     text: qsTr("ResStr_Density_Adjustment_extra_dark")
                     font.pixelSize: root.densityFont
                     opacity: 0.6
-                    elide: Text.ElideRight
+                    wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
                     MouseArea { id: densityMark4; objectName: "densityMark4"; anchors.fill: parent }
                 }
             }
         }
 
+        // Laid out as the density row.
         Item {
             width: parent.width
-            height: 72
+            height: zoomValue.y + zoomValue.height + 10
             Text {
                 anchors.left: parent.left
                 anchors.leftMargin: 16
-                anchors.right: zoomSlider.left
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                y: 8
                 text: qsTr("ResStr_Image_Scaling_2")
                 font.pixelSize: 15
                 opacity: 0.6
@@ -297,10 +312,11 @@ Item {
             VXProgressBar {
                 id: zoomSlider
                 objectName: "zoomSlider"
+                anchors.left: parent.left
+                anchors.leftMargin: 16
                 anchors.right: parent.right
                 anchors.rightMargin: 16
-                y: 18
-                width: 210
+                y: 34
                 is_ar: root.is_ar
             }
             Text {
@@ -332,6 +348,7 @@ Item {
             VXComboBox {
                 id: nupCombo
                 objectName: "nupCombo"
+                width: root.controlWidth
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter

@@ -80,3 +80,23 @@ function ipv4Changed(now, loaded) {
             || now.address !== loaded.address || now.subnetMask !== loaded.subnetMask
             || now.gatewayAddress !== loaded.gatewayAddress || now.dns !== loaded.dns;
 }
+
+// The width of the widest of `texts` as `metrics` (a TextMetrics with the
+// texts' font) measures it.
+function widestText(metrics, texts) {
+    var widest = 0;
+    for (var i = 0; i < texts.length; ++i) {
+        metrics.text = texts[i];
+        widest = Math.max(widest, Math.ceil(metrics.advanceWidth));
+    }
+    return widest;
+}
+
+// The width of the widest word of `texts`: a name that wraps between words
+// needs at least this much room.
+function widestWord(metrics, texts) {
+    var words = [];
+    for (var i = 0; i < texts.length; ++i)
+        words = words.concat(String(texts[i]).split(/\s+/));
+    return widestText(metrics, words);
+}

@@ -12,8 +12,12 @@ Item {
     LayoutMirroring.enabled: is_ar
     LayoutMirroring.childrenInherit: true
 
+    // VXText sets its own mirroring from is_ar; without it the label keeps
+    // the left edge while the field mirrors onto it.
     VXText {
         id: passwordLabel
+        objectName: "passwordLabel"
+        is_ar: root.is_ar
         anchors.left: parent.left
         anchors.leftMargin: 24
         anchors.verticalCenter: passwordInput.verticalCenter
@@ -35,6 +39,7 @@ Item {
 
     VXText {
         id: tip
+        is_ar: root.is_ar
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.leftMargin: 24

@@ -1,6 +1,7 @@
 import QtQuick 2.9
 import com.pelvane.VXInterface 1.0
 import "component"
+import "JSapi.js" as JSapi
 
 // The main view: the printers found at start-up, the chosen printer's
 // status, toner and density, the entries to copy and scan, and the repair
@@ -142,9 +143,9 @@ MainViewForm {
         if (toner >= 70)
             return "green";
         if (toner >= 40)
-            return "gold";
+            return "#AD9200"; // gold, dark enough to read on the white card
         if (toner >= 20)
-            return "orange";
+            return "#CD8500"; // orange, likewise
         return "red";
     }
 
@@ -484,6 +485,8 @@ MainViewForm {
 
     densityCard.opacity: status.enableCopy && printerReady ? 1.0 : 0.5
     densityCombo.enabled: !!status.enableCopy && printerReady && setAdvancedSettingsFlag
+    // Its card already dims it; dimmed twice, the density would not read.
+    densityCombo.opacity: densityCombo.enabled || densityCard.opacity < 1.0 ? 1.0 : 0.48
     densityCombo.onActivated: chooseDensity(index)
 
     shopArea.onClicked: Qt.openUrlExternally(vxInterface.getUrl())
@@ -496,6 +499,10 @@ MainViewForm {
     }
 
     Component.onCompleted: {
+        // 108 px, or wide enough that the longest density name, centred in
+        // the text's room (all but 10 px), ends before the arrow (21 px from
+        // the right edge).
+        densityCombo.width = Math.max(108, JSapi.widestText(densityMetrics, densityCombo.model) + 32);
         vxInterface.cmdResult.connect(commandDone);
         vxInterface.cmdTonerReset.connect(tonerReset);
         vxInterface.cmdTonerConfirm.connect(tonerConfirm);
@@ -507,6 +514,11 @@ MainViewForm {
         vxInterface.cmdTonerReset.disconnect(tonerReset);
         vxInterface.cmdTonerConfirm.disconnect(tonerConfirm);
         vxInterface.setScanDataHandle(null);
+    }
+
+    TextMetrics {
+        id: densityMetrics
+        font: densityCombo.font
     }
 
     Uidata {

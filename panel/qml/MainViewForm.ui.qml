@@ -55,9 +55,11 @@ Item {
 
     Menu {
         id: moreMenu
-        x: root.is_ar ? 120 : 600
+        // 80 px unless the entry needs more; it grows away from the more
+        // button, whose outer edge it keeps.
+        x: root.is_ar ? 120 : 680 - width
         y: 26
-        width: 80
+        width: Math.max(80, settingsEntry.contentItem.implicitWidth + 16)
         padding: 0
         background: Rectangle {
             implicitWidth: 80
@@ -70,7 +72,7 @@ Item {
         MenuItem {
             id: settingsEntry
             objectName: "settingsEntry"
-            width: 80
+            width: moreMenu.width
             height: 36
             font.pixelSize: 14
             contentItem: Text {
@@ -123,18 +125,22 @@ Item {
                 anchors.leftMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 width: 200
-                height: 36
+                // three lines: the longest errors need them; shorter ones
+                // stay centred on the row as before
+                height: 54
                 color: "#e84026"
                 is_ar: root.is_ar
             }
 
             // The button lays itself out by is_ar and mirrors nothing, so
-            // its place at the row's end is kept by a holder that does.
+            // its place at the row's end is kept by a holder that does. It
+            // takes what its text needs of the row beside the error text,
+            // and wraps the text when even that is short.
             Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                width: 104
-                height: 30
+                width: Math.max(104, Math.min(detailsButton.fitWidth, errorRow.width - errorText.x - errorText.width - 8))
+                height: Math.max(30, detailsButton.textHeight)
 
                 VXButton_detail {
                     id: detailsButton
@@ -210,7 +216,8 @@ Item {
                 anchors.rightMargin: 16
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
-                width: 130
+                // 130 px, or what the level and its information button need
+                width: Math.max(130, tonerLevel.implicitWidth + 4 + tonerInfo.width)
 
                 Text {
                     id: tonerLevel
@@ -243,7 +250,7 @@ Item {
                     anchors.topMargin: 4
                     text: qsTr("ResStr_Remaining_Toner")
                     font.pixelSize: 10
-                    opacity: 0.4
+                    opacity: 0.44
                     horizontalAlignment: Text.AlignRight
                     elide: Text.ElideRight
                 }

@@ -29,6 +29,12 @@ ScanForm {
     property string copyError: ""
 
     // The folder the user keeps scans in.
+    // Translations already end the progress word with an ellipsis; a bare
+    // key (or a text without one) gets three dots, never a second ellipsis.
+    function withEllipsis(text) {
+        return /(\u2026|\.\.\.)$/.test(text) ? text : text + "...";
+    }
+
     function scanFolder() {
         return uidata.scanpath !== "" ? uidata.scanpath : vxInterface.defaultscanpath();
     }
@@ -283,7 +289,7 @@ ScanForm {
     okButton.onClicked: saveEdit()
 
     progress.value: progressValue
-    progressText.text: qsTr("ResStr_Scanning") + "..."
+    progressText.text: withEllipsis(qsTr("ResStr_Scanning"))
                        + (is_ar ? "%" + Math.round(progressValue * 100) : Math.round(progressValue * 100) + "%")
     progress.onCloseClicked: cancelScan()
 

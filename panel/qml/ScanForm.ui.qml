@@ -99,7 +99,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("ResStr_ExtraAdd_Scan")
                     font.pixelSize: 20
-                    opacity: 0.4
+                    opacity: 0.44
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignLeft
                 }
@@ -235,7 +235,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("ResStr_drag_reorder")
                 font.pixelSize: 20
-                opacity: 0.4
+                opacity: 0.44
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
             }
@@ -263,7 +263,17 @@ Item {
             is_ar: root.is_ar
         }
 
+        // 160 px buttons, wider where a text needs it while the row fits
+        // the panel; past that the visible buttons share the row and their
+        // texts take two lines.
         Row {
+            id: resultButtons
+            readonly property int shown: pdfButton.visible ? 4 : 3
+            readonly property real room: 800 - 2 * 16 - spacing * (shown - 1)
+            readonly property bool squeezed: Math.max(160, openFolderButton.fitWidth)
+                                             + Math.max(160, scanAgainButton.fitWidth)
+                                             + (pdfButton.visible ? Math.max(160, pdfButton.fitWidth) : 0)
+                                             + Math.max(160, finishButton.fitWidth) > room
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 24
@@ -272,28 +282,32 @@ Item {
             VXButton {
                 id: openFolderButton
                 objectName: "openFolderButton"
-                width: 160
+                width: resultButtons.squeezed ? resultButtons.room / resultButtons.shown : Math.max(160, fitWidth)
+                height: resultButtons.squeezed ? 48 : 36
                 text: qsTranslate("ScanForm.ui", "ResStr_open_save_folder").toUpperCase()
             }
 
             VXButton {
                 id: scanAgainButton
                 objectName: "scanAgainButton"
-                width: 160
+                width: resultButtons.squeezed ? resultButtons.room / resultButtons.shown : Math.max(160, fitWidth)
+                height: resultButtons.squeezed ? 48 : 36
                 text: qsTranslate("ScanForm.ui", "ResStr_scan_again").toUpperCase()
             }
 
             VXButton {
                 id: pdfButton
                 objectName: "pdfButton"
-                width: 160
+                width: resultButtons.squeezed ? resultButtons.room / resultButtons.shown : Math.max(160, fitWidth)
+                height: resultButtons.squeezed ? 48 : 36
                 text: qsTranslate("ScanForm.ui", "ResStr_save_as_pdf").toUpperCase()
             }
 
             VXButton {
                 id: finishButton
                 objectName: "finishButton"
-                width: 160
+                width: resultButtons.squeezed ? resultButtons.room / resultButtons.shown : Math.max(160, fitWidth)
+                height: resultButtons.squeezed ? 48 : 36
                 special_mode: true
                 text: qsTranslate("ScanForm.ui", "ResStr_Finish").toUpperCase()
             }
@@ -330,7 +344,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("ResStr_edit_pic")
                 font.pixelSize: 20
-                opacity: 0.4
+                opacity: 0.44
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
             }

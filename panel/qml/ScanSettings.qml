@@ -1,4 +1,5 @@
 import QtQuick 2.9
+import "JSapi.js" as JSapi
 
 // The scan settings and the payload of the scan command they make. Every
 // choice starts from the defaults each time the scan screen opens.
@@ -29,4 +30,15 @@ ScanSettingsForm {
     resolutionCombo.model: qualityCombo.model
     brightnessValue.text: valueText(brightnessSlider)
     contrastValue.text: valueText(contrastSlider)
+
+    // Set once: the names do not change while the screen is open.
+    Component.onCompleted: {
+        var names = [colorLabel.text, qualityLabel.text, sizeLabel.text];
+        comboWidth = Math.min(210, width - 16 - 16 - 8 - JSapi.widestWord(wordMetrics, names));
+    }
+
+    TextMetrics {
+        id: wordMetrics
+        font: root.colorLabel.font
+    }
 }

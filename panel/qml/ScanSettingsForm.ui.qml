@@ -11,6 +11,12 @@ Item {
     id: root
     property bool is_ar: false
 
+    // The combo boxes' 210 px, less what the longest word of a row's name
+    // needs beyond the room beside them (the logic measures it).
+    property real comboWidth: 210
+    property alias colorLabel: colorLabel
+    property alias qualityLabel: qualityLabel
+    property alias sizeLabel: sizeLabel
     property alias colorCombo: colorCombo
     property alias qualityCombo: qualityCombo
     property alias sizeCombo: sizeCombo
@@ -37,6 +43,7 @@ Item {
             width: parent.width
             height: 56
             Text {
+                id: colorLabel
                 anchors.left: parent.left
                 anchors.leftMargin: 16
                 anchors.right: colorCombo.left
@@ -51,6 +58,7 @@ Item {
             VXComboBox {
                 id: colorCombo
                 objectName: "colorCombo"
+                width: root.comboWidth
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
@@ -65,6 +73,7 @@ Item {
             width: parent.width
             height: 56
             Text {
+                id: qualityLabel
                 anchors.left: parent.left
                 anchors.leftMargin: 16
                 anchors.right: qualityCombo.left
@@ -79,6 +88,7 @@ Item {
             VXComboBox {
                 id: qualityCombo
                 objectName: "qualityCombo"
+                width: root.comboWidth
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
@@ -90,6 +100,7 @@ Item {
             width: parent.width
             height: 56
             Text {
+                id: sizeLabel
                 anchors.left: parent.left
                 anchors.leftMargin: 16
                 anchors.right: sizeCombo.left
@@ -104,6 +115,7 @@ Item {
             VXComboBox {
                 id: sizeCombo
                 objectName: "sizeCombo"
+                width: root.comboWidth
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter

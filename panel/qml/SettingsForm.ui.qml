@@ -86,12 +86,24 @@ Item {
 
         Flickable {
             id: scroller
+            objectName: "pageScroller"
             anchors.fill: parent
             clip: true
             contentWidth: width
             contentHeight: pageLoader.height
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            // In sight, and dark enough to be seen, while the page runs past
+            // the window: Save may be below the fold.
+            ScrollBar.vertical: ScrollBar {
+                id: pageScrollBar
+                policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                contentItem: Rectangle {
+                    implicitWidth: 6
+                    radius: 3
+                    color: "#808080"
+                    opacity: pageScrollBar.policy === ScrollBar.AlwaysOn || pageScrollBar.active ? 1.0 : 0.0
+                }
+            }
 
             Loader {
                 id: pageLoader

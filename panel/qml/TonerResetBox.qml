@@ -27,8 +27,12 @@ RDDialog {
     }
 
     objectName: "tonerResetBox"
+    // 400 px (430 for the last step's wider picture), taller where a step's
+    // text needs more lines, so the picture never reaches the title bar.
     width: 400
-    height: mode === 3 ? 430 : 400
+    height: Math.max(mode === 3 ? 430 : 400,
+                     toolbar.height + 8 + picture.height + 20 + stepLabel.height + 15 + stepText.height + 20
+                     + buttons.height + buttons.anchors.bottomMargin + 10)
 
     Item {
         anchors.fill: parent

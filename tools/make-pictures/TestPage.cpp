@@ -200,9 +200,13 @@ namespace {
         for (qreal points : { 6.0, 8.0, 10.0, 12.0, 14.0 }) {
             p.setFont(font(l, points));
             p.setPen(Qt::black);
-            const QRectF r(left, top, span, l.px(points * 1.6));
-            p.drawText(
-                r, Qt::AlignLeft | Qt::AlignVCenter, QString("%1 pt  ").arg(points) + sample);
+            // A sample longer than the frame is wide wraps onto the next line
+            // rather than being cut at the frame.
+            const QString line = QString("%1 pt  ").arg(points) + sample;
+            const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+            const qreal needed = p.boundingRect(QRectF(left, top, span, 0), flags, line).height();
+            const QRectF r(left, top, span, qMax(l.px(points * 1.6), needed + l.px(points * 0.6)));
+            p.drawText(r, flags, line);
             top = r.bottom();
         }
         return top + l.px(10);

@@ -6,6 +6,9 @@ import QtQuick.Controls 2.2
 Button {
     id: root
     property bool special_mode: false
+    // The width that shows the text on one line, the pill's round ends
+    // included; a row short of room makes its buttons taller instead.
+    readonly property real fitWidth: Math.ceil(contentItem.implicitWidth) + leftPadding + rightPadding + 16
     signal doubleClicked()
 
     implicitWidth: 100
@@ -21,6 +24,8 @@ Button {
         color: root.special_mode ? "white" : "#0A59F7"
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
         elide: Text.ElideRight
     }
 

@@ -9,6 +9,10 @@ Rectangle {
     property string text3: ""
     property real margin: 0
     property bool is_ar: false
+    // The width that shows the text on one line, and the height of the
+    // text as laid out: a holder short of width makes the text wrap.
+    readonly property real fitWidth: Math.ceil(label.implicitWidth) + arrow.width + 2 + margin
+    readonly property real textHeight: label.height
     signal clicked()
 
     width: 76
@@ -40,6 +44,8 @@ Rectangle {
         font.pixelSize: 15
         color: "#0A59F7"
         horizontalAlignment: root.is_ar ? Text.AlignLeft : Text.AlignRight
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
         elide: Text.ElideRight
         ToolTip.visible: truncated && mouseArea.containsMouse
         ToolTip.text: text

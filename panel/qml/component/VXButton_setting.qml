@@ -16,8 +16,8 @@ Rectangle {
 
     Text {
         anchors.fill: parent
-        anchors.leftMargin: 8
-        anchors.rightMargin: 8
+        anchors.leftMargin: 4
+        anchors.rightMargin: 4
         text: root.text
         font.pixelSize: 15
         color: root.checked ? "#0A59F7" : "black"

@@ -1,6 +1,7 @@
 import QtQuick 2.9
 import QtQuick.Controls 2.2
 import QtGraphicalEffects 1.0
+import "../JSapi.js" as JSapi
 
 // The panel's combo box: a white rounded field whose list drops one pixel
 // below it. Choosing an entry always emits activated, also when it is the
@@ -12,7 +13,8 @@ ComboBox {
     width: 210
     height: 32
     font.pixelSize: 15
-    opacity: enabled ? 1.0 : 0.3
+    // Dimmed when disabled, but the shown value still reads at 3:1 on white.
+    opacity: enabled ? 1.0 : 0.48
     LayoutMirroring.enabled: is_ar
     LayoutMirroring.childrenInherit: true
 
@@ -60,7 +62,7 @@ ComboBox {
 
     delegate: ItemDelegate {
         id: entry
-        width: root.width
+        width: root.popup.width
         implicitWidth: 216
         implicitHeight: 48
         highlighted: root.highlightedIndex === index
@@ -78,9 +80,19 @@ ComboBox {
         }
     }
 
+    // The list is as wide as the box, or as its longest entry needs; it
+    // grows away from the box's outer end, which it keeps. Measured as it
+    // opens: the entries do not change while it is open.
     popup: Popup {
         y: root.height + 1
-        width: root.width
+        x: root.mirrored ? 0 : root.width - width
+        onAboutToShow: {
+            var entries = [];
+            for (var i = 0; i < root.count; ++i)
+                entries.push(root.textAt(i));
+            // the entry's text and its delegate's padding on both sides
+            width = Math.max(root.width, JSapi.widestText(entryMetrics, entries) + 2 * 12 + 2);
+        }
         implicitHeight: contentItem.implicitHeight
         padding: 0
 
@@ -108,5 +120,10 @@ ComboBox {
                 radius: 16
             }
         }
+    }
+
+    TextMetrics {
+        id: entryMetrics
+        font: root.font
     }
 }

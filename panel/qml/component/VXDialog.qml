@@ -12,6 +12,9 @@ Window {
     property real radius: 16
     property bool showIcon: true
     property bool showClose: true
+    // The title bar mirrors with the panel, as the main and settings
+    // windows' bars do: the close button on the reader's end.
+    property bool titleRightToLeft: vxInterface.getCntr()
     default property alias contentData: content.data
     signal hasClosed()
 
@@ -64,6 +67,7 @@ Window {
         is_mainwindow: false
         is_showclose: root.showClose
         is_showtitle: root.showIcon
+        is_ar: root.titleRightToLeft
         onClosed: root.closeDialog()
         onMoved: {
             root.x += dx;

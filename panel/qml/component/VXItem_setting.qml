@@ -44,7 +44,7 @@ Item {
         text: root.text_detail
         is_ar: root.isar
         font.pixelSize: 12
-        opacity: 0.3
+        opacity: 0.44
         horizontalAlignment: Text.AlignLeft
     }
 

@@ -14,6 +14,13 @@ SpinBox {
     padding: 0
     leftPadding: 17
     rightPadding: 17
+    // Western digits whatever the locale, as every other number of the panel.
+    textFromValue: function (value) {
+        return String(value);
+    }
+    valueFromText: function (text) {
+        return parseInt(text, 10);
+    }
     validator: IntValidator {
         bottom: Math.min(root.from, root.to)
         top: Math.max(root.from, root.to)

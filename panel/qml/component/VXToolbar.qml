@@ -49,7 +49,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: root.text_title
         font.pixelSize: 15
-        opacity: 0.4
+        opacity: 0.44
     }
 
     Text {
@@ -59,7 +59,7 @@ Item {
         anchors.leftMargin: 10
         anchors.verticalCenter: parent.verticalCenter
         font.pixelSize: 15
-        opacity: 0.4
+        opacity: 0.44
     }
 
     VXButton_close {

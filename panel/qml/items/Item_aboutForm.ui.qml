@@ -46,7 +46,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             is_ar: root.is_ar
             font.pixelSize: 14
-            opacity: 0.4
+            opacity: 0.44
         }
 
         Item {
@@ -86,7 +86,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             is_ar: root.is_ar
             font.pixelSize: 14
-            opacity: 0.4
+            opacity: 0.44
         }
     }
 }

@@ -57,6 +57,8 @@ Item {
                     horizontalAlignment: Text.AlignLeft
                 }
 
+                // The three links keep their 170 px and wrap: cut short,
+                // the drum's and the fuser's read the same in some languages.
                 Row {
                     spacing: 24
 
@@ -67,8 +69,6 @@ Item {
                         text: qsTr("ResStr_Reset_Toner_Cartridge2")
                         font.capitalization: Font.AllUppercase
                         is_ar: root.is_ar
-                        wrapMode: Text.NoWrap
-                        elide: Text.ElideRight
                         horizontalAlignment: Text.AlignLeft
                     }
 
@@ -79,8 +79,6 @@ Item {
                         text: qsTr("ResStr_Reset_OPC2")
                         font.capitalization: Font.AllUppercase
                         is_ar: root.is_ar
-                        wrapMode: Text.NoWrap
-                        elide: Text.ElideRight
                         horizontalAlignment: Text.AlignLeft
                     }
 
@@ -91,8 +89,6 @@ Item {
                         text: qsTr("ResStr_Fuser_Error_Remove")
                         font.capitalization: Font.AllUppercase
                         is_ar: root.is_ar
-                        wrapMode: Text.NoWrap
-                        elide: Text.ElideRight
                         horizontalAlignment: Text.AlignLeft
                     }
                 }
@@ -248,7 +244,7 @@ Item {
                     text: qsTr("ResStr_click_reset_printer")
                     is_ar: root.is_ar
                     font.pixelSize: 12
-                    opacity: 0.3
+                    opacity: 0.44
                     horizontalAlignment: Text.AlignLeft
                 }
             }

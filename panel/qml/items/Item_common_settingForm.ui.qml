@@ -66,7 +66,7 @@ Item {
                     text: qsTr("ResStr_printer_auto_go_to_sleep")
                     is_ar: root.is_ar
                     font.pixelSize: 12
-                    opacity: 0.3
+                    opacity: 0.44
                     horizontalAlignment: Text.AlignLeft
                 }
 
@@ -144,7 +144,7 @@ Item {
                         parent: firmwareRow.item_container
                         anchors.fill: parent
                         is_ar: root.is_ar
-                        opacity: 0.3
+                        opacity: 0.44
                         wrapMode: Text.NoWrap
                         elide: Text.ElideRight
                         horizontalAlignment: Text.AlignRight
@@ -163,7 +163,7 @@ Item {
                         parent: modelRow.item_container
                         anchors.fill: parent
                         is_ar: root.is_ar
-                        opacity: 0.3
+                        opacity: 0.44
                         wrapMode: Text.NoWrap
                         elide: Text.ElideRight
                         horizontalAlignment: Text.AlignRight
@@ -183,7 +183,7 @@ Item {
                         parent: serialRow.item_container
                         anchors.fill: parent
                         is_ar: root.is_ar
-                        opacity: 0.3
+                        opacity: 0.44
                         wrapMode: Text.NoWrap
                         elide: Text.ElideRight
                         horizontalAlignment: Text.AlignRight
@@ -243,7 +243,7 @@ Item {
                         parent: pluginRow.item_container
                         anchors.fill: parent
                         text: "1.0.17"
-                        opacity: 0.3
+                        opacity: 0.44
                         horizontalAlignment: Text.AlignRight
                         verticalAlignment: Text.AlignVCenter
                     }

@@ -52,7 +52,7 @@ Item {
                 text: qsTr("ResStr_job_clear_auto_des")
                 is_ar: root.is_ar
                 font.pixelSize: 12
-                opacity: 0.3
+                opacity: 0.44
                 horizontalAlignment: Text.AlignLeft
             }
 

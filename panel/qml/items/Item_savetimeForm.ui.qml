@@ -48,7 +48,7 @@ Item {
                     text: qsTr("ResStr_printer_auto_go_to_sleep")
                     is_ar: root.is_ar
                     font.pixelSize: 12
-                    opacity: 0.3
+                    opacity: 0.44
                     horizontalAlignment: Text.AlignLeft
                 }
 

@@ -46,7 +46,7 @@ Item {
             text: qsTr("ResStr_scan_file_will_save_to_path")
             is_ar: root.is_ar
             font.pixelSize: 12
-            opacity: 0.3
+            opacity: 0.44
             horizontalAlignment: Text.AlignLeft
         }
 
@@ -57,7 +57,8 @@ Item {
             anchors.bottom: parent.bottom
             anchors.leftMargin: 16
             anchors.bottomMargin: 16
-            width: 440
+            // 440 px, less what the link's text needs beyond its 104
+            width: Math.min(440, card.width - 3 * 16 - changeLink.implicitWidth)
             height: 32
             readOnly: true
         }

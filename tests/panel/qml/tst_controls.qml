@@ -15,6 +15,7 @@ Item {
     VXRadioButton { id: radio; y: 160; text: "radio" }
     VXButton_setting_function { id: pill; y: 200 }
     VXTextInput { id: secret; y: 240; text: "secret"; password: true; echo_password: true }
+    VXSpinbox { id: spin; y: 280; from: -6; to: 6; value: -2; locale: Qt.locale("ar_EG") }
 
     SignalSpy { id: activatedSpy; target: combo; signalName: "activated" }
     SignalSpy { id: finishedSpy; target: slider; signalName: "finished" }
@@ -38,7 +39,7 @@ Item {
         function test_disabled_look_data() {
             return [
                 { tag: "button", control: button, enabledOpacity: 1.0, disabledOpacity: 0.4 },
-                { tag: "combo box", control: combo, enabledOpacity: 1.0, disabledOpacity: 0.3 },
+                { tag: "combo box", control: combo, enabledOpacity: 1.0, disabledOpacity: 0.48 },
                 { tag: "slider", control: slider, enabledOpacity: 1.0, disabledOpacity: 0.3 },
                 { tag: "radio button", control: radio, enabledOpacity: 1.0, disabledOpacity: 0.3 },
                 { tag: "action pill", control: pill, enabledOpacity: 0.9, disabledOpacity: 0.3 },
@@ -49,6 +50,16 @@ Item {
             compare(row.control.opacity, row.enabledOpacity);
             row.control.enabled = false;
             compare(row.control.opacity, row.disabledOpacity);
+        }
+
+        // An Arabic locale would write the value in Arabic-Indic digits; the
+        // panel writes every number in Western ones.
+        function test_spin_box_writes_western_digits() {
+            compare(spin.contentItem.text, "-2");
+            spin.value = 5;
+            compare(spin.contentItem.text, "5");
+            compare(spin.valueFromText("-4", spin.locale), -4);
+            spin.value = -2;
         }
 
         function test_slider_fill_data() {

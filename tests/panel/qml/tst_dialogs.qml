@@ -122,6 +122,61 @@ Item {
             dialog = null;
         }
 
+        // A message of many lines pushes the buttons down, and the window
+        // grows with them; a short one keeps the plain 185 px.
+        function test_confirmation_grows_with_its_message_data() {
+            return [
+                { tag: "short, one button", mode: 0, lines: 1 },
+                { tag: "long, one button", mode: 0, lines: 6 },
+                { tag: "long, yes and no", mode: 1, lines: 6 },
+            ];
+        }
+
+        function test_confirmation_grows_with_its_message(row) {
+            var words = [];
+            for (var i = 0; i < row.lines * 6; ++i)
+                words.push("Fixiereinheit");
+            dialog = view.openConfirmMessageBox(view.window, words.join(" "), function (d) { d.mode = row.mode; });
+            tryCompare(dialog, "visible", true);
+            var button = part(row.mode === 0 ? "okButton" : "yesButton");
+            var bottom = button.mapToItem(dialog.contentItem, 0, button.height).y;
+            verify(bottom + 10 <= dialog.height, "button ends at " + bottom + " in " + dialog.height);
+            verify(part("message").mapToItem(dialog.contentItem, 0, 0).y >= dialog.toolbar.height);
+            if (row.lines === 1)
+                compare(dialog.height, 185);
+            else
+                verify(dialog.height > 185);
+        }
+
+        // Title bars follow the reading direction: the close button sits on
+        // the reader's right, or on the left in right-to-left.
+        function test_title_bar_mirrors_data() {
+            return [
+                { tag: "left to right", rtl: false },
+                { tag: "right to left", rtl: true },
+            ];
+        }
+
+        function test_title_bar_mirrors(row) {
+            open("openMessageBox", 0, row.rtl);
+            compare(centreX(dialog.toolbar.button_close) < dialog.width / 2, row.rtl);
+        }
+
+        function test_login_label_keeps_off_the_field_data() {
+            return test_title_bar_mirrors_data();
+        }
+
+        function test_login_label_keeps_off_the_field(row) {
+            vxInterface.rightToLeft = row.rtl;
+            dialog = view.openDialog("LoginDialog.qml", view.window, {}, null);
+            tryCompare(dialog, "visible", true);
+            var field = part("passwordInput"), label = part("passwordLabel");
+            var f = field.mapToItem(null, 0, 0), l = label.mapToItem(null, 0, 0);
+            verify(l.x + label.width <= f.x || f.x + field.width <= l.x,
+                   "label " + l.x + "+" + label.width + ", field " + f.x + "+" + field.width);
+            compare(l.x > f.x, row.rtl);
+        }
+
         function test_cartridge_guide() {
             dialog = view.openTonerResetBox(view.window, "", null);
             tryCompare(dialog, "visible", true);

@@ -136,6 +136,8 @@ Item {
             verify(!part("copyTile").enabled);
             verify(!part("densityCombo").enabled);
             compare(part("densityCard").opacity, 0.5);
+            // the card dims its combo box once, not twice
+            compare(part("densityCombo").opacity, 1);
         }
 
         function test_no_printer_found() {
@@ -186,10 +188,10 @@ Item {
             return [
                 { tag: "full", toner: 100, text: "ResStr_Remaining_Toner_High", colour: "green" },
                 { tag: "70", toner: 70, text: "ResStr_Remaining_Toner_High", colour: "green" },
-                { tag: "69", toner: 69, text: "ResStr_Remaining_Toner_Medium", colour: "gold" },
-                { tag: "40", toner: 40, text: "ResStr_Remaining_Toner_Medium", colour: "gold" },
-                { tag: "39", toner: 39, text: "ResStr_Remaining_Toner_Low", colour: "orange" },
-                { tag: "20", toner: 20, text: "ResStr_Remaining_Toner_Low", colour: "orange" },
+                { tag: "69", toner: 69, text: "ResStr_Remaining_Toner_Medium", colour: "#AD9200" },
+                { tag: "40", toner: 40, text: "ResStr_Remaining_Toner_Medium", colour: "#AD9200" },
+                { tag: "39", toner: 39, text: "ResStr_Remaining_Toner_Low", colour: "#CD8500" },
+                { tag: "20", toner: 20, text: "ResStr_Remaining_Toner_Low", colour: "#CD8500" },
                 { tag: "19", toner: 19, text: "ResStr_Remaining_Toner_Very_Low", colour: "red" },
                 { tag: "empty", toner: 0, text: "ResStr_Remaining_Toner_Very_Low", colour: "red" },
             ];
@@ -202,6 +204,18 @@ Item {
             verify(level.visible);
             compare(level.text, row.text);
             verify(Qt.colorEqual(level.color, row.colour), String(level.color));
+            // a level is read at a glance: at least 3:1 on the white card
+            verify(contrastOnWhite(level.color) >= 3.0, String(level.color));
+        }
+
+        // The contrast ratio of a colour against white, as the accessibility
+        // guidelines define it.
+        function contrastOnWhite(colour) {
+            function linear(c) {
+                return c <= 0.04045 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
+            }
+            var luminance = 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b);
+            return 1.05 / (luminance + 0.05);
         }
 
         function test_toner_shows_only_when_the_printer_is_ready_for_it_data() {

@@ -190,6 +190,18 @@ Item {
             compare(payload.scanpath, vxInterface.defaultscanpath());
         }
 
+        function test_progress_word_has_one_ellipsis_data() {
+            return [
+                { tag: "bare key", text: "ResStr_Scanning", shown: "ResStr_Scanning..." },
+                { tag: "ellipsis character", text: "Wird gescannt\u2026", shown: "Wird gescannt\u2026" },
+                { tag: "three dots", text: "Scanning...", shown: "Scanning..." }
+            ];
+        }
+
+        function test_progress_word_has_one_ellipsis(data) {
+            compare(screen.withEllipsis(data.text), data.shown);
+        }
+
         function test_progress_and_pages() {
             var popup = part("progressPopup");
             startScan();

@@ -1,4 +1,5 @@
 import QtQuick 2.9
+import QtQuick.Controls 2.2
 import QtQuick.Window 2.2
 import QtTest 1.2
 import com.pelvane.VXInterface 1.0
@@ -581,6 +582,27 @@ Item {
             if (!row.sent)
                 compare(toast.text_setting, row.toast);
             toast.close();
+        }
+
+        // A page taller than the window keeps its scroll bar in sight, so
+        // the Save below the fold is known to be there; one that fits has none.
+        function test_a_page_past_the_fold_shows_that_it_scrolls_data() {
+            return [
+                { tag: "advanced, taller than the window", button: "button5", cmd: VXInterface.CMD_GetAdvancedSettings,
+                  record: { "low_humidity_mode": 0, "leading_edge": 0, "side_to_side": 0, "image_density": 0, "toner_stir_support": 1 },
+                  scrolls: true },
+                { tag: "about, fits", button: "button6", scrolls: false },
+            ];
+        }
+
+        function test_a_page_past_the_fold_shows_that_it_scrolls(row) {
+            open(mfp, VXInterface.Ready);
+            show(row.button, row.cmd, row.record);
+            var scroller = part("pageScroller");
+            compare(scroller.contentHeight > scroller.height, row.scrolls);
+            var bar = scroller.ScrollBar.vertical;
+            compare(bar.policy === ScrollBar.AlwaysOn, row.scrolls);
+            compare(bar.contentItem.opacity > 0, row.scrolls);
         }
 
         function test_advanced_save_keeps_what_it_does_not_show() {

@@ -4,10 +4,13 @@ import com.pelvane.VXInterface 1.0
 import "qrc:/"
 import "qrc:/component"
 
-// The main window's stand-in for screenshots: the main view (with the
-// dialog factory and shared popups) and room for the galleries. show()
-// sets up one named scene and returns the window to photograph; the main
-// view, copy and scan scenes show a sample printer in a sample state.
+// The main window's stand-in for screenshots and the fit test: the main
+// view (with the dialog factory and shared popups) and room for the
+// galleries. show() sets up one named scene and returns the window that
+// shows it; the main view, copy and scan scenes show a sample printer in a
+// sample state. A host shows one scene: the next scene gets a new host.
+// The texts a scene passes to a dialog are those the panel passes, looked
+// up in the context of the screen that passes them.
 Window {
     id: host
     width: 800
@@ -17,11 +20,11 @@ Window {
     title: "qmlshot"
 
     readonly property var scenes: [
-        "main-none", "main", "main-error", "main-offline", "main-printer",
-        "copy", "copy-lower", "copy-duplex",
+        "main-none", "main", "main-error", "main-offline", "main-printer", "more-menu", "main-density-list",
+        "copy", "copy-lower", "copy-duplex", "copy-paper-list", "copy-media-list",
         "messagebox-0", "messagebox-1", "messagebox-2",
         "messageboxnoclose-0", "messageboxnoclose-1", "messageboxnoclose-5", "messageboxnoclose-6",
-        "confirm-0", "confirm-1",
+        "confirm-drum", "confirm-toner", "confirm-fuser", "confirm-factory-reset", "toner-retry",
         "checkip", "checkip-typed", "checkipwarning",
         "toner-abroad", "toner-zh",
         "guide-1", "guide-2", "guide-3", "guide-4",
@@ -88,16 +91,35 @@ Window {
         return function (d) { d.mode = mode; };
     }
 
+    function findItem(item, name) {
+        if (item.objectName === name)
+            return item;
+        var children = item.data || [];
+        for (var i = 0; i < children.length; ++i) {
+            var found = findItem(children[i], name);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+
+    // An action of the advanced settings page, as the page's link starts it
+    // (past the password gate): the dialog it opens.
+    function advancedAction(action, dialogName) {
+        settingsScenes.show("settings-advanced");
+        settingsScenes.settings().writeAction(action)();
+        return vxInterface.findWindow(dialogName);
+    }
+
     // Opens the scene and returns the window that shows it.
     function show(scene) {
-        // The view was made once; the screens it opens ask for themselves.
-        view.is_ar = vxInterface.rightToLeft;
         if (settingsScenes.has(scene))
             return settingsScenes.show(scene);
         if (scanScenes.has(scene))
             return scanScenes.show(scene);
         if (scene === "toner-hint") {
-            hint.show();
+            printer(sampleMfp, VXInterface.Status_Ready, {});
+            findItem(view, "tonerHint").show();
             return host;
         }
         if (scene === "controls" || scene === "pictures" || scene === "testpage") {
@@ -125,6 +147,14 @@ Window {
                 "toner": 45, "simple_status_str": qsTranslate("StatusPaser", "ResStr_Printing")
             });
             return host;
+        case "more-menu":
+            printer(sampleMfp, VXInterface.Status_Ready, {});
+            view.moreMenu.open();
+            return host;
+        case "main-density-list":
+            printer(sampleMfp, VXInterface.Status_Ready, {});
+            findItem(view, "densityCombo").popup.open();
+            return host;
         case "main-none":
             // As the panel starts when the search finds no printer.
             vxInterface.getScanDataHandle().currentDevice = {
@@ -140,6 +170,12 @@ Window {
         case "copy-lower":
             copyScreen().settingsView.contentY = 194;
             return host;
+        case "copy-paper-list":
+        case "copy-media-list":
+            // The list opens under its box, which the scrolled card shows whole.
+            copyScreen().settingsView.contentY = 194;
+            findItem(view.loader.item, scene === "copy-paper-list" ? "paperCombo" : "mediaCombo").popup.open();
+            return host;
         case "copy-duplex":
             copyScreen().state = "duplex1";
             view.loader.item.sheetsTitle = qsTranslate("Copy", "name_a80");
@@ -150,13 +186,25 @@ Window {
         var mode = parseInt(parts[parts.length - 1]);
         switch (parts[0]) {
         case "messagebox":
-            dialog = view.openMessageBox(host, qsTr("ResStr_Msg_IP_changed"), withMode(mode));
+            dialog = view.openMessageBox(host, qsTranslate("Settings", "ResStr_Msg_IP_changed"), withMode(mode));
             return dialog;
         case "messageboxnoclose":
-            dialog = view.openMessageBoxNoClose(host, qsTr("ResStr_This_operation_will_reset_the_toner"), withMode(mode));
+            dialog = view.openMessageBoxNoClose(host, qsTranslate("MainView", "ResStr_This_operation_will_reset_the_toner"),
+                                                withMode(mode));
             return dialog;
         case "confirm":
-            dialog = view.openConfirmMessageBox(host, qsTr("ResStr_click_yes_reset_printer"), withMode(mode));
+            if (scene === "confirm-factory-reset")
+                return advancedAction(4, "messageBox");
+            return advancedAction({ "drum": 1, "toner": 2, "fuser": 3 }[parts[1]], "confirmMessageBox");
+        case "toner":
+            if (scene === "toner-retry") {
+                // The guide's last step asked the printer, which still reads 80 %.
+                printer(sampleMfp, VXInterface.Status_Ready, {});
+                vxInterface.deliverResult(VXInterface.CMD_IsRetry, 0, "");
+                return vxInterface.findWindow("messageBox");
+            }
+            view.is_zh = scene === "toner-zh";
+            dialog = view.openTonerMessageBox(host, qsTranslate("MainView", "ResStr_Replace_Cartridge_Notice_One"), null);
             return dialog;
         case "checkip":
             dialog = view.openCheckIPWindow(host, "192.168.1.20", null);
@@ -165,10 +213,6 @@ Window {
             return dialog;
         case "checkipwarning":
             dialog = view.openCheckIPWindowWarning(host, "", null);
-            return dialog;
-        case "toner":
-            view.is_zh = scene === "toner-zh";
-            dialog = view.openTonerMessageBox(host, qsTr("ResStr_Replace_Cartridge_Notice_One"), null);
             return dialog;
         case "guide":
             dialog = view.openTonerResetBox(host, "", withMode(mode - 1));
@@ -184,22 +228,6 @@ Window {
             return host;
         }
         return null;
-    }
-
-    // Closes what show() opened.
-    function reset() {
-        settingsScenes.reset();
-        if (dialog) {
-            dialog.hide();
-            dialog.destroy();
-            dialog = null;
-        }
-        popup("refresh_dialog").close();
-        popup("toast_dialog").close();
-        popup("windowShadeItem").enabled = false;
-        view.backToMain();
-        hint.hide();
-        gallery.source = "";
     }
 
     MainView {
@@ -223,13 +251,5 @@ Window {
     Loader {
         id: gallery
         anchors.fill: parent
-    }
-
-    KTWarningPopup {
-        id: hint
-        x: vxInterface.rightToLeft ? 260 : 240
-        y: 60
-        is_ar: vxInterface.rightToLeft
-        popuptext: qsTr("ResStr_Remaining_Toner_Toast")
     }
 }

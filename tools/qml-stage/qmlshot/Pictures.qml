@@ -1,6 +1,8 @@
 import QtQuick 2.9
 
-// Every PNG of the tree with its name; small icons shown at twice their size.
+// Every picture of the tree with its name and size, ten to a row: small
+// icons shown at up to twice their size, the test pages decoded small
+// (their sizes are those of the printed page).
 Rectangle {
     color: "#F1F3F5"
 
@@ -16,12 +18,16 @@ Rectangle {
                 "scan.png", "tonerInfo.png", "password.png", "plus.png", "minus.png", "arrowright.png",
                 "arrowleft.png", "selected.png", "unselected.png", "who_selected.png", "delete.png", "rotate.png",
                 "brightness_selected.png", "brightness_unselected.png", "contrast_selected.png",
-                "contrast_unselected.png", "wifi.png"]
+                "contrast_unselected.png", "wifi.png", "test-page.jpg", "test-page-m3-rtw.jpg", "test-page-GVT.jpg",
+                "test-page-m3.jpg", "test-page-m7.jpg"]
 
             Rectangle {
-                readonly property real zoom: Math.min(2, 108 / Math.max(picture.implicitWidth, picture.implicitHeight))
-                width: 112
-                height: 122
+                readonly property bool page: modelData.indexOf(".jpg") > 0
+                readonly property string size: page ? "JPEG" : picture.implicitWidth + "x" + picture.implicitHeight
+                readonly property real zoom: Math.min(2, 72 / Math.max(1, picture.implicitWidth),
+                                                      82 / Math.max(1, picture.implicitHeight))
+                width: 74
+                height: 112
                 color: modelData === "who_selected.png" ? "#c8ccd2" : "white"
                 radius: 6
 
@@ -31,16 +37,25 @@ Rectangle {
                     y: 2
                     width: implicitWidth * parent.zoom
                     height: implicitHeight * parent.zoom
+                    // A test page is thousands of pixels high: decoded at the size it is shown.
+                    sourceSize.height: parent.page ? 82 : undefined
                     source: "qrc:/images/" + modelData
                     smooth: parent.zoom < 1
                 }
-                Text {
+                Column {
                     anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 2
                     width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    elide: Text.ElideMiddle
-                    font.pixelSize: 9
-                    text: modelData + " " + picture.implicitWidth + "x" + picture.implicitHeight
+                    Repeater {
+                        model: [modelData, parent.parent.size]
+                        Text {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            elide: Text.ElideMiddle
+                            font.pixelSize: 9
+                            text: modelData
+                        }
+                    }
                 }
             }
         }

@@ -49,6 +49,11 @@ QtObject {
         vxInterface.deliverResult(cmd, 0, JSON.stringify(record));
     }
 
+    // The settings window's content (pages, actions) once a scene opened it.
+    function settings() {
+        return child(dialog.contentItem.children, "settings");
+    }
+
     // Opens the settings window on the scene's page and returns the window to photograph.
     function show(scene) {
         var uidata = child(view.data, "uidata");
@@ -60,7 +65,7 @@ QtObject {
         uidata.scanpath = "/home/user/Pictures/Scans";
         vxInterface.setScanDataHandle(uidata);
         dialog = view.openDialog("SettingsDialog.qml", host, {}, null);
-        var settings = child(dialog.contentItem.children, "settings");
+        var settings = scenes.settings();
         switch (scene) {
         case "settings-common":
             settings.button2.clicked();
@@ -136,22 +141,5 @@ QtObject {
             return extra;
         }
         return dialog;
-    }
-
-    function reset() {
-        if (extra) {
-            extra.hide();
-            // The dialogs are windows of their own; the information window
-            // goes with the settings window.
-            if (extra.objectName !== "about0")
-                extra.destroy();
-            extra = null;
-        }
-        if (dialog) {
-            dialog.hide();
-            dialog.destroy();
-            dialog = null;
-        }
-        vxInterface.clearCommands();
     }
 }

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QQuickWindow>
 #include <QTimer>
 
 #include <cstdio>
@@ -10,50 +9,30 @@
 namespace {
 // Long enough for the shade's fade and the first frames of the new window.
 constexpr int kSettleMs = 700;
-
-QObject *hostWindow(QQmlApplicationEngine &engine)
-{
-    return engine.rootObjects().isEmpty() ? nullptr : engine.rootObjects().first();
-}
 } // namespace
 
-ShotRunner::ShotRunner(QmlStage &stage, QQmlApplicationEngine &engine, const QDir &out)
-    : m_stage(stage)
-    , m_engine(engine)
+ShotRunner::ShotRunner(SceneHost &host, const QDir &out)
+    : m_host(host)
     , m_out(out)
 { }
-
-QList<ShotRunner::Shot> ShotRunner::allShots() const
-{
-    QList<Shot> shots;
-    const QStringList scenes = hostWindow(m_engine)->property("scenes").toStringList();
-    for (bool rtl : { false, true }) {
-        for (const QString &scene : scenes)
-            shots.append({ scene, rtl });
-    }
-    return shots;
-}
 
 void ShotRunner::start(const QList<Shot> &shots)
 {
     m_shots = shots;
-    QTimer::singleShot(kSettleMs, this, &ShotRunner::next);
+    QTimer::singleShot(0, this, &ShotRunner::next);
 }
 
 void ShotRunner::next()
 {
-    QObject *host = hostWindow(m_engine);
-    QMetaObject::invokeMethod(host, "reset");
+    m_host.close();
     if (m_shots.isEmpty()) {
         QCoreApplication::exit(m_failed ? 1 : 0);
         return;
     }
     const Shot &shot = m_shots.first();
-    m_stage.bridge().setRightToLeft(shot.rightToLeft);
-    QVariant target;
-    QMetaObject::invokeMethod(
-        host, "show", Q_RETURN_ARG(QVariant, target), Q_ARG(QVariant, shot.scene));
-    m_target = target.value<QObject *>();
+    m_target = m_host.open(shot.scene, shot.rightToLeft);
+    if (!m_target)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(shot.scene), qPrintable(m_host.errorString()));
     QTimer::singleShot(kSettleMs, this, &ShotRunner::capture);
 }
 
@@ -61,8 +40,7 @@ void ShotRunner::capture()
 {
     const Shot shot = m_shots.takeFirst();
     const QString name = shot.scene + (shot.rightToLeft ? "-rtl.png" : "-ltr.png");
-    auto *window = qobject_cast<QQuickWindow *>(m_target);
-    const QImage image = window ? window->grabWindow() : QImage();
+    const QImage image = m_target ? m_target->grabWindow() : QImage();
     if (image.isNull() || !image.save(m_out.filePath(name))) {
         std::fprintf(stderr, "%s: no picture (a real window is needed: run under xvfb-run)\n",
             qPrintable(name));

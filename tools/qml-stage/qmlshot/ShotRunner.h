@@ -1,15 +1,17 @@
 #pragma once
 
-#include "QmlStage.h"
+#include "SceneHost.h"
 
 #include <QDir>
 #include <QList>
 #include <QObject>
-#include <QQmlApplicationEngine>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QString>
 
-// Opens one named scene after the other in the host window, waits for it
-// to settle and writes what its window shows to DIR/<scene>-<ltr|rtl>.png.
+// Opens one named scene after the other, each in a host of its own, waits
+// for it to settle and writes what its window shows to
+// DIR/<scene>-<ltr|rtl>.png.
 class ShotRunner : public QObject
 {
     Q_OBJECT
@@ -21,10 +23,8 @@ public:
         bool rightToLeft;
     };
 
-    ShotRunner(QmlStage &stage, QQmlApplicationEngine &engine, const QDir &out);
+    ShotRunner(SceneHost &host, const QDir &out);
 
-    // Every scene the host knows, in both directions.
-    QList<Shot> allShots() const;
     // Takes the shots, then quits the application with 0, or 1 when a scene
     // failed.
     void start(const QList<Shot> &shots);
@@ -33,10 +33,9 @@ private:
     void next();
     void capture();
 
-    QmlStage &m_stage;
-    QQmlApplicationEngine &m_engine;
+    SceneHost &m_host;
     QDir m_out;
     QList<Shot> m_shots;
-    QObject *m_target = nullptr;
+    QPointer<QQuickWindow> m_target;
     bool m_failed = false;
 };

@@ -1,0 +1,166 @@
+// Every text of the screens fits, in each of the panel's languages: every
+// scene of the screenshot tool (each screen, settings page, dialog and popup
+// in its states, with a sample printer) opened with the language's own
+// texts, in the contexts the panel looks them up in, with its font-size
+// rules and reading direction, then looked at as a person would
+// (FitInspector). One test per language; ctest runs them in groups side by
+// side (panel.fit.*).
+#include "FitInspector.h"
+#include "QmlStage.h"
+#include "SceneHost.h"
+#include "SceneLanguage.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Scenes that show no screen of the panel: the controls with sample words,
+// the pictures and the printed test pages.
+const QStringList kNotScreens = { "controls", "pictures", "testpage" };
+
+// Faults that are no faults, with the reason: a scene ("" for every scene)
+// and a pattern the fault's line matches.
+struct ByDesign
+{
+    const char *scene;
+    const char *fault;
+    const char *reason;
+};
+const ByDesign kByDesign[] = {
+    { "", R"(^Text "[^"]*" in VXComboBox#printerCombo is cut off)",
+        "a printer's name is the user's own, of any length: the combo cuts it at the end and its "
+        "list shows it whole" },
+    { "login", R"(^\S+ "ResStr_\w+"( in \S+)? (shows its key|is cut off))",
+        "nothing in the panel opens the login dialog, so its texts were never translated: "
+        "it reads its keys in every language" },
+};
+
+bool excused(const QString &scene, const QString &fault)
+{
+    for (const ByDesign &rule : kByDesign) {
+        if ((!*rule.scene || scene == QLatin1String(rule.scene))
+            && QRegularExpression(QString::fromUtf8(rule.fault)).match(fault).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+void addLayout(QCryptographicHash &hash, QQuickItem *item)
+{
+    const qreal values[] = { item->x(), item->y(), item->width(), item->height(), item->opacity(),
+        item->isVisible() ? 1.0 : 0.0 };
+    hash.addData(reinterpret_cast<const char *>(values), sizeof values);
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        addLayout(hash, child);
+}
+
+QByteArray layoutOfEveryWindow()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow *window : windows) {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        if (quick && quick->isVisible())
+            addLayout(hash, quick->contentItem());
+    }
+    return hash.result();
+}
+
+// Until the layouts, fades and popups' entries stop moving.
+void settle()
+{
+    QByteArray last;
+    for (int round = 0; round < 180; ++round) {
+        QTest::qWait(17);
+        const QByteArray now = layoutOfEveryWindow();
+        if (round >= 1 && now == last)
+            return;
+        last = now;
+    }
+}
+
+// The languages of the translation files, as the build names them.
+std::vector<std::string> languages()
+{
+    std::vector<std::string> codes;
+    const QStringList names = QStringLiteral(QNZEL_LANGUAGES).split(' ', Qt::SkipEmptyParts);
+    for (const QString &name : names)
+        codes.push_back(name.toStdString());
+    return codes;
+}
+
+class ScreensFit : public testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(ScreensFit, EveryTextIsShownWhole)
+{
+    const char *code = GetParam().c_str();
+    SceneLanguage language;
+    ASSERT_TRUE(language.apply(QString::fromLatin1(code))) << "no translation file for " << code;
+    QmlStage stage;
+    QQmlEngine engine;
+    stage.attach(engine);
+    SceneHost host(stage, engine);
+    const QStringList scenes = host.scenes();
+    ASSERT_FALSE(scenes.isEmpty()) << qPrintable(host.errorString());
+
+    for (const QString &scene : scenes) {
+        if (kNotScreens.contains(scene))
+            continue;
+        QQuickWindow *window = host.open(scene, language.rightToLeft());
+        if (!window) {
+            ADD_FAILURE() << qPrintable(scene) << ": " << qPrintable(host.errorString());
+            continue;
+        }
+        settle();
+        const QStringList faults = FitInspector(*window).faults();
+        for (const QString &fault : faults) {
+            if (!excused(scene, fault))
+                ADD_FAILURE() << code << ' ' << qPrintable(scene) << ": " << qPrintable(fault);
+        }
+        host.close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreensFit, testing::ValuesIn(languages()),
+    [](const testing::TestParamInfo<std::string> &language) { return language.param; });
+
+TEST(ScreensFitLanguages, EveryTranslationFileIsLookedAt)
+{
+    QStringList looked;
+    for (const std::string &code : languages())
+        looked << QString::fromStdString(code);
+    looked.sort();
+    EXPECT_EQ(SceneLanguage::available(), looked);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Laid out and never shown to anyone: no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    // A widget application, as the panel is.
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("NORVEL-print"));
+    QmlStage::registerTypes();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
