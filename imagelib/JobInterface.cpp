@@ -26,13 +26,14 @@ int TimingSlot(int job)
     return job % QNZEL_TIMING_SLOTS;
 }
 
-// Milliseconds for the per-stage counters. A stage call takes microseconds,
-// so its millisecond difference is mostly 0 with either clock; the coarse
-// clock costs a fifth of the wall clock and is read once per stage and line.
+// Milliseconds for the per-stage counters. A stage call takes microseconds:
+// read from a fine clock, the whole milliseconds it crosses add up over a
+// page to the stage's time, where a coarse clock (4 ms ticks here) reads 0
+// for every stage. Monotonic, so a clock step never counts.
 uint32_t StageClock()
 {
     struct timespec now;
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<uint32_t>(
         static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }

@@ -49,7 +49,7 @@ int ScanPageWriter::begin(const QString &path, const PageGeometry &g, const QStr
     const int channels = g.outputBitsPerPixel == 24 ? 3 : 1;
     m_picture.assign(size_t(g.outputWidth) * size_t(channels), white);
     if (!previewPath.isEmpty())
-        m_preview.begin(g.outputWidth, g.outputLines, channels);
+        m_preview.begin(g.outputWidth, g.outputLines, channels, isJpeg(g) ? path : QString());
     m_file = createScanFile(path);
     if (!m_file)
         return fileFailure;

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -16,13 +17,21 @@ QSize ScanPreview::sizeFor(const QSize &page)
     return size;
 }
 
-void ScanPreview::begin(int width, int height, int channels)
+void ScanPreview::begin(int width, int height, int channels, const QString &jpegPage)
 {
     m_width = width;
     m_height = height;
     m_channels = channels;
     m_size = sizeFor(QSize(width, height));
     m_row = m_previewRow = m_rowsInSum = 0;
+    m_divisors.clear();
+    m_jpegPage = m_size == QSize(width, height) ? jpegPage : QString();
+    if (copiesPage()) {
+        m_sums.clear();
+        m_columnStart.clear();
+        m_picture.clear();
+        return;
+    }
     m_sums.assign(size_t(width) * size_t(channels), 0);
     // Preview column x covers the page columns from m_columnStart[x] up to
     // the next one's start.
@@ -30,17 +39,12 @@ void ScanPreview::begin(int width, int height, int channels)
     m_columnStart.assign(size_t(previewWidth) + 1, width);
     for (int x = width - 1; x >= 0; --x)
         m_columnStart[size_t(int64_t(x) * previewWidth / width)] = x;
-    m_columnScale.resize(size_t(previewWidth));
-    for (int x = 0; x < previewWidth; ++x) {
-        const int columns = m_columnStart[size_t(x) + 1] - m_columnStart[size_t(x)];
-        m_columnScale[size_t(x)] = columns > 0 ? 1.0f / float(columns) : 0.0f;
-    }
     m_picture.assign(size_t(previewWidth) * size_t(m_size.height()) * size_t(channels), 255);
 }
 
 void ScanPreview::addRow(const uint8_t *row)
 {
-    if (m_row >= m_height)
+    if (m_row >= m_height || copiesPage())
         return;
     const int target = int(int64_t(m_row) * m_size.height() / m_height);
     // 257 rows of 255 would not fit the 16-bit sums (only a picture a few
@@ -60,26 +64,142 @@ void ScanPreview::addRow(const uint8_t *row)
         finishRow();
 }
 
+namespace {
+
+// An average is the sum over n samples rounded to the nearest whole number,
+// halves up: (2 × sum + n) / 2n. Up to this n the division is exactly a
+// multiplication by ceil(2^40 / 2n) and a shift: its error stays under
+// (2 × sum + n) / 2^40 <= 511 n / 2^40, below the 1 / 2n that would change
+// the quotient.
+constexpr uint32_t maxMultiplied = 32767;
+constexpr int divisorShift = 40;
+
+uint64_t multiplierFor(uint32_t n)
+{
+    if (n == 0 || n > maxMultiplied)
+        return 0;
+    const uint64_t divisor = 2 * uint64_t(n);
+    return ((uint64_t(1) << divisorShift) + divisor - 1) / divisor;
+}
+
+} // namespace
+
+const std::vector<uint64_t> &ScanPreview::divisorsFor(int rows)
+{
+    if (m_divisors.size() <= size_t(rows))
+        m_divisors.resize(size_t(rows) + 1);
+    std::vector<uint64_t> &divisors = m_divisors[size_t(rows)];
+    if (divisors.empty()) {
+        const int previewWidth = m_size.width();
+        divisors.resize(size_t(previewWidth));
+        for (int x = 0; x < previewWidth; ++x) {
+            const uint32_t columns
+                = uint32_t(m_columnStart[size_t(x) + 1] - m_columnStart[size_t(x)]);
+            divisors[size_t(x)] = multiplierFor(columns * uint32_t(rows));
+        }
+    }
+    return divisors;
+}
+
+namespace {
+
+uint8_t average(uint32_t total, uint32_t n, uint64_t multiplier)
+{
+    const uint64_t twice = 2 * uint64_t(total) + n;
+    return uint8_t(multiplier ? (twice * multiplier) >> divisorShift : twice / (2 * uint64_t(n)));
+}
+
+// One preview row from the summed page rows. The channel count is a
+// constant where it can be (1 and 3), so the sums of a pixel's channels
+// stay in registers; `channels` serves any other count.
+template <int Channels>
+void averageRow(const uint16_t *sums, const int *columnStart, const uint64_t *multipliers,
+    uint32_t rows, int previewWidth, int channels, uint8_t *out)
+{
+    constexpr int maxChannels = Channels > 0 ? Channels : 4;
+    if (Channels > 0)
+        channels = Channels;
+    int from = columnStart[0];
+    for (int x = 0; x < previewWidth; ++x, out += channels) {
+        const int to = columnStart[x + 1];
+        const uint32_t n = uint32_t(to - from) * rows;
+        for (int first = 0; first < channels; first += maxChannels) {
+            const int count = std::min(maxChannels, channels - first);
+            uint32_t total[maxChannels] = {};
+            for (int column = from; column < to; ++column) {
+                const uint16_t *pixel = sums + size_t(column) * size_t(channels) + first;
+                for (int c = 0; c < count; ++c)
+                    total[c] += pixel[c];
+            }
+            for (int c = 0; c < count; ++c)
+                out[first + c] = n ? average(total[c], n, multipliers[x]) : 255;
+        }
+        from = to;
+    }
+}
+
+// The same where every preview column covers `Columns` page columns, as on
+// every page whose width halves evenly: one divisor for the whole row, and
+// loops of constant length that the compiler unrolls.
+template <int Channels, int Columns>
+void averageEvenRow(
+    const uint16_t *sums, uint32_t rows, int previewWidth, uint64_t multiplier, uint8_t *out)
+{
+    const uint32_t n = Columns * rows;
+    for (int x = 0; x < previewWidth; ++x) {
+        const uint16_t *pixel = sums + size_t(x) * Columns * Channels;
+        for (int c = 0; c < Channels; ++c) {
+            uint32_t total = 0;
+            for (int column = 0; column < Columns; ++column)
+                total += pixel[column * Channels + c];
+            out[size_t(x) * Channels + c]
+                = uint8_t(((2 * uint64_t(total) + n) * multiplier) >> divisorShift);
+        }
+    }
+}
+
+using EvenRow = void (*)(const uint16_t *, uint32_t, int, uint64_t, uint8_t *);
+
+template <int Channels> EvenRow evenRowFor(int columns)
+{
+    switch (columns) {
+    case 2:
+        return averageEvenRow<Channels, 2>;
+    case 4:
+        return averageEvenRow<Channels, 4>;
+    case 8:
+        return averageEvenRow<Channels, 8>;
+    case 16:
+        return averageEvenRow<Channels, 16>;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
 void ScanPreview::finishRow()
 {
     if (m_rowsInSum == 0 || m_previewRow >= m_size.height())
         return;
     const int previewWidth = m_size.width();
-    const int channels = m_channels;
-    const float rowScale = 1.0f / float(m_rowsInSum);
-    const uint16_t *sums = m_sums.data();
+    const uint64_t *multipliers = divisorsFor(m_rowsInSum).data();
     uint8_t *out
-        = m_picture.data() + size_t(m_previewRow) * size_t(previewWidth) * size_t(channels);
-    for (int x = 0; x < previewWidth; ++x) {
-        const int from = m_columnStart[size_t(x)];
-        const int to = m_columnStart[size_t(x) + 1];
-        const float scale = m_columnScale[size_t(x)] * rowScale;
-        for (int c = 0; c < channels; ++c) {
-            uint32_t total = 0;
-            for (int column = from; column < to; ++column)
-                total += sums[column * channels + c];
-            out[x * channels + c] = to > from ? uint8_t(std::lround(float(total) * scale)) : 255;
-        }
+        = m_picture.data() + size_t(m_previewRow) * size_t(previewWidth) * size_t(m_channels);
+    const int columns = m_width / previewWidth;
+    const bool even = columns * previewWidth == m_width;
+    const EvenRow evenRow = !even ? nullptr
+        : m_channels == 1         ? evenRowFor<1>(columns)
+        : m_channels == 3         ? evenRowFor<3>(columns)
+                                  : nullptr;
+    if (evenRow && multipliers[0] != 0) {
+        evenRow(m_sums.data(), uint32_t(m_rowsInSum), previewWidth, multipliers[0], out);
+    } else {
+        const auto run = m_channels == 1 ? averageRow<1>
+            : m_channels == 3            ? averageRow<3>
+                                         : averageRow<0>;
+        run(m_sums.data(), m_columnStart.data(), multipliers, uint32_t(m_rowsInSum), previewWidth,
+            m_channels, out);
     }
     std::fill(m_sums.begin(), m_sums.end(), 0);
     m_rowsInSum = 0;
@@ -89,6 +209,8 @@ int ScanPreview::save(const QString &path)
 {
     if (m_size.isEmpty())
         return -1;
+    if (copiesPage())
+        return copyPage(path);
     // Beside its page in the private scan folder, as private as the page.
     std::FILE *file = createScanFile(path);
     if (!file)
@@ -100,6 +222,35 @@ int ScanPreview::save(const QString &path)
         rc = encoder.writeRow(m_picture.data() + size_t(y) * stride);
     if (rc == 0)
         rc = encoder.finish();
+    if (std::fclose(file) != 0)
+        rc = -1;
+    if (rc != 0)
+        QFile::remove(path);
+    return rc;
+}
+
+int ScanPreview::copyPage(const QString &path) const
+{
+    std::FILE *page = openScanFile(m_jpegPage);
+    if (!page)
+        return -1;
+    std::FILE *file = createScanFile(path);
+    if (!file) {
+        std::fclose(page);
+        return -1;
+    }
+    int rc = 0;
+    std::vector<char> buffer(65536);
+    for (;;) {
+        const size_t got = std::fread(buffer.data(), 1, buffer.size(), page);
+        if (got > 0 && std::fwrite(buffer.data(), 1, got, file) != got)
+            rc = -1;
+        if (got < buffer.size() || rc != 0)
+            break;
+    }
+    if (std::ferror(page))
+        rc = -1;
+    std::fclose(page);
     if (std::fclose(file) != 0)
         rc = -1;
     if (rc != 0)

@@ -10,6 +10,8 @@
 // side rounded) until it holds at most 1048576 pixels, every preview pixel
 // the average of the page pixels it covers. It is made from the page's rows
 // as they are written, so the page never has to be read back or held whole.
+// A page that needs no halving and is itself a JPEG is its own preview: a
+// copy of its bytes, so the picture is neither averaged nor encoded twice.
 class ScanPreview
 {
 public:
@@ -17,15 +19,22 @@ public:
 
     static QSize sizeFor(const QSize &page);
 
-    // A page of `width` × `height` pixels of 1 (grey) or 3 (RGB) bytes.
-    void begin(int width, int height, int channels);
+    // A page of `width` × `height` pixels of 1 (grey) or 3 (RGB) bytes;
+    // `jpegPage` names the page file when it is a JPEG of these pixels.
+    void begin(int width, int height, int channels, const QString &jpegPage = QString());
     // The page's next row, width × channels bytes.
     void addRow(const uint8_t *row);
-    // Writes the preview as a JPEG (quality 75); 0, or -1.
+    // Writes the preview as a JPEG (quality 75), or copies the page file
+    // once it is complete; 0, or -1.
     int save(const QString &path);
+
+    bool copiesPage() const { return !m_jpegPage.isEmpty(); }
 
 private:
     void finishRow();
+    // Divisors of the sums (page columns × rows) as multipliers, for `rows`.
+    const std::vector<uint64_t> &divisorsFor(int rows);
+    int copyPage(const QString &path) const;
 
     int m_width = 0, m_height = 0, m_channels = 0;
     QSize m_size;
@@ -36,6 +45,9 @@ private:
     // 1200 dots per inch, so 16 bits hold them.
     std::vector<uint16_t> m_sums;
     std::vector<int> m_columnStart; // the first page column of each preview column
-    std::vector<float> m_columnScale; // 1 / the page columns of each preview column
+    // Per count of rows summed, one multiplier per preview column; a page
+    // has one or two counts.
+    std::vector<std::vector<uint64_t>> m_divisors;
     std::vector<uint8_t> m_picture;
+    QString m_jpegPage; // set when the preview is a copy of the page file
 };

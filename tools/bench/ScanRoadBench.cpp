@@ -16,8 +16,13 @@
 //     the same run, and the ratios the road is held to: post-processing
 //     (library + encoding + preview) within 1.5 × that encode, the library
 //     under 10 % of post-processing.
-// Step times are the best of five runs (three for pages over 10 megapixels,
-// one over 40), since the figures are taken on shared machines.
+// The post-processing steps and libjpeg-turbo are timed in this thread's
+// processor time (threadMs); the I/O, the simulator and the band loop as
+// the road runs it on the wall clock.
+// The steps run in rounds, each round measuring every step once, one after
+// another (five rounds, three for pages over 10 megapixels); the table
+// prints each step's median and the median of the rounds' ratios, so a
+// burst of load on a shared machine moves neither.
 
 #include "DeviceManager.h"
 #include "UIStruct.h"
@@ -49,6 +54,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -57,6 +64,21 @@ double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+// The processor time of this thread in ms. The post-processing steps and
+// libjpeg-turbo run on this thread and wait for nothing, so their cost is
+// the time the thread runs; unlike the wall clock, it does not grow while
+// the other programs of a shared machine hold the processor. A read is a
+// system call (microseconds on a virtual machine), so the loops below read
+// it once per chunk of rows.
+double threadMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+constexpr int chunkRows = 64;
 
 // The process's peak resident memory in MB since the last reset.
 double peakMegabytes()
@@ -102,14 +124,40 @@ struct Steps
            bandLoop = 0;
 };
 
-Steps best(const Steps &a, const Steps &b)
+double median(std::vector<double> values)
 {
-    if (a.io == 0)
-        return b;
-    return { std::min(a.io, b.io), std::min(a.simulator, b.simulator), std::min(a.decode, b.decode),
-        std::min(a.library, b.library), std::min(a.encode, b.encode),
-        std::min(a.preview, b.preview), std::min(a.turbo, b.turbo),
-        std::min(a.bandLoop, b.bandLoop) };
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Each step's median over the rounds.
+Steps medians(const std::vector<Steps> &rounds)
+{
+    auto of = [&rounds](double Steps::*step) {
+        std::vector<double> values;
+        for (const Steps &round : rounds)
+            values.push_back(round.*step);
+        return median(values);
+    };
+    return { of(&Steps::io), of(&Steps::simulator), of(&Steps::decode), of(&Steps::library),
+        of(&Steps::encode), of(&Steps::preview), of(&Steps::turbo), of(&Steps::bandLoop) };
+}
+
+// The median over the rounds of a ratio each round measures.
+double medianRatio(const std::vector<Steps> &rounds, double (*ratio)(const Steps &))
+{
+    std::vector<double> values;
+    for (const Steps &round : rounds)
+        values.push_back(ratio(round));
+    return median(values);
+}
+
+double postProcessing(const Steps &s)
+{
+    return s.library + s.encode + s.preview;
 }
 
 // libjpeg-turbo alone: the page file's rows encoded at quality 75 into a
@@ -123,13 +171,13 @@ double turboEncode(const QString &pageFile)
         return 0;
     const int width = decoder.width(), height = decoder.height();
     const int components = decoder.components();
-    std::vector<uint8_t> row(size_t(width) * size_t(components));
+    const size_t rowBytes = size_t(width) * size_t(components);
+    std::vector<uint8_t> rows(rowBytes * chunkRows);
 
     jpeg_compress_struct cinfo {};
     jpeg_error_mgr errors {};
     cinfo.err = jpeg_std_error(&errors);
-    double ms = 0;
-    auto start = Clock::now();
+    double start = threadMs();
     std::FILE *out = std::fopen(QFile::encodeName(pageFile + ".turbo.jpg").constData(), "wb");
     jpeg_create_compress(&cinfo);
     jpeg_stdio_dest(&cinfo, out);
@@ -140,19 +188,22 @@ double turboEncode(const QString &pageFile)
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 75, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    ms += msSince(start);
-    for (int y = 0; y < height; ++y) {
-        decoder.readRows(row.data(), 1, int(row.size()));
-        JSAMPROW rows[1] = { row.data() };
-        start = Clock::now();
-        jpeg_write_scanlines(&cinfo, rows, 1);
-        ms += msSince(start);
+    double ms = threadMs() - start;
+    for (int y = 0; y < height; y += chunkRows) {
+        const int count = std::min(chunkRows, height - y);
+        decoder.readRows(rows.data(), count, int(rowBytes));
+        start = threadMs();
+        for (int i = 0; i < count; ++i) {
+            JSAMPROW row[1] = { rows.data() + size_t(i) * rowBytes };
+            jpeg_write_scanlines(&cinfo, row, 1);
+        }
+        ms += threadMs() - start;
     }
-    start = Clock::now();
+    start = threadMs();
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     std::fclose(out);
-    ms += msSince(start);
+    ms += threadMs() - start;
     decoder.close();
     std::fclose(file);
     return ms;
@@ -166,26 +217,32 @@ double timedPreview(const QString &pageFile)
     JpegPageDecoder decoder;
     if (!file || decoder.open(file) != 0 || decoder.start() != 0)
         return 0;
-    std::vector<uint8_t> row(size_t(decoder.width()) * size_t(decoder.components()));
+    const size_t rowBytes = size_t(decoder.width()) * size_t(decoder.components());
+    std::vector<uint8_t> rows(rowBytes * chunkRows);
     ScanPreview preview;
-    auto start = Clock::now();
-    preview.begin(decoder.width(), decoder.height(), decoder.components());
-    double ms = msSince(start);
-    for (int y = 0; y < decoder.height(); ++y) {
-        decoder.readRows(row.data(), 1, int(row.size()));
-        start = Clock::now();
-        preview.addRow(row.data());
-        ms += msSince(start);
+    double start = threadMs();
+    preview.begin(decoder.width(), decoder.height(), decoder.components(), pageFile);
+    double ms = threadMs() - start;
+    for (int y = 0; y < decoder.height(); y += chunkRows) {
+        const int count = std::min(chunkRows, decoder.height() - y);
+        decoder.readRows(rows.data(), count, int(rowBytes));
+        start = threadMs();
+        for (int i = 0; i < count; ++i)
+            preview.addRow(rows.data() + size_t(i) * rowBytes);
+        ms += threadMs() - start;
     }
-    start = Clock::now();
+    start = threadMs();
     preview.save(pageFile + QStringLiteral(".preview.jpg"));
-    ms += msSince(start);
+    ms += threadMs() - start;
     decoder.close();
     std::fclose(file);
     return ms;
 }
 
-// The band loop with a clock around each of its three kinds of work.
+// The band loop, timed a chunk of bands at a time: the decoding of the
+// chunk's bands, then the library and the page file's encoding band by band,
+// whose processor time is split between the two as the wall clock around
+// each divides it.
 void timedBandLoop(ScanParameters &block, Steps &steps)
 {
     const PageGeometry &g = block.geometry;
@@ -197,24 +254,37 @@ void timedBandLoop(ScanParameters &block, Steps &steps)
         return;
     const int stride = cms.lineBytes();
     std::vector<uint8_t> output(size_t(stride) * 8);
-    std::vector<uint8_t> band(size_t(3) * size_t(g.scanLineBytes()));
-    for (int done = 0; done < g.lines; done += 3) {
-        const int lines = std::min(3, g.lines - done);
-        auto start = Clock::now();
-        reader.readBand(band.data(), lines);
-        steps.decode += msSince(start);
-        start = Clock::now();
-        const int delivered = cms.process(output.data(), int(output.size()), band.data(), lines);
-        steps.library += msSince(start);
-        start = Clock::now();
-        for (int i = 0; i < delivered; ++i)
-            writer.writeLine(output.data() + size_t(i) * size_t(stride), cms.linePixels());
-        steps.encode += msSince(start);
+    const size_t bandBytes = size_t(3) * size_t(g.scanLineBytes());
+    const int chunkBands = chunkRows;
+    std::vector<uint8_t> bands(bandBytes * size_t(chunkBands));
+    for (int first = 0; first < g.lines; first += 3 * chunkBands) {
+        const int last = std::min(g.lines, first + 3 * chunkBands);
+        double start = threadMs();
+        for (int done = first, b = 0; done < last; done += 3, ++b)
+            reader.readBand(bands.data() + size_t(b) * bandBytes, std::min(3, g.lines - done));
+        steps.decode += threadMs() - start;
+        double libraryWall = 0, encodeWall = 0;
+        start = threadMs();
+        for (int done = first, b = 0; done < last; done += 3, ++b) {
+            auto wall = Clock::now();
+            const int delivered = cms.process(output.data(), int(output.size()),
+                bands.data() + size_t(b) * bandBytes, std::min(3, g.lines - done));
+            libraryWall += msSince(wall);
+            wall = Clock::now();
+            for (int i = 0; i < delivered; ++i)
+                writer.writeLine(output.data() + size_t(i) * size_t(stride), cms.linePixels());
+            encodeWall += msSince(wall);
+        }
+        const double ms = threadMs() - start;
+        const double libraryShare
+            = libraryWall + encodeWall > 0 ? libraryWall / (libraryWall + encodeWall) : 0;
+        steps.library += ms * libraryShare;
+        steps.encode += ms * (1 - libraryShare);
     }
     cms.end();
-    const auto start = Clock::now();
+    const double start = threadMs();
     writer.finish();
-    steps.encode += msSince(start);
+    steps.encode += threadMs() - start;
 }
 
 Steps measureSteps(DeviceIOManager &devices, const UIStruct_scanSettings &settings,
@@ -318,27 +388,36 @@ int main(int argc, char **argv)
 
             const PageGeometry g = PageGeometry::compute(index, ScanColour(colour), 0, false);
             const int64_t pixels = int64_t(g.outputWidth) * g.outputLines;
-            const int reps = pixels > 40000000 ? 1 : pixels > 10000000 ? 3 : 5;
-            Steps steps;
-            for (int rep = 0; rep < reps; ++rep)
-                steps = best(steps, measureSteps(devices, settings, folder.path(), printer));
+            const int rounds = pixels > 10000000 ? 3 : 5;
+            std::vector<Steps> measured;
+            for (int round = 0; round < rounds; ++round)
+                measured.push_back(measureSteps(devices, settings, folder.path(), printer));
             for (const QString &name : QDir(folder.path()).entryList(QDir::Files))
                 QFile::remove(folder.path() + QLatin1Char('/') + name);
 
-            const double post = steps.library + steps.encode + steps.preview;
+            const Steps steps = medians(measured);
+            const double ratio
+                = medianRatio(measured, [](const Steps &s) { return postProcessing(s) / s.turbo; });
+            const double libraryShare = medianRatio(
+                measured, [](const Steps &s) { return s.library / postProcessing(s); });
+            const double withDecode = medianRatio(
+                measured, [](const Steps &s) { return (postProcessing(s) + s.decode) / s.turbo; });
             char setting[32];
             std::snprintf(setting, sizeof setting, "%d %s", index, modeNames[colour]);
             std::printf("%-12s %7.2f %7.0f %7.0f | %6.0f %6.0f | %6.0f %6.0f %6.0f %6.0f | %6.0f "
                         "%5.2f %4.1f%% | %6.0f %6.2f\n",
                 setting, pages / seconds, peakOne, peakMany, steps.io, steps.simulator,
-                steps.decode, steps.library, steps.encode, steps.preview, steps.turbo,
-                post / steps.turbo, 100.0 * steps.library / post, steps.bandLoop,
-                (post + steps.decode) / steps.turbo);
+                steps.decode, steps.library, steps.encode, steps.preview, steps.turbo, ratio,
+                100.0 * libraryShare, steps.bandLoop, withDecode);
             std::fflush(stdout);
         }
     }
-    std::printf("x1.5: (lib + encode + preview) / turbo, target <= 1.5; lib%%: lib / that sum, "
-                "target < 10%%;\n+dec/t: the same with the decoding of the scanner's JPEG; "
-                "loop: the band loop as the road runs it (decode + lib + encode)\n");
+    std::printf(
+        "decode, lib, encode, prevw, turbo: processor time of the thread; the rest wall time.\n"
+        "Step times are medians over the rounds (5, or 3 over 10 megapixels); x1.5, lib%% "
+        "and +dec/t are the medians of each round's ratio.\n"
+        "x1.5: (lib + encode + preview) / turbo, target <= 1.5; lib%%: lib / that sum, "
+        "target < 10%%;\n+dec/t: the same with the decoding of the scanner's JPEG; "
+        "loop: the band loop as the road runs it (decode + lib + encode)\n");
     return 0;
 }

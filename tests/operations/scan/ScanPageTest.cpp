@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -218,6 +219,46 @@ TEST(ScanPreview, HalvedUntilAMegapixelAndAveraged)
     EXPECT_NEAR(qGray(small.pixel(500, 200)), (0 + 100 + 200 + 255) / 4.0, 2);
 }
 
+// An average rounds to the nearest value, halves up, on both ways of
+// summing columns: every preview column covering two page columns (2048
+// wide), or one or two (2047 wide). Each page is two alternating rows that
+// repeat, so the preview is flat, and a flat grey JPEG decodes exactly.
+TEST(ScanPreview, AveragesRoundHalvesUp)
+{
+    struct Case
+    {
+        int width;
+        uint8_t even[2], odd[2]; // the rows' two alternating pixels
+        int expected;
+    };
+    const Case cases[] = {
+        { 2048, { 0, 0 }, { 0, 1 }, 0 }, // 0.25
+        { 2048, { 0, 1 }, { 0, 1 }, 1 }, // 0.5
+        { 2048, { 100, 101 }, { 101, 101 }, 101 }, // 100.75
+        { 2048, { 254, 255 }, { 255, 255 }, 255 }, // 254.75
+        { 2047, { 10, 10 }, { 11, 11 }, 11 }, // 10.5
+        { 2047, { 254, 254 }, { 255, 255 }, 255 }, // 254.5
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        ScanPreview preview;
+        preview.begin(c.width, 1024, 1);
+        std::vector<uint8_t> even(size_t(c.width)), odd(size_t(c.width));
+        for (int x = 0; x < c.width; ++x) {
+            even[size_t(x)] = c.even[x % 2];
+            odd[size_t(x)] = c.odd[x % 2];
+        }
+        for (int y = 0; y < 1024; ++y)
+            preview.addRow(y % 2 ? odd.data() : even.data());
+        const QString path = dir.path() + "/prvw_page.jpg";
+        ASSERT_EQ(preview.save(path), 0);
+        const QImage small(path);
+        ASSERT_EQ(small.size(), QSize(1024, 512)) << c.width;
+        for (const QPoint at : { QPoint(0, 0), QPoint(511, 300), QPoint(1023, 511) })
+            EXPECT_EQ(qGray(small.pixel(at)), c.expected) << c.width << " " << int(c.even[1]);
+    }
+}
+
 // Post-processing of a data file the test writes itself.
 class PostProcessing : public ::testing::Test
 {
@@ -282,6 +323,40 @@ TEST_F(PostProcessing, ProgressRisesEveryStepOfBandsAndStopsBelow100)
     ASSERT_EQ(percents.size(), 59u);
     EXPECT_EQ(percents.front(), 41);
     EXPECT_EQ(percents.back(), 99);
+}
+
+// A JPEG page that needs no halving is its own preview, byte for byte; a
+// BMP page and a larger page get a JPEG of their own.
+TEST_F(PostProcessing, APageUnderAMegapixelIsItsOwnPreview)
+{
+    struct Case
+    {
+        int index;
+        ScanColour colour;
+        bool raw;
+        bool copied; // else a JPEG of its own, halved once when `halved`
+        bool halved;
+    };
+    const Case cases[] = {
+        { 0, ScanColour::Colour, false, true, false },
+        { 0, ScanColour::BlackAndWhite, false, true, false },
+        { 0, ScanColour::Grey, true, false, false },
+        { 1, ScanColour::Grey, false, false, true },
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(run(c.index, c.colour, 0, c.raw), 0) << c.index << " raw " << c.raw;
+        const QString previewFile = dir.path() + "/prvw_page.jpg";
+        const QSize page = QImage(block.pageFile).size();
+        const QSize expected
+            = c.halved ? QSize((page.width() + 1) / 2, (page.height() + 1) / 2) : page;
+        EXPECT_EQ(QImageReader(previewFile, "JPEG").size(), expected)
+            << c.index << " raw " << c.raw;
+        QFile pageFile(block.pageFile), preview(previewFile);
+        ASSERT_TRUE(pageFile.open(QIODevice::ReadOnly) && preview.open(QIODevice::ReadOnly));
+        EXPECT_EQ(preview.readAll() == pageFile.readAll(), c.copied) << c.index << " raw " << c.raw;
+        pageFile.remove();
+        preview.remove();
+    }
 }
 
 TEST_F(PostProcessing, RawGreyBecomesATopDownBmp)
