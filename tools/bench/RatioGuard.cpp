@@ -169,7 +169,7 @@ Picture readPicture(const QString &path)
     Picture picture;
     std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
     JpegPageDecoder decoder;
-    if (file && decoder.open(file) == 0) {
+    if (file && decoder.open(file) == 0 && decoder.start() == 0) {
         picture.width = decoder.width();
         picture.height = decoder.height();
         picture.components = decoder.components();
