@@ -6,7 +6,6 @@
 
 SceneHost::SceneHost(QmlStage &stage, QQmlEngine &engine)
     : m_stage(stage)
-    , m_engine(engine)
     , m_component(&engine, QUrl(QStringLiteral("qrc:/qmlshot/Host.qml")))
 { }
 

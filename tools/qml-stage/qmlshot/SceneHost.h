@@ -40,7 +40,6 @@ private:
     bool create();
 
     QmlStage &m_stage;
-    QQmlEngine &m_engine;
     QQmlComponent m_component;
     QPointer<QObject> m_host;
     QString m_error;
