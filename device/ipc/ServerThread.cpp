@@ -89,8 +89,11 @@ void ServerThread::run()
         fds.clear();
         fds.push_back({ trans.listeningSocket(), POLLIN, 0 });
         bool anyPartial = false;
+        // POLLRDHUP on every connection: a client that half-closes before
+        // sending makes its socket readable for good, and without the hang-up
+        // event the loop would wake on it again and again until its deadline.
         for (const Waiting &w : waiting) {
-            fds.push_back({ w.fd, short(w.partial ? POLLRDHUP : POLLIN), 0 });
+            fds.push_back({ w.fd, short(w.partial ? POLLRDHUP : (POLLIN | POLLRDHUP)), 0 });
             anyPartial = anyPartial || w.partial;
         }
         int timeout = waiting.empty() ? -1 : msUntil(waiting.front().due, Clock::now());

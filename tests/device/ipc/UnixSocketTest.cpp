@@ -194,6 +194,41 @@ TEST(AppServer, ClientsThatHangUpOrStaySilentCannotStopIt)
     ::close(silent);
 }
 
+// Processor time this process has used, in milliseconds.
+static double processorMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+// A client that half-closes its end without a byte leaves a socket that is
+// readable for good: the server hands it over (and it is closed) at once
+// instead of waking on it until its time is up.
+TEST(AppServer, HalfClosedSilentClientIsLetGoAtOnce)
+{
+    AppServer server(socketPath, callback_Server, nullptr, AppServer::OwnerOnly, 2000);
+    const int fd = connectUnix(socketPath);
+    ASSERT_GE(fd, 0);
+    ::shutdown(fd, SHUT_WR);
+    const double before = processorMs();
+    QElapsedTimer timer;
+    timer.start();
+    bool closed = false;
+    while (!closed && timer.elapsed() < 1500) {
+        QCoreApplication::processEvents();
+        pollfd entry { fd, POLLIN, 0 };
+        char byte;
+        closed = ::poll(&entry, 1, 10) == 1 && ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+    }
+    const double spent = processorMs() - before;
+    ::close(fd);
+    EXPECT_TRUE(closed) << "the half-closed connection was kept until its time was up";
+    // Waking on it in a loop cost a whole processor for the I/O time-out.
+    EXPECT_LT(spent, 700.0);
+    EXPECT_EQ(ask("still there").reply, "still there");
+}
+
 // Open descriptors of this process.
 static int openDescriptors()
 {
