@@ -189,6 +189,9 @@ sim::SimPrinter *ServiceHostile::printer = nullptr;
 // good client is answered.
 TEST_F(ServiceHostile, LingeringClientsBeyondTheDescriptorLimit)
 {
+    if (targetEmulator())
+        GTEST_SKIP() << "under qemu-user the emulator's own descriptors share the service's "
+                        "limit, so a limit counted from the host is no bound on the service";
     startService();
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return ask("start://up") == "start://up" && isSocket(repairSocket); }, 15000));
@@ -270,11 +273,15 @@ TEST_F(ServiceHostile, PathsPlantedByAnotherUserAreTakenBack)
 // end as if another service ran.
 TEST_F(ServiceHostile, ServiceThatCannotTakeItsPathBackFailsAndSaysSo)
 {
+    if (targetEmulator())
+        GTEST_SKIP() << "the emulator started as another user through setpriv ends at once "
+                        "without a word on a pristine machine; the host builds run this case";
     asAnotherUser(someoneElse, [] { ::close(::open(instanceLock, O_RDWR | O_CREAT, 0666)); });
     startService(nobody);
     ASSERT_TRUE(service.waitForFinished(15000));
     EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(service.exitCode(), 0);
-    EXPECT_TRUE(service.readAll().contains(instanceLock));
+    const QByteArray said = service.readAll();
+    EXPECT_TRUE(said.contains(instanceLock)) << said.constData();
     EXPECT_EQ(ask("start://x"), "<no answer>");
 }
