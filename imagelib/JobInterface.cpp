@@ -9,6 +9,10 @@
 #include <cstring>
 #include <ctime>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
+
 // libcups marks the PPD functions deprecated; the filter entry still takes
 // its product name from the queue's PPD file.
 #pragma GCC diagnostic push
@@ -21,21 +25,85 @@ namespace {
 constexpr const char *kDashes = "------------------------------------";
 constexpr const char *kEquals = "====================================";
 
+// Holds the log lines of one call of the job interface and appends them to
+// "TimeInfo.txt" at once when the call returns.
+class TimeInfoBatch
+{
+public:
+    TimeInfoBatch() { BeginTimeInfoBatch(); }
+    ~TimeInfoBatch() { EndTimeInfoBatch(); }
+    TimeInfoBatch(const TimeInfoBatch &) = delete;
+    TimeInfoBatch &operator=(const TimeInfoBatch &) = delete;
+};
+
 int TimingSlot(int job)
 {
     return job % QNZEL_TIMING_SLOTS;
 }
 
-// Milliseconds for the per-stage counters. A stage call takes microseconds:
-// read from a fine clock, the whole milliseconds it crosses add up over a
-// page to the stage's time, where a coarse clock (4 ms ticks here) reads 0
-// for every stage. Monotonic, so a clock step never counts.
-uint32_t StageClock()
+// The per-stage counters and the calls' counter. A stage call takes
+// microseconds, and every stage of every line is timed, so the reads must be
+// cheap: they come from the processor's tick counter (12 ns a read on the
+// virtual machines we build on, where the monotonic clock and the wall clock
+// cost 30 ns; at four stages a line that was a quarter of a small job's own
+// time). The counter's rate is never needed in advance: the job's end reads
+// the monotonic clock, as its set-up did, and the ticks become milliseconds
+// at the rate the two clocks ran at over the job. The counters therefore
+// fill when the job ends, when the timing report reads them.
+uint64_t MonotonicNs()
 {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint32_t>(
-        static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+uint64_t StageTicks()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __rdtsc();
+#elif defined(__aarch64__)
+    uint64_t ticks;
+    asm volatile("mrs %0, cntvct_el0" : "=r"(ticks));
+    return ticks;
+#else
+    return MonotonicNs();
+#endif
+}
+
+constexpr int kCallsCounter = 22; // the milliseconds of the NTDCMS calls
+
+// One timing slot's ticks per counter, and where its job began on both
+// clocks.
+struct StageTiming
+{
+    uint64_t ticks[QNZEL_TIMING_COUNTERS];
+    uint64_t startNs;
+    uint64_t startTicks;
+};
+
+StageTiming stageTiming[QNZEL_TIMING_SLOTS];
+
+void StartStageTiming(int job)
+{
+    StageTiming &timing = stageTiming[TimingSlot(job)];
+    timing = StageTiming {};
+    timing.startNs = MonotonicNs();
+    timing.startTicks = StageTicks();
+}
+
+// Adds the job's ticks to its counters as milliseconds.
+void AddTimedMilliseconds(int job)
+{
+    StageTiming &timing = stageTiming[TimingSlot(job)];
+    const uint64_t spanTicks = StageTicks() - timing.startTicks;
+    const uint64_t spanNs = MonotonicNs() - timing.startNs;
+    const double msPerTick
+        = spanTicks == 0 ? 0.0 : static_cast<double>(spanNs) / static_cast<double>(spanTicks) / 1e6;
+    int64_t *counters = TimeInfo[TimingSlot(job)];
+    for (int i = 0; i < QNZEL_TIMING_COUNTERS; ++i) {
+        counters[i] += static_cast<int64_t>(static_cast<double>(timing.ticks[i]) * msPerTick);
+        timing.ticks[i] = 0;
+    }
 }
 
 int32_t ClampToInt(int64_t value)
@@ -48,12 +116,12 @@ int32_t ClampToInt(int64_t value)
 }
 
 // Runs the stages of one line from the current stage index until the line
-// ends. Timed runs add each stage's milliseconds to its slot counter.
+// ends. Timed runs add each stage's ticks to its slot.
 void RunStages(SourceInfRecord *record, int job, bool timed)
 {
-    int64_t *counters = TimeInfo[TimingSlot(job)];
-    // One clock read per stage: a stage's end is the next stage's start.
-    uint32_t start = timed ? StageClock() : 0;
+    uint64_t *ticks = stageTiming[TimingSlot(job)].ticks;
+    // One counter read per stage: a stage's end is the next stage's start.
+    uint64_t start = timed ? StageTicks() : 0;
     const DebugOutputHook dump = WriteDebugOutput != WriteOutputEnpty ? WriteDebugOutput : nullptr;
     while (record->stageIndex >= 0 && record->stageIndex < record->stageCount) {
         if (dump)
@@ -66,8 +134,8 @@ void RunStages(SourceInfRecord *record, int job, bool timed)
         }
         stage(job);
         if (timed) {
-            const uint32_t end = StageClock();
-            counters[slot] += static_cast<int32_t>(end - start);
+            const uint64_t end = StageTicks();
+            ticks[slot] += end - start;
             start = end;
         }
     }
@@ -208,6 +276,7 @@ int AppendStage(int job, StageFunction stage, const char *name)
 
 int InitDeviceCMS(DEVICESET *set, char *entry)
 {
+    const TimeInfoBatch batch;
     if (!entry) {
         WriteStrLogFile("LINUX", "NULL");
         return QNZEL_ERR_NO_ENTRY;
@@ -228,6 +297,7 @@ int InitDeviceCMS(DEVICESET *set, char *entry)
 
 int InitNTDCMS(DEVICESET *set)
 {
+    const TimeInfoBatch batch;
     if (!set)
         return QNZEL_ERR_NO_ENTRY;
     char now[64];
@@ -264,6 +334,7 @@ int InitNTDCMS(DEVICESET *set)
 
 int InitIMGCMS(struct IMAGESET *set)
 {
+    const TimeInfoBatch batch;
     if (!set)
         return QNZEL_ERR_NO_ENTRY;
     pthread_mutex_lock(&cs_mutex);
@@ -318,6 +389,7 @@ int StartNTDCMS(DEVICESET *set)
 
 int CreateNTDCMS(int job)
 {
+    const TimeInfoBatch batch;
     SourceInfRecord *record = JobRecord(job);
     if (!record || record->tableClosed)
         return QNZEL_ERR_GENERAL;
@@ -337,6 +409,7 @@ int CreateNTDCMS(int job)
     int64_t *counters = TimeInfo[TimingSlot(job)];
     for (int i = 0; i < QNZEL_TIMING_COUNTERS; ++i)
         counters[i] = 0;
+    StartStageTiming(job);
     counters[24] = time1;
     counters[21] = static_cast<int32_t>(GetTime() - time1);
     return job;
@@ -347,7 +420,7 @@ int NTDCMS(int job, unsigned char *lines, unsigned char *tags, int count, int fi
     SourceInfRecord *record = JobRecord(job);
     if (!record || !record->tableClosed || count < 0 || (!lines && count > 0))
         return QNZEL_ERR_GENERAL;
-    const uint32_t start = GetTime();
+    const uint64_t callStart = StageTicks();
     WriteDebugInput(job, lines, tags, count);
 
     int gap = 0;
@@ -370,7 +443,7 @@ int NTDCMS(int job, unsigned char *lines, unsigned char *tags, int count, int fi
         RunStages(record, job, true);
     }
     record->lineCounter = ClampToInt(int64_t(first) + count);
-    TimeInfo[TimingSlot(job)][22] += static_cast<int32_t>(GetTime() - start);
+    stageTiming[TimingSlot(job)].ticks[kCallsCounter] += StageTicks() - callStart;
     return ClampToInt(int64_t(count) + gap);
 }
 
@@ -392,6 +465,7 @@ int CloseNTDCMS(int gap, int job)
 
 int EndNTDCMS(int job)
 {
+    const TimeInfoBatch batch;
     SourceInfRecord *record = JobRecord(job);
     if (!record)
         return 0;
@@ -417,6 +491,7 @@ int EndNTDCMS(int job)
     if (remaining == 0)
         NTDJOBCOUNTER = 0;
 
+    AddTimedMilliseconds(job);
     const uint32_t now = GetTime();
     counters[23] = static_cast<int32_t>(now - releaseStart);
     counters[24] = static_cast<int32_t>(now - static_cast<uint32_t>(counters[24]));

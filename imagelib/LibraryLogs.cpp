@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -41,9 +42,19 @@ void WriteAll(int fd, const void *data, size_t size)
     }
 }
 
+// Text for "TimeInfo.txt" held while a batch is open, and how deep the
+// batches nest; each thread's own, so a batch never takes another thread's
+// lines.
+thread_local std::string timeInfoBatch;
+thread_local int timeInfoBatchDepth = 0;
+
 // Appends to a file in the temporary directory.
 void AppendBytes(const char *name, const void *data, size_t size)
 {
+    if (timeInfoBatchDepth > 0 && name == kTimeInfoName) {
+        timeInfoBatch.append(static_cast<const char *>(data), size);
+        return;
+    }
     char path[512];
     if (TablePath(3, name, path, sizeof path))
         AppendPrivateFile(path, data, size);
@@ -108,6 +119,21 @@ void AppendPrivateFile(const char *path, const void *data, size_t size)
         return;
     WriteAll(fd, data, size);
     close(fd);
+}
+
+void BeginTimeInfoBatch(void)
+{
+    ++timeInfoBatchDepth;
+}
+
+void EndTimeInfoBatch(void)
+{
+    if (timeInfoBatchDepth == 0 || --timeInfoBatchDepth > 0)
+        return;
+    std::string text;
+    text.swap(timeInfoBatch);
+    if (!text.empty())
+        AppendBytes(kTimeInfoName, text.data(), text.size());
 }
 
 void AppendTimeInfo(const char *format, ...)

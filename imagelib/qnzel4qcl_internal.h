@@ -334,6 +334,12 @@ void AppendPrivateFile(const char *path, const void *data, size_t size);
 void AppendTimeInfo(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void EmptyTempFile(const char *name);
 void NowText(char *text, size_t size);
+/* While a batch is open (batches nest), text for "TimeInfo.txt" collects in
+ * memory and reaches the file in one append when the outermost one closes:
+ * a job's set-up and its report are a dozen lines each, and an open, check,
+ * write and close per line cost more than a small job's own work. */
+void BeginTimeInfoBatch(void);
+void EndTimeInfoBatch(void);
 
 /* Pixel-to-line conversion. */
 QNZEL4QCL_EXPORT int StartPixelToLine(int job);

@@ -44,6 +44,9 @@ unsigned char *lock_buffer()
     // past the region.
     if (!pImageBuffer || pImageBuffer + target_line_buf_size > regionEnd)
         return nullptr;
+    // Not cleared: the output stage writes the whole line (the job's output
+    // line bytes) before it reports it, and a line never reported is
+    // handed out again for the next.
     return pImageBuffer;
 }
 
@@ -102,7 +105,6 @@ int ScanCms::process(uint8_t *region, int regionBytes, uint8_t *band, int lines)
 {
     if (m_job < 0)
         return -1;
-    std::memset(region, 0xFF, size_t(regionBytes));
     pImageBuffer = region;
     regionEnd = region + regionBytes;
     target_line_buf_size = m_lineBytes;

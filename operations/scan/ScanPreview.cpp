@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 QSize ScanPreview::sizeFor(const QSize &page)
 {
@@ -32,7 +33,8 @@ void ScanPreview::begin(int width, int height, int channels, const QString &jpeg
         m_picture.clear();
         return;
     }
-    m_sums.assign(size_t(width) * size_t(channels), 0);
+    // One spare sum past the last pixel's, read (and masked off) with it.
+    m_sums.assign(size_t(width) * size_t(channels) + 1, 0);
     // Preview column x covers the page columns from m_columnStart[x] up to
     // the next one's start.
     const int previewWidth = m_size.width();
@@ -52,12 +54,18 @@ void ScanPreview::addRow(const uint8_t *row)
     if (target != m_previewRow || m_rowsInSum == 257)
         finishRow();
     m_previewRow = target;
-    // Rows are summed whole first (a plain vector add); the columns are
+    // Rows are summed whole first (a plain vector add; the first row of a
+    // sum is taken as it is, so the sums are never cleared); the columns are
     // gathered once per preview row.
-    const size_t samples = m_sums.size();
+    const size_t samples = size_t(m_width) * size_t(m_channels);
     uint16_t *sums = m_sums.data();
-    for (size_t i = 0; i < samples; ++i)
-        sums[i] = uint16_t(sums[i] + row[i]);
+    if (m_rowsInSum == 0) {
+        for (size_t i = 0; i < samples; ++i)
+            sums[i] = row[i];
+    } else {
+        for (size_t i = 0; i < samples; ++i)
+            sums[i] = uint16_t(sums[i] + row[i]);
+    }
     ++m_rowsInSum;
     ++m_row;
     if (m_row == m_height)
@@ -158,7 +166,100 @@ void averageEvenRow(
     }
 }
 
+// The same where the count of samples is a power of two, as on every row of
+// a page whose sides halve evenly: the rounded average is (sum + n/2) >> s,
+// which the compiler vectorises.
+template <int Channels, int Columns>
+void averagePowerOfTwoRow(const uint16_t *sums, int previewWidth, int shift, uint8_t *out)
+{
+    const uint32_t half = uint32_t(1) << (shift - 1);
+    for (int x = 0; x < previewWidth; ++x) {
+        const uint16_t *pixel = sums + size_t(x) * Columns * Channels;
+        for (int c = 0; c < Channels; ++c) {
+            uint32_t total = half;
+            for (int column = 0; column < Columns; ++column)
+                total += pixel[column * Channels + c];
+            out[size_t(x) * Channels + c] = uint8_t(total >> shift);
+        }
+    }
+}
+
+// The same for RGB, a pixel at a time: its three 16-bit sums are the lanes
+// of one 64-bit word (read with the next pixel's first sum, masked off; the
+// sums keep a spare one at the end for the last pixel), so the columns add
+// and shift as one word. No lane carries into the next: a sum of at most
+// 256 samples with its half is below 65536, and a shift of at most 8 brings
+// the next lane's bits no lower than bit 8 of a lane whose average fits
+// bits 0 to 7.
+template <int Columns>
+void averagePowerOfTwoRgbRow(const uint16_t *sums, int previewWidth, int shift, uint8_t *out)
+{
+    constexpr uint64_t threeLanes = 0xFFFFFFFFFFFFu;
+    const uint64_t half = (uint64_t(1) << (shift - 1)) * 0x000100010001u;
+    for (int x = 0; x < previewWidth; ++x) {
+        const uint16_t *pixel = sums + size_t(x) * Columns * 3;
+        uint64_t total = half;
+        for (int column = 0; column < Columns; ++column) {
+            uint64_t word;
+            std::memcpy(&word, pixel + column * 3, sizeof word);
+            total += word & threeLanes;
+        }
+        total >>= shift;
+        out[size_t(x) * 3] = uint8_t(total);
+        out[size_t(x) * 3 + 1] = uint8_t(total >> 16);
+        out[size_t(x) * 3 + 2] = uint8_t(total >> 32);
+    }
+}
+
+constexpr bool littleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+// The most samples a lane of the RGB words may sum (see above).
+constexpr uint32_t maxLaneSamples = 256;
+
 using EvenRow = void (*)(const uint16_t *, uint32_t, int, uint64_t, uint8_t *);
+using PowerOfTwoRow = void (*)(const uint16_t *, int, int, uint8_t *);
+
+template <int Channels> PowerOfTwoRow powerOfTwoRowFor(int columns)
+{
+    switch (columns) {
+    case 2:
+        return averagePowerOfTwoRow<Channels, 2>;
+    case 4:
+        return averagePowerOfTwoRow<Channels, 4>;
+    case 8:
+        return averagePowerOfTwoRow<Channels, 8>;
+    case 16:
+        return averagePowerOfTwoRow<Channels, 16>;
+    default:
+        return nullptr;
+    }
+}
+
+PowerOfTwoRow powerOfTwoRgbRowFor(int columns)
+{
+    switch (columns) {
+    case 2:
+        return averagePowerOfTwoRgbRow<2>;
+    case 4:
+        return averagePowerOfTwoRgbRow<4>;
+    case 8:
+        return averagePowerOfTwoRgbRow<8>;
+    case 16:
+        return averagePowerOfTwoRgbRow<16>;
+    default:
+        return nullptr;
+    }
+}
+
+// log2(n) when n is a power of two, otherwise -1.
+int powerOfTwoShift(uint32_t n)
+{
+    if (n == 0 || (n & (n - 1)) != 0)
+        return -1;
+    int shift = 0;
+    while ((uint32_t(1) << shift) != n)
+        ++shift;
+    return shift;
+}
 
 template <int Channels> EvenRow evenRowFor(int columns)
 {
@@ -188,11 +289,20 @@ void ScanPreview::finishRow()
         = m_picture.data() + size_t(m_previewRow) * size_t(previewWidth) * size_t(m_channels);
     const int columns = m_width / previewWidth;
     const bool even = columns * previewWidth == m_width;
+    const uint32_t samples = uint32_t(columns) * uint32_t(m_rowsInSum);
+    const int shift = even ? powerOfTwoShift(samples) : -1;
+    const PowerOfTwoRow powerOfTwoRow = shift <= 0  ? nullptr
+        : m_channels == 1                           ? powerOfTwoRowFor<1>(columns)
+        : m_channels != 3                           ? nullptr
+        : littleEndian && samples <= maxLaneSamples ? powerOfTwoRgbRowFor(columns)
+                                                    : powerOfTwoRowFor<3>(columns);
     const EvenRow evenRow = !even ? nullptr
         : m_channels == 1         ? evenRowFor<1>(columns)
         : m_channels == 3         ? evenRowFor<3>(columns)
                                   : nullptr;
-    if (evenRow && multipliers[0] != 0) {
+    if (powerOfTwoRow) {
+        powerOfTwoRow(m_sums.data(), previewWidth, shift, out);
+    } else if (evenRow && multipliers[0] != 0) {
         evenRow(m_sums.data(), uint32_t(m_rowsInSum), previewWidth, multipliers[0], out);
     } else {
         const auto run = m_channels == 1 ? averageRow<1>
@@ -201,7 +311,6 @@ void ScanPreview::finishRow()
         run(m_sums.data(), m_columnStart.data(), multipliers, uint32_t(m_rowsInSum), previewWidth,
             m_channels, out);
     }
-    std::fill(m_sums.begin(), m_sums.end(), 0);
     m_rowsInSum = 0;
 }
 

@@ -29,6 +29,10 @@ public:
     int save(const QString &path);
 
     bool copiesPage() const { return !m_jpegPage.isEmpty(); }
+    QSize size() const { return m_size; }
+    // The averaged picture save() encodes, row after row (empty when the
+    // page is its own preview).
+    const std::vector<uint8_t> &pixels() const { return m_picture; }
 
 private:
     void finishRow();

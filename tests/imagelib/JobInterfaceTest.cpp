@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 
 using namespace qnzeltest;
@@ -264,6 +265,40 @@ TEST(JobInterface, TimingReportListsTheStagesInSlotOrder)
     EXPECT_EQ(report.find("\n3."), std::string::npos);
     EXPECT_NE(report.find("NTDCMS  Time          ="), std::string::npos);
     EXPECT_NE(report.find("<===\n"), std::string::npos);
+}
+
+// The stages are timed line by line: over a job of tens of milliseconds
+// their counters hold most of the calls' time and never more than it, and
+// the calls' time is what the caller's own clock saw.
+TEST(JobInterface, StageTimesAddUpToTheCallsTime)
+{
+    constexpr int width = 8000;
+    TestJob job(ScanSet(1, width, 10000, 10000));
+    ASSERT_EQ(job.Create(), 0);
+    const int stages = job.record()->stageCount;
+    const int slot = job.index() % QNZEL_TIMING_SLOTS;
+    std::vector<uint8_t> band(size_t(width) * 64);
+    for (size_t i = 0; i < band.size(); ++i)
+        band[i] = uint8_t(i * 37);
+    const auto start = std::chrono::steady_clock::now();
+    // Straight to the library: no line is kept (no buffer is given out for
+    // it), and nothing but the calls runs in the loop.
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(NTDCMS(job.index(), band.data(), nullptr, 64, 64 * i), 64);
+    const int64_t wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start)
+                             .count();
+    job.End();
+    int64_t staged = 0;
+    for (int stage = 0; stage < stages; ++stage)
+        staged += TimeInfo[slot][stage];
+    const int64_t calls = TimeInfo[slot][22];
+    ASSERT_GE(calls, 20) << "too short a job to tell";
+    EXPECT_LE(staged, calls);
+    EXPECT_GE(staged, calls / 4);
+    // The same calls on another clock.
+    EXPECT_LE(calls, wall + 1);
+    EXPECT_GE(calls, wall / 2);
 }
 
 TEST(JobInterface, SetUpBlockIsLogged)

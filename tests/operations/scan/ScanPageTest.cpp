@@ -259,6 +259,71 @@ TEST(ScanPreview, AveragesRoundHalvesUp)
     }
 }
 
+// Every preview pixel is the rounded average of the page pixels it covers,
+// on every way of summing: columns and rows halving evenly (a shift, grey
+// or RGB a pixel at a time), four columns to a pixel, and uneven widths and
+// heights (a column or row more here and there). Random pages and a white
+// one (the largest sums) are checked sample by sample against the plain
+// arithmetic.
+TEST(ScanPreview, EveryPixelIsTheRoundedAverageOfItsBlock)
+{
+    struct Case
+    {
+        int width, height, channels;
+        bool white;
+    };
+    const Case cases[] = {
+        { 2048, 1024, 3, false },
+        { 2048, 1024, 1, false },
+        { 4096, 2048, 3, false },
+        { 4096, 2048, 3, true },
+        { 4096, 2048, 1, true },
+        { 2047, 1023, 3, false },
+        { 2049, 1025, 1, false },
+        { 1656, 2339, 3, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << c.width << " x " << c.height << " x " << c.channels << (c.white ? " white" : ""));
+        const size_t rowBytes = size_t(c.width) * size_t(c.channels);
+        std::vector<uint8_t> page(rowBytes * size_t(c.height), 255);
+        uint32_t seed = 12345;
+        if (!c.white)
+            for (uint8_t &sample : page) {
+                seed = seed * 1664525u + 1013904223u;
+                sample = uint8_t(seed >> 24);
+            }
+        ScanPreview preview;
+        preview.begin(c.width, c.height, c.channels);
+        for (int y = 0; y < c.height; ++y)
+            preview.addRow(page.data() + size_t(y) * rowBytes);
+
+        const QSize size = preview.size();
+        const int pw = size.width(), ph = size.height();
+        std::vector<uint32_t> sums(size_t(pw) * size_t(ph) * size_t(c.channels), 0);
+        std::vector<uint32_t> counts(size_t(pw) * size_t(ph), 0);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const size_t at = size_t(int64_t(y) * ph / c.height) * size_t(pw)
+                    + size_t(int64_t(x) * pw / c.width);
+                ++counts[at];
+                for (int k = 0; k < c.channels; ++k)
+                    sums[at * size_t(c.channels) + size_t(k)]
+                        += page[size_t(y) * rowBytes + size_t(x) * size_t(c.channels) + size_t(k)];
+            }
+        const std::vector<uint8_t> &pixels = preview.pixels();
+        ASSERT_EQ(pixels.size(), sums.size());
+        int wrong = 0;
+        for (size_t i = 0; i < sums.size(); ++i) {
+            const uint32_t n = counts[i / size_t(c.channels)];
+            const uint32_t expected = (2 * sums[i] + n) / (2 * n);
+            if (pixels[i] != expected && ++wrong <= 3)
+                ADD_FAILURE() << "sample " << i << ": " << int(pixels[i]) << ", not " << expected;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // Post-processing of a data file the test writes itself.
 class PostProcessing : public ::testing::Test
 {
