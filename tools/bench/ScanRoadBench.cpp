@@ -122,6 +122,7 @@ struct Steps
 {
     double io = 0, simulator = 0, decode = 0, library = 0, encode = 0, preview = 0, turbo = 0,
            bandLoop = 0;
+    double previewJpeg = 0; // the preview's own JPEG, a part of preview
 };
 
 double median(std::vector<double> values)
@@ -143,7 +144,8 @@ Steps medians(const std::vector<Steps> &rounds)
         return median(values);
     };
     return { of(&Steps::io), of(&Steps::simulator), of(&Steps::decode), of(&Steps::library),
-        of(&Steps::encode), of(&Steps::preview), of(&Steps::turbo), of(&Steps::bandLoop) };
+        of(&Steps::encode), of(&Steps::preview), of(&Steps::turbo), of(&Steps::bandLoop),
+        of(&Steps::previewJpeg) };
 }
 
 // The median over the rounds of a ratio each round measures.
@@ -210,8 +212,9 @@ double turboEncode(const QString &pageFile)
 }
 
 // The preview made from the page's rows (read back from the page file; only
-// the preview's own work is timed).
-double timedPreview(const QString &pageFile)
+// the preview's own work is timed); `jpeg` gets the part its save takes (its
+// JPEG, or the copy of a page that is its own preview).
+double timedPreview(const QString &pageFile, double &jpeg)
 {
     std::FILE *file = std::fopen(QFile::encodeName(pageFile).constData(), "rb");
     JpegPageDecoder decoder;
@@ -233,7 +236,8 @@ double timedPreview(const QString &pageFile)
     }
     start = threadMs();
     preview.save(pageFile + QStringLiteral(".preview.jpg"));
-    ms += threadMs() - start;
+    jpeg = threadMs() - start;
+    ms += jpeg;
     decoder.close();
     std::fclose(file);
     return ms;
@@ -323,7 +327,7 @@ Steps measureSteps(DeviceIOManager &devices, const UIStruct_scanSettings &settin
     steps.simulator = msSince(start);
 
     timedBandLoop(block, steps);
-    steps.preview = timedPreview(block.pageFile);
+    steps.preview = timedPreview(block.pageFile, steps.previewJpeg);
     steps.turbo = turboEncode(block.pageFile);
 
     start = Clock::now();
@@ -367,9 +371,9 @@ int main(int argc, char **argv)
 
     const char *const modeNames[] = { "colour", "b&w", "grey" };
     std::printf("A4 pages, %d a setting; times in ms; peaks in MB (simulator included)\n", pages);
-    std::printf("%-12s %7s %7s %7s | %6s %6s | %6s %6s %6s %6s | %6s %5s %5s | %6s %6s\n",
+    std::printf("%-12s %7s %7s %7s | %6s %6s | %6s %6s %6s %6s %5s | %6s %5s %5s | %6s %6s\n",
         "setting", "pages/s", "peak1", "peakN", "I/O", "sim", "decode", "lib", "encode", "prevw",
-        "turbo", "x1.5", "lib%", "loop", "+dec/t");
+        "pjpeg", "turbo", "x1.5", "lib%", "loop", "+dec/t");
     for (int index = 0; index < 5; ++index) {
         if (onlyIndex >= 0 && index != onlyIndex)
             continue;
@@ -404,16 +408,18 @@ int main(int argc, char **argv)
                 measured, [](const Steps &s) { return (postProcessing(s) + s.decode) / s.turbo; });
             char setting[32];
             std::snprintf(setting, sizeof setting, "%d %s", index, modeNames[colour]);
-            std::printf("%-12s %7.2f %7.0f %7.0f | %6.0f %6.0f | %6.0f %6.0f %6.0f %6.0f | %6.0f "
-                        "%5.2f %4.1f%% | %6.0f %6.2f\n",
+            std::printf("%-12s %7.2f %7.0f %7.0f | %6.0f %6.0f | %6.1f %6.1f %6.1f %6.1f %5.1f | "
+                        "%6.1f %5.2f %4.1f%% | %6.0f %6.2f\n",
                 setting, pages / seconds, peakOne, peakMany, steps.io, steps.simulator,
-                steps.decode, steps.library, steps.encode, steps.preview, steps.turbo, ratio,
+                steps.decode, steps.library, steps.encode, steps.preview, steps.previewJpeg,
+                steps.turbo, ratio,
                 100.0 * libraryShare, steps.bandLoop, withDecode);
             std::fflush(stdout);
         }
     }
     std::printf(
-        "decode, lib, encode, prevw, turbo: processor time of the thread; the rest wall time.\n"
+        "decode, lib, encode, prevw, turbo: processor time of the thread; the rest wall time;\n"
+        "pjpeg: the part of prevw that writes the preview's JPEG (or copies the page file).\n"
         "Step times are medians over the rounds (5, or 3 over 10 megapixels); x1.5, lib%% "
         "and +dec/t are the medians of each round's ratio.\n"
         "x1.5: (lib + encode + preview) / turbo, target <= 1.5; lib%%: lib / that sum, "
