@@ -412,8 +412,7 @@ int main(int argc, char **argv)
                         "%6.1f %5.2f %4.1f%% | %6.0f %6.2f\n",
                 setting, pages / seconds, peakOne, peakMany, steps.io, steps.simulator,
                 steps.decode, steps.library, steps.encode, steps.preview, steps.previewJpeg,
-                steps.turbo, ratio,
-                100.0 * libraryShare, steps.bandLoop, withDecode);
+                steps.turbo, ratio, 100.0 * libraryShare, steps.bandLoop, withDecode);
             std::fflush(stdout);
         }
     }
