@@ -23,6 +23,11 @@
 
 namespace {
 
+// How long the panel may take to start or to end. A 2-core CI machine runs
+// eight tests side by side, QML tests under the sanitizers or the emulator
+// among them, and there the panel's end once took more than 20 s.
+constexpr int processWaitMs = 60000;
+
 const char *childFlag = "--run-panel-with";
 
 mode_t modeOf(const QString &path)
@@ -113,8 +118,8 @@ TEST_F(Panel, OneInstancePerUserAndAllOfItGoesOnSigint)
     QProcess first;
     start(first, QStringLiteral(QNZEL_PANEL_PROGRAM));
     // The socket file appears at bind and gets its mode a moment later.
-    ASSERT_TRUE(
-        waitUntil([&] { return exists(socketPath()) && modeOf(socketPath()) == 0600u; }, 20000))
+    ASSERT_TRUE(waitUntil(
+        [&] { return exists(socketPath()) && modeOf(socketPath()) == 0600u; }, processWaitMs))
         << first.readAllStandardError().toStdString();
     EXPECT_EQ(modeOf(lockPath()), 0600u);
     const QStringList folders = scanFolders();
@@ -133,7 +138,7 @@ TEST_F(Panel, OneInstancePerUserAndAllOfItGoesOnSigint)
     // A second start leaves at once, without a window, and the first runs on.
     QProcess second;
     start(second, QStringLiteral(QNZEL_PANEL_PROGRAM));
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(second.waitForFinished(processWaitMs));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     const QString said = QString::fromLocal8Bit(second.readAllStandardError());
@@ -144,7 +149,7 @@ TEST_F(Panel, OneInstancePerUserAndAllOfItGoesOnSigint)
     EXPECT_TRUE(exists(socketPath()));
 
     ::kill(pid_t(first.processId()), SIGINT);
-    ASSERT_TRUE(first.waitForFinished(20000));
+    ASSERT_TRUE(first.waitForFinished(processWaitMs));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_FALSE(exists(lockPath()));
@@ -162,7 +167,7 @@ TEST_F(Panel, SecondStartHandsStartexeToTheRunningPanel)
 
     QProcess second;
     start(second, QStringLiteral(QNZEL_PANEL_PROGRAM));
-    ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, processWaitMs));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(handedOver, QByteArray("startexe"));
     EXPECT_TRUE(scanFolders().isEmpty()) << "nothing made before the lock is won";
@@ -176,7 +181,7 @@ TEST_F(Panel, NoMainWindowStillCleansUp)
     QProcess child;
     start(child, QCoreApplication::applicationFilePath(),
         { QString::fromLatin1(childFlag), QStringLiteral("qrc:/no-such-window.qml") });
-    ASSERT_TRUE(child.waitForFinished(20000));
+    ASSERT_TRUE(child.waitForFinished(processWaitMs));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 255) << child.readAllStandardError().toStdString();
     EXPECT_FALSE(exists(lockPath()));
