@@ -27,6 +27,10 @@ void ScanPreview::begin(int width, int height, int channels, const QString &jpeg
     m_row = m_previewRow = m_rowsInSum = 0;
     m_divisors.clear();
     m_jpegPage = m_size == QSize(width, height) ? jpegPage : QString();
+    m_halvesOnce = !copiesPage() && (channels == 1 || channels == 3)
+        && m_size == QSize(width / 2, height / 2) && width % 2 == 0 && height % 2 == 0;
+    if (m_halvesOnce)
+        m_halving.begin(width / 2, channels);
     if (copiesPage()) {
         m_sums.clear();
         m_columnStart.clear();
@@ -48,6 +52,16 @@ void ScanPreview::addRow(const uint8_t *row)
 {
     if (m_row >= m_height || copiesPage())
         return;
+    if (m_halvesOnce) {
+        if (m_row % 2 == 0) {
+            m_halving.addUpper(row);
+        } else {
+            const size_t previewRowBytes = size_t(m_size.width()) * size_t(m_channels);
+            m_halving.addLower(row, m_picture.data() + size_t(m_row / 2) * previewRowBytes);
+        }
+        ++m_row;
+        return;
+    }
     const int target = int(int64_t(m_row) * m_size.height() / m_height);
     // 257 rows of 255 would not fit the 16-bit sums (only a picture a few
     // pixels wide and very tall gets near).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scan/RowPairHalving.h"
+
 #include <QSize>
 #include <QString>
 
@@ -54,4 +56,8 @@ private:
     std::vector<std::vector<uint64_t>> m_divisors;
     std::vector<uint8_t> m_picture;
     QString m_jpegPage; // set when the preview is a copy of the page file
+    // A page of twice the preview's width and height (RGB or grey), the
+    // common case: each pair of rows makes a preview row.
+    bool m_halvesOnce = false;
+    RowPairHalving m_halving;
 };

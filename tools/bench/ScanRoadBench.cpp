@@ -28,6 +28,7 @@
 #include "UIStruct.h"
 #include "printer-sim/ScanPageSource.h"
 #include "printer-sim/SimPrinter.h"
+#include "scan/EditedImageSaver.h"
 #include "scan/JpegPageDecoder.h"
 #include "scan/ScanBandLoop.h"
 #include "scan/ScanCms.h"
@@ -243,10 +244,10 @@ double timedPreview(const QString &pageFile, double &jpeg)
     return ms;
 }
 
-// The band loop, timed a chunk of bands at a time: the decoding of the
-// chunk's bands, then the library and the page file's encoding band by band,
-// whose processor time is split between the two as the wall clock around
-// each divides it.
+// The band loop as the road runs it, a band decoded and then processed
+// while its lines are still in the cache. The processor time of a chunk of
+// bands is split between the decoding, the library and the page file's
+// encoding as the wall clock around each divides it.
 void timedBandLoop(ScanParameters &block, Steps &steps)
 {
     const PageGeometry &g = block.geometry;
@@ -258,21 +259,19 @@ void timedBandLoop(ScanParameters &block, Steps &steps)
         return;
     const int stride = cms.lineBytes();
     std::vector<uint8_t> output(size_t(stride) * 8);
-    const size_t bandBytes = size_t(3) * size_t(g.scanLineBytes());
-    const int chunkBands = chunkRows;
-    std::vector<uint8_t> bands(bandBytes * size_t(chunkBands));
-    for (int first = 0; first < g.lines; first += 3 * chunkBands) {
-        const int last = std::min(g.lines, first + 3 * chunkBands);
-        double start = threadMs();
-        for (int done = first, b = 0; done < last; done += 3, ++b)
-            reader.readBand(bands.data() + size_t(b) * bandBytes, std::min(3, g.lines - done));
-        steps.decode += threadMs() - start;
-        double libraryWall = 0, encodeWall = 0;
-        start = threadMs();
-        for (int done = first, b = 0; done < last; done += 3, ++b) {
+    std::vector<uint8_t> band(size_t(3) * size_t(g.scanLineBytes()));
+    for (int first = 0; first < g.lines; first += 3 * chunkRows) {
+        const int last = std::min(g.lines, first + 3 * chunkRows);
+        double decodeWall = 0, libraryWall = 0, encodeWall = 0;
+        const double start = threadMs();
+        for (int done = first; done < last; done += 3) {
+            const int lines = std::min(3, g.lines - done);
             auto wall = Clock::now();
-            const int delivered = cms.process(output.data(), int(output.size()),
-                bands.data() + size_t(b) * bandBytes, std::min(3, g.lines - done));
+            reader.readBand(band.data(), lines);
+            decodeWall += msSince(wall);
+            wall = Clock::now();
+            const int delivered
+                = cms.process(output.data(), int(output.size()), band.data(), lines);
             libraryWall += msSince(wall);
             wall = Clock::now();
             for (int i = 0; i < delivered; ++i)
@@ -280,10 +279,12 @@ void timedBandLoop(ScanParameters &block, Steps &steps)
             encodeWall += msSince(wall);
         }
         const double ms = threadMs() - start;
-        const double libraryShare
-            = libraryWall + encodeWall > 0 ? libraryWall / (libraryWall + encodeWall) : 0;
-        steps.library += ms * libraryShare;
-        steps.encode += ms * (1 - libraryShare);
+        const double wall = decodeWall + libraryWall + encodeWall;
+        if (wall <= 0)
+            continue;
+        steps.decode += ms * decodeWall / wall;
+        steps.library += ms * libraryWall / wall;
+        steps.encode += ms * encodeWall / wall;
     }
     cms.end();
     const double start = threadMs();
@@ -326,14 +327,24 @@ Steps measureSteps(DeviceIOManager &devices, const UIStruct_scanSettings &settin
     }
     steps.simulator = msSince(start);
 
+    // Every step writes new files, as a scan does: a file written over is
+    // emptied first, which on ext4 costs its close a write-out.
+    const auto removeOutputs = [&block] {
+        for (const char *suffix : { "", ".preview.jpg", ".turbo.jpg" })
+            QFile::remove(block.pageFile + QLatin1String(suffix));
+        QFile::remove(EditedImageSaver::previewOf(block.pageFile));
+    };
+    removeOutputs();
     timedBandLoop(block, steps);
     steps.preview = timedPreview(block.pageFile, steps.previewJpeg);
     steps.turbo = turboEncode(block.pageFile);
 
+    removeOutputs();
     start = Clock::now();
     ScanBandLoop::run(block);
     steps.bandLoop = msSince(start);
     QFile::remove(block.dataFile);
+    removeOutputs();
     return steps;
 }
 

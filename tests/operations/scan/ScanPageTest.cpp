@@ -260,11 +260,12 @@ TEST(ScanPreview, AveragesRoundHalvesUp)
 }
 
 // Every preview pixel is the rounded average of the page pixels it covers,
-// on every way of summing: columns and rows halving evenly (a shift, grey
-// or RGB a pixel at a time), four columns to a pixel, and uneven widths and
-// heights (a column or row more here and there). Random pages and a white
-// one (the largest sums) are checked sample by sample against the plain
-// arithmetic.
+// on every way of summing: a page halved once (two rows at a time, the RGB
+// kernels' rounds and the pixels left after them: preview widths of 1024,
+// 828, 1017 and 1001), halved twice (a shift, grey or RGB a pixel at a
+// time), and uneven widths and heights (a column or row more here and
+// there). Random pages and a white one (the largest sums) are checked
+// sample by sample against the plain arithmetic.
 TEST(ScanPreview, EveryPixelIsTheRoundedAverageOfItsBlock)
 {
     struct Case
@@ -281,6 +282,10 @@ TEST(ScanPreview, EveryPixelIsTheRoundedAverageOfItsBlock)
         { 2047, 1023, 3, false },
         { 2049, 1025, 1, false },
         { 1656, 2339, 3, false },
+        { 1656, 2340, 3, false },
+        { 2034, 1032, 3, false },
+        { 2034, 1032, 3, true },
+        { 2002, 1000, 1, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message()
