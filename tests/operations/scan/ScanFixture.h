@@ -50,7 +50,10 @@ protected:
         NetIO::Timeouts timeouts;
         timeouts.connectMs = 1000;
         timeouts.writeMs = 2000;
-        timeouts.readMs = 10000;
+        // Far beyond what a page takes even emulated on a loaded machine
+        // (11 s), so a test can tell an end that came with the printer's
+        // answer from a read wait sat out.
+        timeouts.readMs = 60000;
         return timeouts;
     }
 
