@@ -2,8 +2,6 @@
 
 #include "scan/ScanGeometry.h"
 
-#include <cstring>
-
 namespace {
 
 // The band region of the running job (see the class comment).
