@@ -27,7 +27,7 @@ void ScanPreview::begin(int width, int height, int channels, const QString &jpeg
     m_height = height;
     m_channels = channels;
     m_size = sizeFor(QSize(width, height));
-    m_row = m_previewRow = m_rowsInSum = 0;
+    m_row = m_previewRow = m_rowsInSum = m_rowsWritten = 0;
     m_divisors.clear();
     m_jpegPage = m_size == QSize(width, height) ? jpegPage : QString();
     m_halvesOnce = !copiesPage() && (channels == 1 || channels == 3)
@@ -48,7 +48,8 @@ void ScanPreview::begin(int width, int height, int channels, const QString &jpeg
     m_columnStart.assign(size_t(previewWidth) + 1, width);
     for (int x = width - 1; x >= 0; --x)
         m_columnStart[size_t(int64_t(x) * previewWidth / width)] = x;
-    m_picture.assign(size_t(previewWidth) * size_t(m_size.height()) * size_t(channels), 255);
+    m_picture.clear();
+    m_picture.resize(size_t(previewWidth) * size_t(m_size.height()) * size_t(channels));
 }
 
 void ScanPreview::addRow(const uint8_t *row)
@@ -61,6 +62,7 @@ void ScanPreview::addRow(const uint8_t *row)
         } else {
             const size_t previewRowBytes = size_t(m_size.width()) * size_t(m_channels);
             m_halving.addLower(row, m_picture.data() + size_t(m_row / 2) * previewRowBytes);
+            m_rowsWritten = m_row / 2 + 1;
         }
         ++m_row;
         return;
@@ -329,6 +331,22 @@ void ScanPreview::finishRow()
             m_channels, out);
     }
     m_rowsInSum = 0;
+    m_rowsWritten = m_previewRow + 1;
+}
+
+void ScanPreview::whitenRowsNotWritten()
+{
+    const size_t rowBytes = size_t(m_size.width()) * size_t(m_channels);
+    const size_t from = size_t(m_rowsWritten) * rowBytes;
+    if (from < m_picture.size())
+        std::memset(m_picture.data() + from, 255, m_picture.size() - from);
+    m_rowsWritten = m_size.height();
+}
+
+const ScanPreview::Picture &ScanPreview::pixels()
+{
+    whitenRowsNotWritten();
+    return m_picture;
 }
 
 int ScanPreview::save(const QString &path)
@@ -337,6 +355,7 @@ int ScanPreview::save(const QString &path)
         return -1;
     if (copiesPage())
         return copyPage(path);
+    whitenRowsNotWritten();
     // Beside its page in the private scan folder, as private as the page.
     std::FILE *file = createScanFile(path);
     if (!file)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The small picture of a page that the screens show: the page halved (each
@@ -18,6 +19,24 @@ class ScanPreview
 {
 public:
     static constexpr int64_t maxPixels = 1048576;
+
+    // Bytes that a resize leaves as they come: every row of the picture is
+    // written whole once (rows a page never reaches are whitened at the
+    // end), and clearing its megabytes first was a second pass over them,
+    // a sixth of the averaging's time for a page halved once.
+    template <class T> struct UninitialisedAllocator : std::allocator<T>
+    {
+        template <class U> struct rebind
+        {
+            using other = UninitialisedAllocator<U>;
+        };
+        template <class U> void construct(U *at) noexcept { ::new (static_cast<void *>(at)) U; }
+        template <class U, class... Args> void construct(U *at, Args &&...args)
+        {
+            ::new (static_cast<void *>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Picture = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
     static QSize sizeFor(const QSize &page);
 
@@ -33,11 +52,12 @@ public:
     bool copiesPage() const { return !m_jpegPage.isEmpty(); }
     QSize size() const { return m_size; }
     // The averaged picture save() encodes, row after row (empty when the
-    // page is its own preview).
-    const std::vector<uint8_t> &pixels() const { return m_picture; }
+    // page is its own preview); rows the page never reached are white.
+    const Picture &pixels();
 
 private:
     void finishRow();
+    void whitenRowsNotWritten();
     // Divisors of the sums (page columns × rows) as multipliers, for `rows`.
     const std::vector<uint64_t> &divisorsFor(int rows);
     int copyPage(const QString &path) const;
@@ -54,7 +74,8 @@ private:
     // Per count of rows summed, one multiplier per preview column; a page
     // has one or two counts.
     std::vector<std::vector<uint64_t>> m_divisors;
-    std::vector<uint8_t> m_picture;
+    Picture m_picture;
+    int m_rowsWritten = 0; // preview rows averaged (they come in order)
     QString m_jpegPage; // set when the preview is a copy of the page file
     // A page of twice the preview's width and height (RGB or grey), the
     // common case: each pair of rows makes a preview row.

@@ -219,6 +219,29 @@ TEST(ScanPreview, HalvedUntilAMegapixelAndAveraged)
     EXPECT_NEAR(qGray(small.pixel(500, 200)), (0 + 100 + 200 + 255) / 4.0, 2);
 }
 
+// A page that breaks off leaves the rest of its preview white, also when
+// the same preview object made a black page before (halved once, and
+// halved with a row more here and there).
+TEST(ScanPreview, RowsThePageNeverReachedAreWhite)
+{
+    for (const QSize page : { QSize(2048, 1024), QSize(2049, 1025) }) {
+        SCOPED_TRACE(testing::Message() << page.width() << " x " << page.height());
+        const std::vector<uint8_t> black(size_t(page.width()) * 3, 0);
+        ScanPreview preview;
+        for (const int rows : { page.height(), page.height() / 2 }) {
+            preview.begin(page.width(), page.height(), 3);
+            for (int y = 0; y < rows; ++y)
+                preview.addRow(black.data());
+        }
+        const ScanPreview::Picture &pixels = preview.pixels();
+        const size_t rowBytes = size_t(preview.size().width()) * 3;
+        const int reached = preview.size().height() / 2 - 1;
+        EXPECT_EQ(pixels[size_t(reached - 1) * rowBytes], 0);
+        EXPECT_EQ(pixels[size_t(reached + 1) * rowBytes], 255);
+        EXPECT_EQ(pixels.back(), 255);
+    }
+}
+
 // An average rounds to the nearest value, halves up, on both ways of
 // summing columns: every preview column covering two page columns (2048
 // wide), or one or two (2047 wide). Each page is two alternating rows that
@@ -316,7 +339,7 @@ TEST(ScanPreview, EveryPixelIsTheRoundedAverageOfItsBlock)
                     sums[at * size_t(c.channels) + size_t(k)]
                         += page[size_t(y) * rowBytes + size_t(x) * size_t(c.channels) + size_t(k)];
             }
-        const std::vector<uint8_t> &pixels = preview.pixels();
+        const ScanPreview::Picture &pixels = preview.pixels();
         ASSERT_EQ(pixels.size(), sums.size());
         int wrong = 0;
         for (size_t i = 0; i < sums.size(); ++i) {
