@@ -60,7 +60,7 @@ size_t vectorRounds(size_t width)
     return width > 0 ? (width - 1) / roundPixels : 0;
 }
 
-__attribute__((target("ssse3"))) void sumRgbSsse3(const uint8_t *row, size_t rounds, uint16_t *sums)
+__attribute__((target("ssse3"))) void sumRgb(const uint8_t *row, size_t rounds, uint16_t *sums)
 {
     for (size_t r = 0; r < rounds; ++r) {
         auto *to = reinterpret_cast<__m128i *>(sums + r * roundSums);
@@ -69,7 +69,7 @@ __attribute__((target("ssse3"))) void sumRgbSsse3(const uint8_t *row, size_t rou
     }
 }
 
-__attribute__((target("ssse3"))) void finishRgbSsse3(
+__attribute__((target("ssse3"))) void finishRgb(
     const uint8_t *row, const uint16_t *sums, size_t rounds, uint8_t *out)
 {
     const __m128i squeeze = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1);
@@ -97,16 +97,6 @@ bool vectorKernels()
 {
     static const bool shuffles = __builtin_cpu_supports("ssse3");
     return shuffles;
-}
-
-void sumRgb(const uint8_t *row, size_t rounds, uint16_t *sums)
-{
-    sumRgbSsse3(row, rounds, sums);
-}
-
-void finishRgb(const uint8_t *row, const uint16_t *sums, size_t rounds, uint8_t *out)
-{
-    finishRgbSsse3(row, sums, rounds, out);
 }
 
 #elif defined(__aarch64__)
@@ -183,7 +173,10 @@ void RowPairHalving::addUpper(const uint8_t *row)
     if (m_channels == 1) {
         sumPairs<1>(row, 0, width, m_upperSums.data());
     } else if (m_channels == 3) {
-        sumRgb(row, rounds, m_upperSums.data());
+        // No kernel call without rounds: on a processor without them, the
+        // kernels' instructions must not run at all.
+        if (rounds > 0)
+            sumRgb(row, rounds, m_upperSums.data());
         sumPairs<3>(row, from, width, rest);
     }
 }
@@ -196,7 +189,8 @@ void RowPairHalving::addLower(const uint8_t *row, uint8_t *out)
     if (m_channels == 1) {
         finishPairs<1>(row, m_upperSums.data(), 0, width, out);
     } else if (m_channels == 3) {
-        finishRgb(row, m_upperSums.data(), rounds, out);
+        if (rounds > 0)
+            finishRgb(row, m_upperSums.data(), rounds, out);
         finishPairs<3>(row, rest, from, width, out);
     }
 }

@@ -32,24 +32,24 @@ void ScanPreview::begin(int width, int height, int channels, const QString &jpeg
     m_jpegPage = m_size == QSize(width, height) ? jpegPage : QString();
     m_halvesOnce = !copiesPage() && (channels == 1 || channels == 3)
         && m_size == QSize(width / 2, height / 2) && width % 2 == 0 && height % 2 == 0;
-    if (m_halvesOnce)
-        m_halving.begin(width / 2, channels);
-    if (copiesPage()) {
-        m_sums.clear();
-        m_columnStart.clear();
-        m_picture.clear();
+    m_sums.clear();
+    m_columnStart.clear();
+    m_picture.clear();
+    if (copiesPage())
+        return;
+    const int previewWidth = m_size.width();
+    m_picture.resize(size_t(previewWidth) * size_t(m_size.height()) * size_t(channels));
+    if (m_halvesOnce) {
+        m_halving.begin(previewWidth, channels);
         return;
     }
     // One spare sum past the last pixel's, read (and masked off) with it.
     m_sums.assign(size_t(width) * size_t(channels) + 1, 0);
     // Preview column x covers the page columns from m_columnStart[x] up to
     // the next one's start.
-    const int previewWidth = m_size.width();
     m_columnStart.assign(size_t(previewWidth) + 1, width);
     for (int x = width - 1; x >= 0; --x)
         m_columnStart[size_t(int64_t(x) * previewWidth / width)] = x;
-    m_picture.clear();
-    m_picture.resize(size_t(previewWidth) * size_t(m_size.height()) * size_t(channels));
 }
 
 void ScanPreview::addRow(const uint8_t *row)
