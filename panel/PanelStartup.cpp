@@ -95,5 +95,8 @@ int runPanel(int &argc, char **argv, const QUrl &mainQml, const PanelLoop &loop)
         return -1;
     if (!vxInterface.getAppRuning())
         return 0;
+    // A SIGINT read by a wait inside the window's load quit only that wait.
+    if (quitOnSignal.quitRequested())
+        return 0;
     return loop ? loop(engine, vxInterface) : app.exec();
 }

@@ -41,13 +41,14 @@ void AppServer::client_connect(int fd)
 {
     if (!thread) {
         qDebug() << "[AppServer][client_connect] thread_server was nullpointer";
-        return;
-    }
-    if (!handler) {
         ::close(fd);
         return;
     }
     thread->takeConnection();
+    if (!handler) {
+        ::close(fd);
+        return;
+    }
     thread->transport().serve(fd, handler, this);
 }
 

@@ -76,6 +76,9 @@ void QuitOnSignal::readSignal()
     bool received = false;
     while (::read(signalPipe[0], &number, 1) == 1)
         received = true;
-    if (received && QCoreApplication::instance())
+    if (!received)
+        return;
+    m_quitRequested = true;
+    if (QCoreApplication::instance())
         QCoreApplication::quit();
 }

@@ -116,8 +116,10 @@ void ServerThread::run()
             const int arrived = events != 0 || w.partial ? bytesWaiting(w.fd) : 0;
             const bool finished = (events & (POLLHUP | POLLRDHUP | POLLERR)) != 0;
             if (arrived >= requestSize || finished || (w.due <= now && arrived > 0)) {
-                handedOver.give();
-                emit client_connect(w.fd);
+                if (handedOver.give(stop))
+                    emit client_connect(w.fd);
+                else
+                    ::close(w.fd);
             } else if (w.due <= now) {
                 ::close(w.fd);
             } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ipc/BoundedHandOff.h"
 #include "ipc/HandOff.h"
 #include "ipc/Trans_Socket_Server.h"
 
@@ -16,12 +17,15 @@
 // the one that has waited longest), each for at most the I/O time-out. The
 // socket is listened on for as long as the object lives, whatever accept
 // answers: out of descriptors, the longest waiting connection makes room.
+// At most maxHandedOver connections are on their way to the serving thread
+// at once; past that the accept loop waits for it.
 class ServerThread : public QThread
 {
     Q_OBJECT
 
 public:
     static constexpr int maxWaiting = 32;
+    static constexpr int maxHandedOver = 16;
 
     // Opens the socket at once; the thread is started by the owner. A
     // connection is handed over once `wholeRequest` bytes have arrived, its
@@ -32,8 +36,8 @@ public:
     ~ServerThread() override;
 
     Trans_Socket_Server &transport() { return trans; }
-    // The serving thread calls this before it serves a descriptor that
-    // client_connect handed it.
+    // The serving thread calls this for every descriptor that
+    // client_connect handed it, before it serves or closes it.
     void takeConnection() { handedOver.take(); }
     bool isListening() const { return trans.isListening(); }
 
@@ -58,5 +62,5 @@ private:
     int spare = -1;
     std::atomic<bool> stop { false };
     HandOff ended;
-    HandOff handedOver;
+    BoundedHandOff handedOver { maxHandedOver };
 };

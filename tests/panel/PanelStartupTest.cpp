@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,44 @@ TEST_F(Panel, NoMainWindowStillCleansUp)
     ASSERT_TRUE(child.waitForFinished(processWaitMs));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 255) << child.readAllStandardError().toStdString();
+    EXPECT_FALSE(exists(lockPath()));
+    EXPECT_FALSE(exists(socketPath()));
+    EXPECT_TRUE(scanFolders().isEmpty());
+}
+
+// A SIGINT that comes while the main window loads, and is read by a wait
+// inside that load (a synchronous command), still ends the panel.
+TEST_F(Panel, SigintWhileTheWindowLoadsIsNotLost)
+{
+    QFile window(home.filePath(QStringLiteral("window.qml")));
+    ASSERT_TRUE(window.open(QIODevice::WriteOnly));
+    // The sleep is the time the signal has to arrive before the wait.
+    window.write("import QtQuick 2.12\n"
+                 "import QtQuick.Window 2.12\n"
+                 "Window {\n"
+                 "    Component.onCompleted: {\n"
+                 "        console.warn(\"window loading\")\n"
+                 "        vxInterface.uiDelayTime(3000000)\n"
+                 "        vxInterface.searchDeviceList()\n"
+                 "    }\n"
+                 "}\n");
+    window.close();
+
+    QProcess child;
+    start(child, QCoreApplication::applicationFilePath(),
+        { QString::fromLatin1(childFlag), QUrl::fromLocalFile(window.fileName()).toString() });
+    QByteArray said;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            said += child.readAllStandardError();
+            return said.contains("window loading");
+        },
+        processWaitMs))
+        << said.toStdString();
+    ::kill(pid_t(child.processId()), SIGINT);
+    ASSERT_TRUE(child.waitForFinished(processWaitMs)) << "the panel ran on";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
     EXPECT_FALSE(exists(lockPath()));
     EXPECT_FALSE(exists(socketPath()));
     EXPECT_TRUE(scanFolders().isEmpty());

@@ -56,6 +56,22 @@ Answer ask(const std::string &request, const char *path = socketPath)
     return answer.get();
 }
 
+// How many of the connections got back the request they were sent, "<name>
+// <index>" (the echo handler's answer); closes them all.
+int echoedInTurn(const std::vector<int> &fds, const std::string &name)
+{
+    int good = 0;
+    for (size_t i = 0; i < fds.size(); ++i) {
+        pollfd entry { fds[i], POLLIN, 0 };
+        char reply[64] = {};
+        if (::poll(&entry, 1, 10000) == 1 && ::read(fds[i], reply, sizeof reply - 1) > 0
+            && reply == name + std::to_string(i))
+            ++good;
+        ::close(fds[i]);
+    }
+    return good;
+}
+
 bool exists(const char *path)
 {
     struct stat info
@@ -290,6 +306,36 @@ TEST(AppServer, IdleConnectionsCostOnlyThemselves)
         ::close(fd);
 }
 
+// While the serving (main) thread is busy, whole requests pile up on their
+// way to it: only a few are taken off the listen queue (each costs the
+// process a descriptor), the rest wait in the kernel, and once the thread is
+// back every client is answered.
+TEST(AppServer, ClientsOfABusyServerWaitOutsideTheProcess)
+{
+    AppServer server(socketPath, callback_Server, nullptr, AppServer::AllUsers, 2000);
+    const int before = openDescriptors();
+    constexpr int clients = 200;
+    std::vector<int> fds;
+    for (int i = 0; i < clients; ++i) {
+        const int fd = connectUnix(socketPath);
+        ASSERT_GE(fd, 0) << i;
+        const std::string request = "busy " + std::to_string(i);
+        ASSERT_EQ(
+            ::send(fd, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+        fds.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LE(openDescriptors() - before - clients,
+        ServerThread::maxWaiting + ServerThread::maxHandedOver + 1)
+        << "connections piled up on their way to a busy thread";
+
+    std::future<int> answered
+        = std::async(std::launch::async, [&fds] { return echoedInTurn(fds, "busy "); });
+    while (answered.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(answered.get(), clients);
+}
+
 // The print path of every user and every panel share one socket: a burst
 // of clients that connect at once (without waiting, as a non-blocking
 // client does) must each get its answer, not EAGAIN at connect.
@@ -312,16 +358,7 @@ TEST(AppServer, BurstOfClientsAllAnswered)
             (void)!::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
             fds.push_back(fd);
         }
-        int good = 0;
-        for (size_t i = 0; i < fds.size(); ++i) {
-            pollfd entry { fds[i], POLLIN, 0 };
-            char reply[64] = {};
-            if (::poll(&entry, 1, 10000) == 1 && ::read(fds[i], reply, sizeof reply - 1) > 0
-                && reply == "burst " + std::to_string(i))
-                ++good;
-            ::close(fds[i]);
-        }
-        return good;
+        return echoedInTurn(fds, "burst ");
     });
     while (answered.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         QCoreApplication::processEvents();
