@@ -363,8 +363,8 @@ int ScanPreview::save(const QString &path)
     JpegPageEncoder encoder;
     int rc = encoder.start(file, m_size.width(), m_size.height(), m_channels, 75);
     const size_t stride = size_t(m_size.width()) * size_t(m_channels);
-    for (int y = 0; rc == 0 && y < m_size.height(); ++y)
-        rc = encoder.writeRow(m_picture.data() + size_t(y) * stride);
+    if (rc == 0)
+        rc = encoder.writeRows(m_picture.data(), m_size.height(), stride);
     if (rc == 0)
         rc = encoder.finish();
     if (std::fclose(file) != 0)
