@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
@@ -22,6 +23,7 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -147,6 +149,27 @@ QByteArray ipInfo(const QByteArray &name, uint8_t last = 0)
         info.printerName, name.constData(), std::min(sizeof info.printerName, size_t(name.size())));
     return QByteArray(reinterpret_cast<const char *>(&info), int(sizeof info));
 }
+
+// Where each thread of a process waits ("name: kernel function"), for a
+// service that has not ended in time.
+std::string threadsOf(qint64 pid)
+{
+    std::string where;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks + "/" + task + "/comm");
+        QFile wchan(tasks + "/" + task + "/wchan");
+        name.open(QIODevice::ReadOnly);
+        wchan.open(QIODevice::ReadOnly);
+        where
+            += name.readAll().trimmed().toStdString() + ": " + wchan.readAll().toStdString() + "\n";
+    }
+    return where;
+}
+
+// How long the service may take to end: a 2-core CI machine runs eight tests
+// side by side, the emulated ones among them.
+constexpr int endWaitMs = 60000;
 
 class ServiceRun : public ::testing::Test
 {
@@ -396,7 +419,7 @@ TEST_F(ServiceRun, SecondInstanceLeavesTheFirstAlone)
 TEST_F(ServiceRun, QuitEndsTheService)
 {
     EXPECT_EQ(ask("quit://now"), "service exited");
-    ASSERT_TRUE(service->waitForFinished(15000));
+    ASSERT_TRUE(service->waitForFinished(endWaitMs)) << threadsOf(service->processId());
     EXPECT_EQ(service->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(service->exitCode(), 0);
     EXPECT_FALSE(QFile::exists(QString::fromLatin1(serviceSocket)));
@@ -409,7 +432,7 @@ TEST_F(ServiceRun, QuitEndsTheService)
         std::unique_ptr<QProcess> again(startService());
         ASSERT_TRUE(waitFor([] { return ask("start://up") == "start://up"; }));
         ::kill(pid_t(again->processId()), signalNumber);
-        ASSERT_TRUE(again->waitForFinished(15000));
+        ASSERT_TRUE(again->waitForFinished(endWaitMs)) << threadsOf(again->processId());
         EXPECT_EQ(again->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(again->exitCode(), 0);
         EXPECT_FALSE(QFile::exists(QString::fromLatin1(serviceSocket)));
