@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// Rows given to libjpeg per call: a row of blocks at most.
+constexpr int rowsPerCall = 16;
+
+} // namespace
+
 JpegPageEncoder::~JpegPageEncoder()
 {
     destroy();
@@ -76,9 +83,9 @@ int JpegPageEncoder::encode(const uint8_t *first, int count, size_t stride)
         m_failed = true;
         return -1;
     }
-    JSAMPROW rows[16];
+    JSAMPROW rows[rowsPerCall];
     for (int done = 0; done < count;) {
-        const int group = std::min(count - done, 16);
+        const int group = std::min(count - done, rowsPerCall);
         for (int i = 0; i < group; ++i)
             rows[i] = const_cast<JSAMPROW>(first + size_t(done + i) * stride);
         const JDIMENSION written = jpeg_write_scanlines(&m_cinfo, rows, JDIMENSION(group));
