@@ -165,6 +165,13 @@ int main(int argc, char **argv)
         QOverload<int, QString, QVariant>::of(&Worker::cmdFromUi));
     QObject::connect(
         worker, QOverload<int, int, QVariant>::of(&Worker::cmdResult), &relay, &Relay::onResult);
+    // The last thing the command thread does is keep this promise: a
+    // hand-over every tool sees (ThreadSanitizer cannot see QThread::wait).
+    // Made before the thread starts, which orders it for the tool too.
+    std::promise<void> commandThreadDone;
+    QObject::connect(
+        &commandThread, &QThread::finished, worker, [&] { commandThreadDone.set_value(); },
+        Qt::DirectConnection);
     commandThread.start();
 
     const auto send
@@ -239,11 +246,6 @@ int main(int argc, char **argv)
             wall, relay.statusAnswers, deviceReads(printer, since), cpu, 100.0 * cpu / wall);
     }
 
-    // The last thing the command thread does is keep this promise: a
-    // hand-over every tool sees (ThreadSanitizer cannot see QThread::wait).
-    std::promise<void> commandThreadDone;
-    QObject::connect(&commandThread, &QThread::finished, worker,
-        [&] { commandThreadDone.set_value(); }, Qt::DirectConnection);
     commandThread.quit();
     commandThreadDone.get_future().wait();
     commandThread.wait();
