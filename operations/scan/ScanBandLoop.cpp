@@ -1,6 +1,7 @@
 #include "scan/ScanBandLoop.h"
 
 #include "scan/EditedImageSaver.h"
+#include "scan/ScanBandBuffer.h"
 #include "scan/ScanCms.h"
 #include "scan/ScanLineReader.h"
 #include "scan/ScanPageWriter.h"
@@ -48,7 +49,7 @@ int ScanBandLoop::run(ScanParameters &block, const std::atomic<bool> *cancel)
     const int stride = cms.lineBytes();
     const int capacity = std::min(outputBufferBytes / stride, linesPerBand(g.scaleY()));
     std::vector<uint8_t> output(size_t(capacity) * size_t(stride));
-    std::vector<uint8_t> band(size_t(bandLines) * size_t(g.scanLineBytes()));
+    ScanBandBuffer band(bandLines, size_t(g.scanLineBytes()));
 
     const int step = ScanProgressRules::bandStep(g.lines / bandLines, block.percent);
     int bands = 0;

@@ -30,6 +30,7 @@
 #include "printer-sim/SimPrinter.h"
 #include "scan/EditedImageSaver.h"
 #include "scan/JpegPageDecoder.h"
+#include "scan/ScanBandBuffer.h"
 #include "scan/ScanBandLoop.h"
 #include "scan/ScanCms.h"
 #include "scan/ScanJob.h"
@@ -259,7 +260,7 @@ void timedBandLoop(ScanParameters &block, Steps &steps)
         return;
     const int stride = cms.lineBytes();
     std::vector<uint8_t> output(size_t(stride) * 8);
-    std::vector<uint8_t> band(size_t(3) * size_t(g.scanLineBytes()));
+    ScanBandBuffer band(ScanBandLoop::bandLines, size_t(g.scanLineBytes()));
     for (int first = 0; first < g.lines; first += 3 * chunkRows) {
         const int last = std::min(g.lines, first + 3 * chunkRows);
         double decodeWall = 0, libraryWall = 0, encodeWall = 0;

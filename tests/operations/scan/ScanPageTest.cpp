@@ -3,6 +3,7 @@
 // of a data file into the page file, failures included.
 #include "UIStruct.h"
 #include "scan/BmpFile.h"
+#include "scan/ScanBandBuffer.h"
 #include "scan/ScanBandLoop.h"
 #include "scan/ScanGeometry.h"
 #include "scan/ScanLineReader.h"
@@ -193,6 +194,34 @@ TEST(BmpFile, HeaderOfAnEightBitPage)
     EXPECT_EQ(
         std::vector<uint8_t>(pixels, pixels + 6), (std::vector<uint8_t> { 3, 2, 1, 6, 5, 4 }));
     EXPECT_EQ(BmpFile::rgbToBgr(pixels, 5, pixels, 6), -1);
+}
+
+// libjpeg-turbo writes a colour row that starts on a 32-byte boundary around
+// the caches; the road reads each band right after decoding it, so no line
+// of its band may start there, wherever the heap put the buffer.
+TEST(ScanBandBuffer, NoLineStartsOnA32ByteBoundary)
+{
+    // The colour and grey scan lines at 300 dpi, and line sizes of every
+    // kind of remainder by 32.
+    for (size_t lineBytes : { 7488, 2496, 4962, 7440, 7448, 7464, 1, 33 }) {
+        for (uintptr_t address = 0; address < 64; ++address) {
+            for (int lines = 1; lines <= 3; ++lines) {
+                const size_t offset = ScanBandBuffer::offsetFor(address, lines, lineBytes);
+                EXPECT_LT(offset, ScanBandBuffer::boundary);
+                for (int line = 0; line < lines; ++line)
+                    EXPECT_NE((address + offset + size_t(line) * lineBytes) % 32, 0u)
+                        << lineBytes << " bytes a line from " << address << ", line " << line;
+            }
+        }
+    }
+    // Lines that all start alike lie halfway between two boundaries; lines
+    // 16 bytes apart cannot, and go 8 bytes off instead.
+    EXPECT_EQ(ScanBandBuffer::offsetFor(64, 3, 7488), 16u);
+    EXPECT_EQ(ScanBandBuffer::offsetFor(80, 3, 7488), 0u);
+    EXPECT_EQ(ScanBandBuffer::offsetFor(64, 3, 7440), 8u);
+    ScanBandBuffer band(3, 7488);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(band.data()) % 32, 16u);
+    EXPECT_EQ(band.size(), 3u * 7488u);
 }
 
 TEST(ScanPreview, HalvedUntilAMegapixelAndAveraged)
