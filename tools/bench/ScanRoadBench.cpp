@@ -164,6 +164,17 @@ double postProcessing(const Steps &s)
     return s.library + s.encode + s.preview;
 }
 
+// The rows that the steps below decode the page file into lie a multiple of
+// 32 bytes apart, so that ScanBandBuffer can keep every one of them off a
+// 32-byte boundary: as in the road, the rows are read right after they are
+// decoded and must be in the cache (see ScanBandBuffer), and libjpeg-turbo's
+// time must not depend on where the heap put them.
+size_t decodedRowPitch(size_t rowBytes)
+{
+    return (rowBytes + ScanBandBuffer::boundary - 1) / ScanBandBuffer::boundary
+        * ScanBandBuffer::boundary;
+}
+
 // libjpeg-turbo alone: the page file's rows encoded at quality 75 into a
 // file beside it, as the road writes its page; only the encoder's calls and
 // the file's close are timed.
@@ -175,8 +186,8 @@ double turboEncode(const QString &pageFile)
         return 0;
     const int width = decoder.width(), height = decoder.height();
     const int components = decoder.components();
-    const size_t rowBytes = size_t(width) * size_t(components);
-    std::vector<uint8_t> rows(rowBytes * chunkRows);
+    const size_t rowBytes = decodedRowPitch(size_t(width) * size_t(components));
+    ScanBandBuffer rows(chunkRows, rowBytes);
 
     jpeg_compress_struct cinfo {};
     jpeg_error_mgr errors {};
@@ -222,8 +233,8 @@ double timedPreview(const QString &pageFile, double &jpeg)
     JpegPageDecoder decoder;
     if (!file || decoder.open(file) != 0 || decoder.start() != 0)
         return 0;
-    const size_t rowBytes = size_t(decoder.width()) * size_t(decoder.components());
-    std::vector<uint8_t> rows(rowBytes * chunkRows);
+    const size_t rowBytes = decodedRowPitch(size_t(decoder.width()) * size_t(decoder.components()));
+    ScanBandBuffer rows(chunkRows, rowBytes);
     ScanPreview preview;
     double start = threadMs();
     preview.begin(decoder.width(), decoder.height(), decoder.components(), pageFile);
