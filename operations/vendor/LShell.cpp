@@ -144,18 +144,49 @@ int LShell::exchangeOnce(const char *request, int requestLength, char *reply, in
     if (written != requestLength && kind != DeviceKindUsb)
         return -1;
 
+    // On the network the replies come as one byte stream, and a packet
+    // nobody asked for may have any length: each packet is cut out of the
+    // stream by its length field, so that one of another length never
+    // shifts the reply that follows it. Bytes read past the end of one
+    // packet are the start of the next. A USB read is one packet.
+    const bool stream = kind == DeviceKindNetwork;
+    std::vector<uint8_t> packet;
+    std::vector<uint8_t> nextPacket;
     for (int attempt = 0; attempt < maxReads; ++attempt) {
-        const int got = m_device->read(reply, replyLength);
-        const auto *packet = reinterpret_cast<const uint8_t *>(reply);
-        if (got == replyLength && VendorPacket::hasMagic(packet)) {
-            if (requestLength >= VendorPacket::headerSize
-                && VendorPacket::answers(
-                    packet, reinterpret_cast<const uint8_t *>(request), !m_replyCarriesSubCommand))
+        packet.swap(nextPacket);
+        nextPacket.clear();
+        const int carried = int(packet.size());
+        packet.resize(size_t(std::max(replyLength, carried)));
+        const int wanted = replyLength - carried;
+        const int got = wanted > 0
+            ? m_device->read(reinterpret_cast<char *>(packet.data()) + carried, wanted)
+            : 0;
+        if (got == wanted && VendorPacket::hasMagic(packet.data())) {
+            const int frame = std::max(VendorPacket::frameSize(packet.data()), 8);
+            if (stream && frame < int(packet.size())) {
+                nextPacket.assign(packet.begin() + frame, packet.end());
+                packet.resize(size_t(frame));
+            } else if (stream && frame > int(packet.size())) {
+                // A longer packet than ours: read past the rest of it.
+                std::vector<uint8_t> rest(size_t(frame) - packet.size());
+                if (m_device->read(reinterpret_cast<char *>(rest.data()), int(rest.size()))
+                    != int(rest.size()))
+                    return -1;
+            }
+            if (frame == replyLength && int(packet.size()) == replyLength
+                && requestLength >= VendorPacket::headerSize
+                && VendorPacket::answers(packet.data(), reinterpret_cast<const uint8_t *>(request),
+                    !m_replyCarriesSubCommand)) {
+                memcpy(reply, packet.data(), size_t(replyLength));
                 return 0;
+            }
             // Another exchange's packet: read on for ours within the same wait.
             qDebug() << "[LShell] dropped a packet of class" << Qt::hex
-                     << VendorPacket::commandClass(packet) << "sub-command"
-                     << packet[VendorPacket::resultOffset];
+                     << VendorPacket::commandClass(packet.data()) << "sub-command"
+                     << (packet.size() > size_t(VendorPacket::resultOffset)
+                                ? int(packet[VendorPacket::resultOffset])
+                                : -1)
+                     << Qt::dec << "length" << frame;
             continue;
         }
         if (kind == DeviceKindUsb) {

@@ -15,8 +15,10 @@ class DeviceIOManager;
 // -6 command not in the size table.
 //
 // No byte of one exchange answers another: bytes waiting before a request
-// are dropped, the whole reply has one read wait, and after a failed
-// exchange the next one starts on a fresh connection.
+// are dropped, every packet is read by its length field and only one of the
+// reply's length, class and (for a get) sub-command answers, the whole reply
+// has one read wait, and after a failed exchange the next one starts on a
+// fresh connection.
 class LShell
 {
 public:

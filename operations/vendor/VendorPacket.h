@@ -51,6 +51,9 @@ public:
 
     static int commandClass(const uint8_t *packet) { return packet[4] | packet[5] << 8; }
 
+    // The whole packet's size, from its length field (bytes 6 and 7).
+    static int frameSize(const uint8_t *packet) { return (packet[6] | packet[7] << 8) + 8; }
+
     // Whether `reply` can be the answer to `request`: the same class, and
     // for a get (whose reply carries it) the same sub-command; byte 10 of a
     // set's reply is its result. Anything else is a packet of another

@@ -45,6 +45,12 @@ void FaultScript::setShortReply(uint16_t commandClass, uint8_t subCommand, std::
     entry(commandClass, subCommand).shortReply = bytes;
 }
 
+void FaultScript::setLeading(uint16_t commandClass, uint8_t subCommand, Bytes leading)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    entry(commandClass, subCommand).leading = std::move(leading);
+}
+
 void FaultScript::setTrailing(uint16_t commandClass, uint8_t subCommand, Bytes trailing)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -21,6 +21,7 @@ struct VendorFault
     bool closeConnection = false; // close instead of answering
     int wrongMagicReplies = 0; // the next N replies carry a wrong magic
     std::optional<std::size_t> shortReply; // send only the first N bytes of the reply
+    Bytes leading; // a packet nobody asked for, sent right before the reply (or the silence)
     Bytes trailing; // extra bytes sent right after the reply
     Bytes late; // a packet nobody asked for, sent `lateMs` after the reply
     int lateMs = 0;
@@ -75,6 +76,7 @@ public:
     void setCloseConnection(uint16_t commandClass, uint8_t subCommand, bool close = true);
     void setWrongMagic(uint16_t commandClass, uint8_t subCommand, int replies);
     void setShortReply(uint16_t commandClass, uint8_t subCommand, std::size_t bytes);
+    void setLeading(uint16_t commandClass, uint8_t subCommand, Bytes leading);
     void setTrailing(uint16_t commandClass, uint8_t subCommand, Bytes trailing);
     void setLatePacket(uint16_t commandClass, uint8_t subCommand, Bytes packet, int afterMs);
     void setTrickle(uint16_t commandClass, uint8_t subCommand, int msPerByte);

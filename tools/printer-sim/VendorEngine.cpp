@@ -69,6 +69,12 @@ VendorOutcome VendorEngine::handle(const Bytes &request)
     if (fault.silent) {
         outcome.action = VendorOutcome::Action::Silence;
         outcome.note = "scripted silence";
+        if (!fault.leading.empty()) {
+            // The unasked packet goes out; the answer never does.
+            outcome.action = VendorOutcome::Action::Reply;
+            outcome.reply = fault.leading;
+            outcome.note = "scripted packet, then silence";
+        }
         return outcome;
     }
 
@@ -94,6 +100,10 @@ VendorOutcome VendorEngine::handle(const Bytes &request)
     if (fault.shortReply && *fault.shortReply < reply.size()) {
         reply.resize(*fault.shortReply);
         outcome.note = "scripted short reply";
+    }
+    if (!fault.leading.empty()) {
+        reply.insert(reply.begin(), fault.leading.begin(), fault.leading.end());
+        outcome.note = "scripted packet before the reply";
     }
     if (!fault.trailing.empty()) {
         reply.insert(reply.end(), fault.trailing.begin(), fault.trailing.end());

@@ -185,3 +185,58 @@ TEST(LShellOverTcp, OneReadWaitForTheWholeReply)
         EXPECT_EQ(result, 0);
     }
 }
+
+// A packet nobody asked for may have any length. Each packet is cut out of
+// the stream by its length field: one of another length never shifts the
+// reply behind it, and a set is answered only by a packet of a set reply's
+// length.
+TEST(LShellOverTcp, UnaskedPacketsAreCutOutByTheirLength)
+{
+    // A packet of class 0x107 with `dataBytes` bytes after the header, each 77.
+    const auto unasked = [](uint8_t subCommand, int dataBytes) {
+        sim::Bytes packet = { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01, uint8_t((dataBytes + 3) & 0xff),
+            uint8_t((dataBytes + 3) >> 8), 0x13, 0x01, subCommand };
+        packet.insert(packet.end(), size_t(dataBytes), 77);
+        return packet;
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void(Channel &)> script;
+        int sleepTime; // -1: the get fails
+        int tonerReset;
+    };
+    const Case cases[] = {
+        { "a longer packet of the same get's class and sub-command comes first",
+            [&](Channel &c) { c.printer.faults().setLeading(0x107, 0, unasked(0, 2)); }, 5, 0 },
+        { "a shorter packet comes first",
+            [&](Channel &c) { c.printer.faults().setLeading(0x107, 0, unasked(0, 0)); }, 5, 0 },
+        { "a packet of 300 bytes comes first",
+            [&](Channel &c) { c.printer.faults().setLeading(0x107, 0, unasked(0x30, 300)); }, 5,
+            0 },
+        { "a get reply's packet of the set's class comes while the set's answer never does",
+            [&](Channel &c) {
+                c.printer.faults().setLeading(0x107, 25, unasked(0, 1));
+                c.printer.faults().setSilent(0x107, 25);
+            },
+            5, -1 },
+        { "a get reply's packet of the set's class comes before the set's answer",
+            [&](Channel &c) {
+                c.printer.faults().setLeading(0x107, 25, unasked(0, 1));
+                c.printer.faults().setResult(0x107, 25, 7);
+            },
+            5, 7 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Channel channel;
+        c.script(channel);
+        int result = -1;
+        EXPECT_EQ(channel.sleepTime(&result), c.sleepTime);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(channel.shell.toner_reset(), c.tonerReset);
+        // The channel still frames the next exchange right.
+        EXPECT_EQ(channel.autoCancel(&result), 9);
+        EXPECT_EQ(result, 0);
+    }
+}
