@@ -36,6 +36,12 @@ bool SimPrinter::start()
 
 void SimPrinter::stop()
 {
+    if (!m_server.isRunning())
+        return;
+    // Switched on again, the printer answers where it did.
+    m_vendorPort = m_server.vendorPort();
+    m_snmpPort = m_server.snmpPort();
+    m_scannerPort = m_server.scannerPort();
     m_server.stop();
 }
 

@@ -34,6 +34,8 @@ public:
     // and ::1 (unless it runs inside tests/isolate) or when a socket cannot
     // be bound.
     bool start();
+    // Closes every socket; the stored settings, state and faults stay, and
+    // a later start serves the same ports again.
     void stop();
     bool isRunning() const { return m_server.isRunning(); }
 

@@ -3,6 +3,7 @@
 #include "PrinterStates.h"
 #include "SimPrinter.h"
 #include "SocketAddress.h"
+#include "StateControl.h"
 
 #include <cerrno>
 #include <chrono>
@@ -12,8 +13,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <poll.h>
 #include <pthread.h>
 #include <string>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
@@ -22,8 +25,14 @@ const char usage[]
     = "usage: printer-sim --addr ADDRESS [--vendor-port N] [--snmp-port N] [--scanner-port N]\n"
       "                   [--community TEXT] [--serial TEXT] [--state NAME] [--toner N]\n"
       "                   [--printer-status N] [--device-id TEXT] [--journal FILE]\n"
+      "                   [--control stdin]\n"
       "ADDRESS must lie in 127.0.0.0/8 or be ::1. --toner and --printer-status change\n"
-      "the state's bytes. States:\n";
+      "the state's bytes. With --control stdin the printer takes one command a line\n"
+      "from its standard input and answers each with \"ok\" or \"error: REASON\":\n"
+      "  state NAME, toner N, printer-status N   change the status it reports\n"
+      "  off, on                                 switch it off (no port answers,\n"
+      "                                          settings kept) and on again\n"
+      "States:\n";
 
 void printUsage(FILE *to)
 {
@@ -55,6 +64,7 @@ struct Options
     std::optional<unsigned long> printerStatus;
     std::optional<std::string> deviceId;
     std::optional<std::string> journal;
+    bool control = false;
 };
 
 bool parseOptions(int argc, char **argv, Options &options)
@@ -77,6 +87,8 @@ bool parseOptions(int argc, char **argv, Options &options)
             options.deviceId = value;
         } else if (name == "--journal") {
             options.journal = value;
+        } else if (name == "--control" && std::strcmp(value, "stdin") == 0) {
+            options.control = true;
         } else if (name == "--state" && sim::stateNamed(value)) {
             options.state = sim::stateNamed(value);
         } else if ((name == "--vendor-port" || name == "--snmp-port" || name == "--scanner-port")
@@ -109,6 +121,50 @@ sim::Journal::Sink journalFile(int fd)
         if (write(fd, line.data(), line.size()) != ssize_t(line.size()))
             std::fprintf(stderr, "printer-sim: journal write failed: %s\n", std::strerror(errno));
     };
+}
+
+// Until SIGINT or SIGTERM; with `control`, carries out the commands of
+// standard input, one a line, answering each on standard output. Only the
+// process that started the printer holds its standard input.
+void serve(sim::SimPrinter &printer, const sigset_t &signals, bool control)
+{
+    const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
+    if (signalFd < 0) {
+        int signal = 0;
+        sigwait(&signals, &signal);
+        return;
+    }
+    sim::StateControl commands(printer);
+    std::string pending;
+    bool reading = control;
+    for (;;) {
+        pollfd fds[2] = { { signalFd, POLLIN, 0 }, { STDIN_FILENO, POLLIN, 0 } };
+        if (poll(fds, reading ? 2 : 1, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[0].revents)
+            break;
+        if (!reading || !fds[1].revents)
+            continue;
+        char buffer[512];
+        const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0) {
+            // The end of the commands is not the end of the printer.
+            reading = false;
+            continue;
+        }
+        pending.append(buffer, std::size_t(count));
+        for (std::size_t end = pending.find('\n'); end != std::string::npos;
+             end = pending.find('\n')) {
+            const std::string reason = commands.apply(pending.substr(0, end));
+            pending.erase(0, end + 1);
+            std::printf("%s\n", reason.empty() ? "ok" : ("error: " + reason).c_str());
+            std::fflush(stdout);
+        }
+    }
+    close(signalFd);
 }
 
 } // namespace
@@ -171,8 +227,7 @@ int main(int argc, char **argv)
     std::printf("printer-sim: serving %s\n", options.address.c_str());
     std::fflush(stdout);
 
-    int signal = 0;
-    sigwait(&signals, &signal);
+    serve(printer, signals, options.control);
     printer.stop();
     if (journalFd >= 0)
         close(journalFd);

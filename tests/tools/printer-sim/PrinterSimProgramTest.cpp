@@ -1,5 +1,6 @@
 // The printer-sim program as a script runs it: options, the ready line,
-// the journal file and a clean stop on SIGTERM.
+// the journal file, commands on its standard input and a clean stop on
+// SIGTERM.
 #include "support/Emulator.h"
 #include "LoopbackClient.h"
 
@@ -20,19 +21,27 @@ extern char **environ;
 
 namespace {
 
-// Runs printer-sim with its standard output on a pipe.
+// Runs printer-sim with its standard input and output on pipes.
 class Program
 {
 public:
     explicit Program(std::vector<std::string> arguments)
     {
         int out[2];
+        int in[2];
         if (pipe(out) != 0)
             return;
+        if (pipe(in) != 0) {
+            close(out[0]);
+            close(out[1]);
+            return;
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
         arguments.insert(arguments.begin(), PRINTER_SIM_PROGRAM);
         if (targetEmulator())
             arguments.insert(arguments.begin(), targetEmulator());
@@ -44,6 +53,8 @@ public:
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
+        close(in[0]);
+        m_input = in[1];
         m_output = fdopen(out[0], "r");
     }
 
@@ -55,6 +66,17 @@ public:
         }
         if (m_output)
             std::fclose(m_output);
+        if (m_input >= 0)
+            close(m_input);
+    }
+
+    // One command line; its answer is the program's next line.
+    std::string command(const std::string &line)
+    {
+        const std::string text = line + "\n";
+        if (m_input < 0 || write(m_input, text.data(), text.size()) != ssize_t(text.size()))
+            return {};
+        return readLine();
     }
 
     std::string readLine()
@@ -80,6 +102,7 @@ public:
 
 private:
     pid_t m_pid = -1;
+    int m_input = -1;
     FILE *m_output = nullptr;
 };
 
@@ -152,6 +175,75 @@ TEST(PrinterSimProgram, ServesANamedState)
     for (const sim::NamedState &state : sim::namedStates())
         EXPECT_NE(listed.find(std::string("  ") + state.name + " "), std::string::npos)
             << state.name;
+}
+
+// The vendor get 0x107/0 (sleep time) and the set 0x107/1 of 12 minutes.
+const Bytes sleepTimeGet = { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01, 0x03, 0x00, 0x13, 0x01, 0x00 };
+const Bytes sleepTimeSet12
+    = { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01, 0x04, 0x00, 0x13, 0x01, 0x01, 0x0C };
+
+std::string deviceIdOf(sim::PrinterState state)
+{
+    sim::StatusModel model;
+    sim::show(model, state);
+    return model.deviceId();
+}
+
+// What the printer reports over SNMP; "" when it does not answer.
+std::string reportedId(const char *address)
+{
+    const auto reply = udpExchange(address, 161, deviceIdRequest, 300);
+    if (!reply)
+        return {};
+    const std::string text(reply->begin(), reply->end());
+    const std::size_t start = text.find("MFG:");
+    return start == std::string::npos ? text : text.substr(start);
+}
+
+// A test changes the state of the printer it started while it runs, and
+// switches it off and on again: the settings it stored are still there.
+TEST(PrinterSimProgram, ChangesStateByCommandWhileServing)
+{
+    const char address[] = "127.0.0.10";
+    Program program({ "--addr", address, "--control", "stdin" });
+    ASSERT_EQ(program.readLine(), "printer-sim: serving 127.0.0.10\n");
+    EXPECT_EQ(reportedId(address), deviceIdOf(sim::PrinterState::Ready));
+    {
+        TcpClient vendor(address, 9100);
+        ASSERT_TRUE(vendor.send(sleepTimeSet12));
+        EXPECT_EQ(vendor.receive().bytes.size(), 11u);
+    }
+
+    EXPECT_EQ(program.command("state cover-open"), "ok\n");
+    EXPECT_EQ(reportedId(address), deviceIdOf(sim::PrinterState::CoverOpen));
+
+    EXPECT_EQ(program.command("off"), "ok\n");
+    EXPECT_EQ(reportedId(address), "");
+    EXPECT_FALSE(TcpClient(address, 9100).isConnected());
+
+    EXPECT_EQ(program.command("on"), "ok\n");
+    EXPECT_EQ(program.command("state ready"), "ok\n");
+    EXPECT_EQ(reportedId(address), deviceIdOf(sim::PrinterState::Ready));
+    TcpClient vendor(address, 9100);
+    ASSERT_TRUE(vendor.send(sleepTimeGet));
+    const Bytes reply = vendor.receive().bytes;
+    ASSERT_EQ(reply.size(), 12u);
+    EXPECT_EQ(reply[11], 12) << "the sleep time stored before it was switched off";
+
+    const struct
+    {
+        const char *command;
+        const char *answer;
+    } refused[] = {
+        { "state on-fire", "error: no state named on-fire\n" },
+        { "toner 256", "error: 256 is not a number from 0 to 255\n" },
+        { "toner", "error: toner needs a value\n" },
+        { "off now", "error: off takes no value\n" },
+        { "explode", "error: unknown command explode\n" },
+    };
+    for (const auto &row : refused)
+        EXPECT_EQ(program.command(row.command), row.answer) << row.command;
+    EXPECT_EQ(program.finish(SIGTERM), 0);
 }
 
 TEST(PrinterSimProgram, JournalIsNotWrittenThroughASymbolicLink)
