@@ -62,11 +62,18 @@ function isSubnetMask(text) {
 }
 
 // The sleep timer runs from 1 to 30 minutes over the slider's 0 to 1. A
-// stored time outside that range (the printer keeps a whole byte) is shown
-// at the nearest end, so the knob never leaves its track.
+// stored time outside that range (the printer keeps a whole byte) puts the
+// knob at the nearest end, so it never leaves its track.
 function sleepSliderValue(minutes) {
     var clamped = Math.min(30, Math.max(1, Math.floor(Number(minutes)) || 1));
     return (clamped - 1) / 29;
+}
+
+// The minutes a page shows for a stored sleep time until the user moves
+// the slider: above 30 as 30, and 0 as 0, which no place on the slider
+// stands for and which is not 1.
+function shownSleepTime(stored) {
+    return Math.min(30, Math.max(0, Math.floor(Number(stored)) || 0));
 }
 
 function sleepMinutes(sliderValue) {

@@ -14,7 +14,12 @@ Item_common_settingForm {
         "firmware_version": "", "model_name": "", "serial_no": ""
     })
     property var setting_common: JSapi.deepCopy(defaults, {})
-    readonly property int sleeptime: JSapi.sleepMinutes(sleepSlider.value)
+    // The stored time stays what the page shows and writes back, until the
+    // user moves the slider: a save of the other fields keeps it.
+    property bool sleepMoved: false
+    property bool loading: false
+    readonly property int sleeptime: sleepMoved ? JSapi.sleepMinutes(sleepSlider.value)
+                                                : JSapi.shownSleepTime(setting_common.sleeptime)
 
     function getCommonSettings() {
         return {
@@ -28,18 +33,27 @@ Item_common_settingForm {
     }
 
     function setCommonSettings(record) {
+        loading = true;
         setting_common = JSapi.deepCopy(record, JSapi.deepCopy(defaults, {}));
+        sleepMoved = false;
         sleepSlider.value = JSapi.sleepSliderValue(setting_common.sleeptime);
         nameField.text = setting_common.name;
         placeChoice.currentIndex = setting_common.place;
         firmwareValue.text = setting_common.firmware_version;
         modelValue.text = setting_common.model_name;
         serialValue.text = setting_common.serial_no;
+        loading = false;
+    }
+
+    function moveSleep(minutes) {
+        sleepMoved = true;
+        sleepSlider.value = JSapi.sleepSliderValue(minutes);
     }
 
     sleepValue.text: qsTr("ResStr_min").arg(sleeptime)
-    sleepSlider.onMinus: sleepSlider.value = JSapi.sleepSliderValue(sleeptime - 1)
-    sleepSlider.onPlus: sleepSlider.value = JSapi.sleepSliderValue(sleeptime + 1)
+    sleepSlider.onValueChanged: if (!loading) sleepMoved = true
+    sleepSlider.onMinus: moveSleep(sleeptime - 1)
+    sleepSlider.onPlus: moveSleep(sleeptime + 1)
 
     testPageRow.onClicked: root.save(3)
     nameRow.onClicked: root.save(1)

@@ -7,20 +7,34 @@ Item_savetimeForm {
     signal save(int action)
 
     property var setting_savetime: ({ "sleeptime": 1 })
-    readonly property int sleeptime: JSapi.sleepMinutes(sleepSlider.value)
+    // The stored time, as the device settings page shows it, until the user
+    // moves the slider.
+    property bool sleepMoved: false
+    property bool loading: false
+    readonly property int sleeptime: sleepMoved ? JSapi.sleepMinutes(sleepSlider.value)
+                                                : JSapi.shownSleepTime(setting_savetime.sleeptime)
 
     function getSavetimeSettings() {
         return { "sleeptime": sleeptime };
     }
 
     function setSavetimeSettings(record) {
+        loading = true;
         setting_savetime = JSapi.deepCopy(record, { "sleeptime": 1 });
+        sleepMoved = false;
         sleepSlider.value = JSapi.sleepSliderValue(setting_savetime.sleeptime);
+        loading = false;
+    }
+
+    function moveSleep(minutes) {
+        sleepMoved = true;
+        sleepSlider.value = JSapi.sleepSliderValue(minutes);
     }
 
     sleepValue.text: qsTr("ResStr_min").arg(sleeptime)
-    sleepSlider.onMinus: sleepSlider.value = JSapi.sleepSliderValue(sleeptime - 1)
-    sleepSlider.onPlus: sleepSlider.value = JSapi.sleepSliderValue(sleeptime + 1)
+    sleepSlider.onValueChanged: if (!loading) sleepMoved = true
+    sleepSlider.onMinus: moveSleep(sleeptime - 1)
+    sleepSlider.onPlus: moveSleep(sleeptime + 1)
 
     saveButton.enabled: sleeptime !== setting_savetime.sleeptime
     saveButton.onClicked: root.save(0)

@@ -203,10 +203,10 @@ Item {
                 { tag: "30", stored: 30, shown: 30 },
                 { tag: "12", stored: 12, shown: 12 },
                 { tag: "1", stored: 1, shown: 1 },
-                { tag: "0 shows 1", stored: 0, shown: 1 },
-                { tag: "-5 shows 1", stored: -5, shown: 1 },
+                { tag: "0 shows 0, not a time the printer does not hold", stored: 0, shown: 0 },
+                { tag: "-5 shows 0", stored: -5, shown: 0 },
                 { tag: "sleep timer page, 45 shows 30", stored: 45, shown: 30, alone: true },
-                { tag: "sleep timer page, 0 shows 1", stored: 0, shown: 1, alone: true },
+                { tag: "sleep timer page, 0 shows 0", stored: 0, shown: 0, alone: true },
             ];
         }
 
@@ -218,12 +218,51 @@ Item {
                                                                           "firmware_version": "", "model_name": "", "serial_no": "" });
             var slider = findChild(page, "sleepSlider");
             compare(page.sleeptime, row.shown);
-            fuzzyCompare(slider.value, (row.shown - 1) / 29, 1e-9);
+            fuzzyCompare(slider.value, Math.max(0, row.shown - 1) / 29, 1e-9);
             // the knob stays on its track
             var knob = findChild(slider, "knob");
             verify(knob.x >= 0 && knob.x <= slider.width - knob.width);
             // the printer's own value is what Save compares with
             compare(findChild(page, "saveButton").enabled, row.stored !== row.shown);
+        }
+
+        // What Save writes back keeps the stored sleep time, even one the
+        // slider has no place for, unless the user moved the slider.
+        function test_save_keeps_the_stored_sleep_time_unless_moved_data() {
+            return [
+                { tag: "stored 0, nothing changed: nothing to save", stored: 0 },
+                { tag: "stored 0, the name changed", stored: 0, change: function (page) { page.nameField.text = "Lab"; },
+                  sent: 0 },
+                { tag: "stored 0, plus", stored: 0, change: function (page) { page.sleepSlider.plus(); }, sent: 1 },
+                { tag: "stored 0, minus: the shortest time", stored: 0, change: function (page) { page.sleepSlider.minus(); },
+                  sent: 1 },
+                { tag: "stored 12, minus", stored: 12, change: function (page) { page.sleepSlider.minus(); }, sent: 11 },
+                { tag: "stored 0, knob dragged to the end", stored: 0, change: function (page) { page.sleepSlider.value = 1; },
+                  sent: 30 },
+                { tag: "sleep timer page, stored 0: nothing to save", stored: 0, alone: true },
+                { tag: "sleep timer page, stored 0, plus", stored: 0, alone: true,
+                  change: function (page) { page.sleepSlider.plus(); }, sent: 1 },
+            ];
+        }
+
+        function test_save_keeps_the_stored_sleep_time_unless_moved(row) {
+            open(mfp, VXInterface.Ready);
+            var page = row.alone
+                    ? showOffered("state_savetime", VXInterface.CMD_GetSavetime, { "sleeptime": row.stored })
+                    : show("button2", VXInterface.CMD_GetCommonSettings, { "sleeptime": row.stored, "name": "", "place": 0,
+                                                                          "firmware_version": "", "model_name": "", "serial_no": "" });
+            vxInterface.clearCommands();
+            settings.rightArea.enabled = true;
+            var save = findChild(page, "saveButton");
+            if (row.change)
+                row.change(page);
+            compare(save.enabled, row.sent !== undefined);
+            if (row.sent === undefined)
+                return;
+            save.clicked();
+            compare(sent().length, 1);
+            compare(sent()[0].cmd, VXInterface.CMD_SetSavetime);
+            compare(sent()[0].data.sleeptime, row.sent);
         }
 
         function test_address_and_mask_rules_data() {
