@@ -50,6 +50,7 @@ Item {
 
     VXTextButton {
         id: link
+        objectName: "link"
         visible: root.text2 !== ""
         anchors.right: parent.right
         anchors.top: root.show_detail ? parent.top : undefined

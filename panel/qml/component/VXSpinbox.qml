@@ -1,12 +1,14 @@
 import QtQuick 2.9
 import QtQuick.Controls 2.2
 
-// A compact number field with minus and plus pictures at its ends.
+// A compact number field with minus and plus pictures at its ends; faint
+// while it cannot be used.
 SpinBox {
     id: root
 
     width: 77
     height: 19
+    opacity: enabled ? 1.0 : 0.3
     from: 0
     to: 100
     value: 50

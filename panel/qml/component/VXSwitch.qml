@@ -1,13 +1,15 @@
 import QtQuick 2.9
 import QtQuick.Controls 2.2
 
-// On/off switch: accent track when on, grey when off.
+// On/off switch: accent track when on, grey when off; faint while it
+// cannot be used.
 Switch {
     id: root
 
     width: 36
     height: 20
     padding: 0
+    opacity: enabled ? 1.0 : 0.3
 
     indicator: Rectangle {
         width: root.width

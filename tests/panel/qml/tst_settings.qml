@@ -265,6 +265,58 @@ Item {
             compare(sent()[0].data.sleeptime, row.sent);
         }
 
+        // A page the printer has not filled, because it did not answer or
+        // there is none, cannot be used and looks so: its links, its plus
+        // and minus buttons, its switch and Save are faint.
+        function test_unread_page_looks_disabled_data() {
+            return [
+                { tag: "device settings", button: "button2", cmd: VXInterface.CMD_GetCommonSettings,
+                  parts: ["sleepSlider", "testPageRow/link", "saveButton"] },
+                { tag: "security", button: "button4", cmd: VXInterface.CMD_GetJobAutoCancel,
+                  parts: ["autoCancelSwitch", "clearRemainsRow/link", "clearMemoryRow/link"] },
+                { tag: "advanced", button: "button5", cmd: VXInterface.CMD_GetAdvancedSettings,
+                  parts: ["resetTonerLink", "resetDrumLink", "resetFuserLink", "stirRow/link", "leadingEdge",
+                          "sideToSide", "factoryResetLink", "saveButton"] },
+            ];
+        }
+
+        // How strongly an item is drawn: its opacity and its ancestors' up to the page.
+        function drawnOpacity(item, page) {
+            var opacity = 1;
+            for (var at = item; at && at !== page; at = at.parent)
+                opacity *= at.opacity;
+            return opacity;
+        }
+
+        function pagePart(page, path) {
+            var at = page;
+            path.split("/").forEach(function (name) { at = findChild(at, name); });
+            return at;
+        }
+
+        function test_unread_page_looks_disabled(row) {
+            open(mfp, VXInterface.Ready);
+            mouseClick(settings[row.button]);
+            vxInterface.deliverResult(row.cmd, -1, "");
+            var page = settings.page;
+            row.parts.forEach(function (name) {
+                var part = pagePart(page, name);
+                verify(part !== null, name);
+                verify(!part.enabled, name + " can be used");
+                verify(drawnOpacity(part, page) <= 0.5, name + " looks usable: opacity " + drawnOpacity(part, page));
+            });
+            // once the printer answers, the same parts look usable
+            mouseClick(settings[row.button]);
+            vxInterface.deliverResult(row.cmd, 0, "{}");
+            row.parts.forEach(function (name) {
+                var part = pagePart(page === settings.page ? page : settings.page, name);
+                if (name === "saveButton")
+                    return;     // nothing changed yet
+                verify(part.enabled, name);
+                verify(drawnOpacity(part, settings.page) > 0.8, name + " looks unusable");
+            });
+        }
+
         function test_address_and_mask_rules_data() {
             return [
                 { tag: "127.0.0.1: loopback", field: "address", text: "127.0.0.1", ok: false },
