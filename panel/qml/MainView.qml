@@ -215,6 +215,16 @@ MainViewForm {
         }
     }
 
+    // The printer went back to its factory settings (from the settings
+    // window): the density shown is read again as after the printer was
+    // offline, at once when it is ready or asleep, else once it is.
+    function factoryReset(result) {
+        if (result !== 0)
+            return;
+        getAdvancedSettingsFlag = true;
+        deviceStatusChanged();
+    }
+
     function densityIndexOf(value, fallback) {
         if (value < 2)
             return 0;
@@ -388,6 +398,9 @@ MainViewForm {
         }
         case VXInterface.CMD_SetAdvancedSettings:
             densitySet(result);
+            break;
+        case VXInterface.CMD_FactoryReset:
+            factoryReset(result);
             break;
         }
     }

@@ -18,6 +18,11 @@ SettingsForm {
     property bool enableSetting: false
     // The network record of the last network save.
     property var netSent: null
+    // The values of the page shown may no longer be the printer's (it was
+    // offline, or reset to its factory settings): the page stays disabled
+    // and reads them again once the printer is ready or asleep, as the main
+    // view reads its settings again.
+    property bool readAgain: false
     readonly property var uidata: vxInterface.getScanDataHandle()
     readonly property var page: loader.item
 
@@ -84,6 +89,50 @@ SettingsForm {
     function showAbout() {
         choose("state_setting6");
         rightArea.enabled = true;
+    }
+
+    // The read the shown page's menu entry makes; false for a page that
+    // shows nothing of the printer's.
+    function readShownPage() {
+        switch (state) {
+        case "state_setting2":
+            ask(VXInterface.CMD_GetCommonSettings, "", enableSetting);
+            return true;
+        case "state_setting3":
+            ask(VXInterface.CMD_GetNet, netRequest(), enableSetting);
+            return true;
+        case "state_setting4":
+        case "state_setting7":
+            ask(VXInterface.CMD_GetJobAutoCancel, "", enableSetting);
+            return true;
+        case "state_setting5":
+        case "state_setting9":
+            ask(VXInterface.CMD_GetAdvancedSettings, "", enableSetting);
+            return true;
+        }
+        return false;
+    }
+
+    function pageReadsPrinter() {
+        return ["state_setting2", "state_setting3", "state_setting4", "state_setting5",
+                "state_setting7", "state_setting9"].indexOf(state) >= 0;
+    }
+
+    function statusChanged() {
+        var simple = uidata ? (uidata.deviceStatus || {}).simple_status : undefined;
+        if (simple === VXInterface.Status_Offline)
+            valuesStale();
+        if (readAgain && (simple === VXInterface.Status_Ready || simple === VXInterface.Status_Sleep)) {
+            readAgain = false;
+            readShownPage();
+        }
+    }
+
+    // Save stays off until the page has the printer's values again.
+    function valuesStale() {
+        readAgain = true;
+        if (pageReadsPrinter())
+            rightArea.enabled = false;
     }
 
     is_ar: vxInterface.getCntr()
@@ -298,6 +347,7 @@ SettingsForm {
             return;
         page[setter](parsed(data));
         rightArea.enabled = true;
+        readAgain = false;
     }
 
     function failed() {
@@ -365,6 +415,10 @@ SettingsForm {
             break;
         case VXInterface.CMD_FactoryReset:
             reported(result, qsTr("ResStr_Msg_1"));
+            if (result === 0) {
+                valuesStale();
+                statusChanged();
+            }
             break;
         // What to do after the reset is told only once the printer has taken it.
         case VXInterface.CMD_ResetFusingsc:
@@ -397,8 +451,14 @@ SettingsForm {
         else
             button6.clicked();
         enableSetting = uidata ? !!uidata.deviceStatus.enableSetting : false;
+        if (uidata)
+            uidata.deviceStatusChanged.connect(root.statusChanged);
     }
-    Component.onDestruction: vxInterface.cmdResult.disconnect(root.received)
+    Component.onDestruction: {
+        vxInterface.cmdResult.disconnect(root.received);
+        if (uidata)
+            uidata.deviceStatusChanged.disconnect(root.statusChanged);
+    }
 
     // The information windows of the About page's links.
     AboutDialog {

@@ -184,6 +184,42 @@ Item {
             compare(sent().length, 1);
         }
 
+        // A factory reset made in the settings window changes the density
+        // behind the view: it is read again as after the printer was offline,
+        // at once from a printer that is ready, else once it is back.
+        function test_density_is_read_again_after_a_factory_reset_data() {
+            return [
+                { tag: "ready", simple: VXInterface.Status_Ready, result: 0, readAt: "once" },
+                { tag: "asleep", simple: VXInterface.Status_Sleep, result: 0, readAt: "once" },
+                { tag: "restarting", simple: VXInterface.Status_Offline, result: 0, readAt: "back" },
+                { tag: "reset refused", simple: VXInterface.Status_Ready, result: 4 },
+            ];
+        }
+
+        function test_density_is_read_again_after_a_factory_reset(row) {
+            makeReady(darkMfp, { "low_humidity_mode": 0, "leading_edge": 2, "side_to_side": -6, "image_density": 2, "toner_stir_support": 0 });
+            compare(part("densityCombo").currentIndex, 1);
+            report(row.simple);
+            vxInterface.clearCommands();
+            vxInterface.deliverResult(VXInterface.CMD_FactoryReset, row.result, "");
+            compare(sent().length, row.readAt === "once" ? 1 : 0);
+            if (row.readAt === "back") {
+                report(VXInterface.Status_Ready);
+                compare(sent().length, 1);
+            }
+            if (row.readAt === undefined) {
+                report(VXInterface.Status_Ready);
+                compare(sent().length, 0);
+                return;
+            }
+            compare(sent()[0].cmd, VXInterface.CMD_GetAdvancedSettings1);
+            vxInterface.deliverResult(VXInterface.CMD_GetAdvancedSettings1, 0, JSON.stringify(
+                { "low_humidity_mode": 0, "leading_edge": 0, "side_to_side": 0, "image_density": 0, "toner_stir_support": 0 }));
+            compare(part("densityCombo").currentIndex, 0);
+            report(VXInterface.Status_Ready);
+            compare(sent().length, 1);     // read once
+        }
+
         function test_toner_level_data() {
             return [
                 { tag: "full", toner: 100, text: "ResStr_Remaining_Toner_High", colour: "green" },

@@ -317,6 +317,107 @@ Item {
             });
         }
 
+        // A factory reset takes the page's values away from the printer:
+        // the page reads them again, as after the printer was offline, and
+        // Save stays off until they are there (the old ones would undo the
+        // reset).
+        function test_factory_reset_reads_the_page_again_data() {
+            var advanced = { "low_humidity_mode": 0, "leading_edge": 2, "side_to_side": -6, "image_density": 2, "toner_stir_support": 1 };
+            var common = { "sleeptime": 12, "name": "", "place": 1, "firmware_version": "V1", "model_name": "M", "serial_no": "S" };
+            return [
+                { tag: "advanced page, printer ready", button: "button5", cmd: VXInterface.CMD_GetAdvancedSettings, record: advanced,
+                  action: 4, simple: VXInterface.Status_Ready, result: 0 },
+                { tag: "advanced page, printer restarting", button: "button5", cmd: VXInterface.CMD_GetAdvancedSettings,
+                  record: advanced, action: 4, simple: VXInterface.Status_Offline, result: 0 },
+                { tag: "advanced page, reset refused", button: "button5", cmd: VXInterface.CMD_GetAdvancedSettings,
+                  record: advanced, action: 4, simple: VXInterface.Status_Ready, result: 4 },
+                { tag: "device settings page", button: "button2", cmd: VXInterface.CMD_GetCommonSettings, record: common,
+                  action: 4, simple: VXInterface.Status_Ready, result: 0, direct: true },
+            ];
+        }
+
+        // What the settings window sent: the main view reads its own
+        // settings again beside it.
+        function settingsSent() {
+            return sent().filter(function (c) { return c.cmd !== VXInterface.CMD_GetAdvancedSettings1; });
+        }
+
+        function status(simple) {
+            return { "status": simple === VXInterface.Status_Offline ? 241 : 0, "simple_status": simple, "toner": 80,
+                     "enableScan": simple !== VXInterface.Status_Offline, "enableCopy": simple !== VXInterface.Status_Offline,
+                     "enableSetting": simple !== VXInterface.Status_Offline, "nextpage": false, "simple_status_str": "",
+                     "error_str": "", "error_detail": "", "error_url": "" };
+        }
+
+        function test_factory_reset_reads_the_page_again(row) {
+            open(mfp, VXInterface.Ready);
+            var page = show(row.button, row.cmd, row.record);
+            var save = findChild(page, "saveButton");
+            page.save(row.action);
+            if (!row.direct)
+                mouseClick(findChild(vxInterface.findWindow("messageBox").contentItem, "yesButton"));
+            compare(settingsSent(), [{ "cmd": VXInterface.CMD_FactoryReset, "data": null }]);
+            vxInterface.clearCommands();
+            uidata().deviceStatus = status(row.simple);
+            vxInterface.deliverResult(VXInterface.CMD_FactoryReset, row.result, "");
+            compare(vxInterface.findWindow("messageBox").message, row.result === 0 ? "ResStr_Msg_1" : "ResStr_Setting_Fail");
+            if (row.result !== 0) {
+                verify(settings.rightArea.enabled);
+                compare(settingsSent().length, 0);
+                return;
+            }
+            verify(!settings.rightArea.enabled);
+            verify(!save.enabled);
+            if (row.simple === VXInterface.Status_Offline) {
+                compare(settingsSent().length, 0);
+                uidata().deviceStatus = status(VXInterface.Status_Ready);
+            }
+            compare(settingsSent(), [{ "cmd": row.cmd, "data": null }]);
+            verify(!settings.rightArea.enabled);
+            vxInterface.deliverResult(row.cmd, 0, "{}");
+            verify(settings.rightArea.enabled);
+            verify(!save.enabled);      // the page shows what the printer holds now
+            if (row.cmd === VXInterface.CMD_GetAdvancedSettings) {
+                compare(findChild(page, "leadingEdge").value, 0);
+                compare(findChild(page, "sideToSide").value, 0);
+            }
+            uidata().deviceStatus = status(VXInterface.Status_Ready);
+            compare(settingsSent().length, 1);  // read once
+        }
+
+        // The printer's state changes while a page is open: an open cover
+        // leaves the page as it is (the printer keeps its settings and takes
+        // them); offline, the page cannot be used, and once the printer is
+        // back the page shows what it holds then.
+        function test_page_follows_the_printer_going_and_coming_back() {
+            open(mfp, VXInterface.Ready);
+            var page = show("button5", VXInterface.CMD_GetAdvancedSettings,
+                            { "low_humidity_mode": 0, "leading_edge": 1, "side_to_side": 0, "image_density": 0, "toner_stir_support": 0 });
+            var save = findChild(page, "saveButton");
+            findChild(page, "sideToSide").value = 3;
+            var coverOpen = status(VXInterface.Status_Error);
+            coverOpen.status = 193;
+            uidata().deviceStatus = coverOpen;
+            verify(settings.rightArea.enabled);
+            verify(save.enabled);
+            compare(settingsSent().length, 0);
+
+            uidata().deviceStatus = status(VXInterface.Status_Offline);
+            verify(!settings.rightArea.enabled);
+            verify(!save.enabled);
+            compare(settingsSent().length, 0);
+            uidata().deviceStatus = status(VXInterface.Status_Offline);
+            compare(settingsSent().length, 0);
+            uidata().deviceStatus = status(VXInterface.Status_Sleep);
+            compare(settingsSent(), [{ "cmd": VXInterface.CMD_GetAdvancedSettings, "data": null }]);
+            vxInterface.deliverResult(VXInterface.CMD_GetAdvancedSettings, 0, JSON.stringify(
+                { "low_humidity_mode": 0, "leading_edge": -1, "side_to_side": 2, "image_density": 0, "toner_stir_support": 0 }));
+            verify(settings.rightArea.enabled);
+            compare(findChild(page, "leadingEdge").value, -1);
+            compare(findChild(page, "sideToSide").value, 2);
+            verify(!save.enabled);
+        }
+
         function test_address_and_mask_rules_data() {
             return [
                 { tag: "127.0.0.1: loopback", field: "address", text: "127.0.0.1", ok: false },
