@@ -243,6 +243,9 @@ ScanForm {
     pagesBackButton.onClicked: goBack()
     editBackButton.onClicked: goBack()
     cancelButton.onClicked: back()
+    // Offered when the printer offers scanning, as the main view's Scan
+    // tile is: not while it is offline or busy with another job.
+    scanButton.enabled: !!uidata.deviceStatus.enableScan
     scanButton.onClicked: startScan()
     viewFilesButton.onClicked: state = "scan_complete"
 

@@ -145,6 +145,33 @@ Item {
             return shown;
         }
 
+        // Scanning is offered as the main view's Scan tile offers it: not
+        // while the printer is offline or cannot scan, again once it can.
+        function test_start_follows_what_the_printer_offers_data() {
+            return [
+                { tag: "offline", simple: VXInterface.Status_Offline, enableScan: false },
+                { tag: "printing another job", simple: VXInterface.Status_Printing, enableScan: false },
+                { tag: "out of paper: the scanner works", simple: VXInterface.Status_Error, enableScan: true },
+            ];
+        }
+
+        function test_start_follows_what_the_printer_offers(row) {
+            var shared = vxInterface.getScanDataHandle();
+            var ready = shared.deviceStatus;
+            var status = JSON.parse(JSON.stringify(ready));
+            status.simple_status = row.simple;
+            status.enableScan = row.enableScan;
+            shared.deviceStatus = status;
+            compare(part("scanButton").enabled, row.enableScan);
+            mouseClick(part("scanButton"));
+            compare(vxInterface.commands().length, row.enableScan ? 1 : 0);
+            vxInterface.clearCommands();
+            if (row.enableScan)
+                vxInterface.deliverResult(VXInterface.CMD_Scan, 1, "");
+            shared.deviceStatus = ready;
+            verify(part("scanButton").enabled);
+        }
+
         function test_payload_data() {
             return [
                 { tag: "defaults: low quality", choices: [], payload: { "dpi": 2, "color": 0, "originalSize": 0 } },
