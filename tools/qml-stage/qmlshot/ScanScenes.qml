@@ -11,7 +11,8 @@ QtObject {
     property var host: null
 
     readonly property var names: [
-        "scan", "scan-progress", "scan-pages", "scan-edit", "scan-edit-brightness", "scan-edit-contrast"
+        "scan", "scan-progress", "scan-pages", "scan-edit", "scan-edit-brightness", "scan-edit-contrast",
+        "scan-offline"
     ]
 
     function has(scene) {
@@ -35,6 +36,14 @@ QtObject {
         view.showScreen("scan");
         var screen = view.loader.item;
         switch (scene) {
+        case "scan-offline":
+            // the printer went offline while the screen was open
+            vxInterface.getScanDataHandle().deviceStatus = {
+                "status": 241, "simple_status": VXInterface.Status_Offline, "toner": 0, "enableScan": false,
+                "enableCopy": false, "enableSetting": false, "nextpage": false, "error_str": "", "error_detail": "",
+                "error_url": "", "simple_status_str": qsTranslate("StatusPaser", "ResStr_Offline")
+            };
+            break;
         case "scan-progress":
             screen.startScan();
             vxInterface.deliverUpdate(VXInterface.CMD_Scan, 0, VXInterface.CMDState_scanPageProgress,

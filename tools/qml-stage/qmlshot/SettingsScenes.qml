@@ -2,7 +2,10 @@ import QtQuick 2.9
 import com.pelvane.VXInterface 1.0
 
 // The settings window on each of its pages, filled as a printer would fill
-// it: an MFP on the network with Wi-Fi, security and toner mixing.
+// it: an MFP on the network with Wi-Fi, security and toner mixing. The
+// "-none" pages are those of a panel without a printer, whose reads fail;
+// "settings-advanced-reset" waits for a restarting printer's values after a
+// factory reset.
 QtObject {
     id: scenes
     property var view: null
@@ -13,7 +16,8 @@ QtObject {
     readonly property var names: [
         "settings-scanpath", "settings-common", "settings-net", "settings-net-end", "settings-safe", "settings-advanced",
         "settings-about", "settings-about-text", "settings-wifi", "settings-ipv4", "settings-softap",
-        "settings-password", "settings-savetime", "settings-fuser-ask", "settings-fuser-done"
+        "settings-password", "settings-savetime", "settings-fuser-ask", "settings-fuser-done",
+        "settings-common-none", "settings-advanced-none", "settings-advanced-reset"
     ]
 
     readonly property var common: ({
@@ -63,6 +67,16 @@ QtObject {
             "is_dark": true, "is_default": true
         };
         uidata.scanpath = "/home/user/Pictures/Scans";
+        var offline = {
+            "status": 241, "simple_status": VXInterface.Status_Offline, "toner": 0, "enableScan": false,
+            "enableCopy": false, "enableSetting": false, "nextpage": false, "error_str": "", "error_detail": "",
+            "error_url": "", "simple_status_str": qsTranslate("StatusPaser", "ResStr_Offline")
+        };
+        if (scene.indexOf("-none") > 0) {
+            // As the panel starts when the search finds no printer.
+            uidata.currentDevice = { "name": "", "url": "usb://UsbDevice?address=1", "mfp": true, "is_dark": true };
+            uidata.deviceStatus = offline;
+        }
         vxInterface.setScanDataHandle(uidata);
         dialog = view.openDialog("SettingsDialog.qml", host, {}, null);
         var settings = scenes.settings();
@@ -94,6 +108,27 @@ QtObject {
             settings.button5.clicked();
             answer(VXInterface.CMD_GetAdvancedSettings, { "low_humidity_mode": 0, "leading_edge": 1, "side_to_side": -2,
                                                           "image_density": 0, "toner_stir_support": 1 });
+            break;
+        case "settings-common-none":
+            settings.button2.clicked();
+            vxInterface.deliverResult(VXInterface.CMD_GetCommonSettings, -1, "");
+            break;
+        case "settings-advanced-none":
+            settings.button5.clicked();
+            vxInterface.deliverResult(VXInterface.CMD_GetAdvancedSettings, -1, "");
+            break;
+        case "settings-advanced-reset":
+            // reset while the printer restarts: the values shown are no
+            // longer the printer's
+            settings.button5.clicked();
+            answer(VXInterface.CMD_GetAdvancedSettings, { "low_humidity_mode": 0, "leading_edge": 2, "side_to_side": -6,
+                                                          "image_density": 2, "toner_stir_support": 1 });
+            uidata.deviceStatus = offline;
+            vxInterface.deliverResult(VXInterface.CMD_FactoryReset, 0, "");
+            extra = vxInterface.findWindow("messageBox");
+            extra.hide();
+            extra.destroy();
+            extra = null;
             break;
         case "settings-about":
         case "settings-about-text":
