@@ -32,6 +32,8 @@ Item_savetimeForm {
     }
 
     sleepValue.text: qsTr("ResStr_min").arg(sleeptime)
+    // The time belongs to the slider: faint with it while the page is unread.
+    sleepValue.opacity: sleepSlider.enabled ? 0.9 : 0.3
     sleepSlider.onValueChanged: if (!loading) sleepMoved = true
     sleepSlider.onMinus: moveSleep(sleeptime - 1)
     sleepSlider.onPlus: moveSleep(sleeptime + 1)

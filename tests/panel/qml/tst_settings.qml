@@ -271,7 +271,7 @@ Item {
         function test_unread_page_looks_disabled_data() {
             return [
                 { tag: "device settings", button: "button2", cmd: VXInterface.CMD_GetCommonSettings,
-                  parts: ["sleepSlider", "testPageRow/link", "saveButton"] },
+                  parts: ["sleepSlider", "sleepValue", "testPageRow/link", "saveButton"] },
                 { tag: "security", button: "button4", cmd: VXInterface.CMD_GetJobAutoCancel,
                   parts: ["autoCancelSwitch", "clearRemainsRow/link", "clearMemoryRow/link"] },
                 { tag: "advanced", button: "button5", cmd: VXInterface.CMD_GetAdvancedSettings,
