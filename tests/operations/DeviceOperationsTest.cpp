@@ -130,6 +130,37 @@ TEST_F(SimulatedPrinter, SetNetOrderAndPauses)
     EXPECT_EQ(commands().back(), "105/1");
 }
 
+// A printer fresh from the factory, as the demo and the screens meet it:
+// its wired address comes by DHCP, its Wi-Fi is on and sees networks of each
+// kind of encryption, and a network it keeps that is out of reach is still
+// the one it reports.
+TEST_F(SimulatedPrinter, FactoryFreshPrinterOffersTheNetworksInReach)
+{
+    UIStruct_net read;
+    read.mode = 7;
+    ASSERT_EQ(operations->getNet(&read), 0);
+    EXPECT_EQ(read.ipv4.mode, 3) << "DHCP";
+    EXPECT_TRUE(read.wifi.isEnabled);
+    EXPECT_EQ(read.wifi.ssid, QString());
+    EXPECT_EQ(read.wifi.aplist,
+        (QStringList {
+            QStringLiteral("Office"), QStringLiteral("Workshop"), QStringLiteral("Guest") }));
+    EXPECT_EQ(read.wifi.aplist_encryption, (QList<int> { 3, 1, 0 }));
+
+    UIStruct_wifi attic;
+    attic.enable = true;
+    attic.ssid = QStringLiteral("Attic");
+    attic.password = QStringLiteral("attic-secret");
+    attic.encryption = 3;
+    ASSERT_EQ(operations->setWifi(&attic), 0);
+    UIStruct_wifi back;
+    ASSERT_EQ(operations->getWifi(&back), 0);
+    EXPECT_EQ(back.ssid, attic.ssid);
+    EXPECT_EQ(back.password, attic.password);
+    EXPECT_FALSE(back.aplist.contains(attic.ssid));
+    EXPECT_EQ(back.aplist.size(), 3);
+}
+
 TEST_F(SimulatedPrinter, SettingsRoundTripThroughThePrintersState)
 {
     UIStruct_ipv4 ipv4;

@@ -27,6 +27,10 @@ VendorStore::VendorStore()
 //     [10..13] gateway, [14] dns mode, [15..18] dns; addresses first octet first
 //   0x106/0 Wi-Fi: [0] 7 on / 6 off, [4] encryption, [5] key id,
 //     [8..39] network name, [40..103] password
+//   0x106/8 Wi-Fi state: not 0 while the radio is on (the access points are read only then)
+//   0x106/7 access points: 10 entries of [0..32] name, [33] encryption code
+//     (0 none, 1 WEP, 2 WPA TKIP, 3 WPA2 AES, 4 mixed); the layout has no room
+//     for the signal, so the scan lists the strongest first
 //   0x106/16 soft AP: [0] 7 on / 1 off, [8..39] name, [40..103] password
 //   0x107/0 sleep time; 0x107/57 job auto-cancel flag
 //   0x107/4 machine information: [32] serial, [192] firmware, [448] stir support
@@ -34,17 +38,31 @@ VendorStore::VendorStore()
 void VendorStore::defaultState()
 {
     m_getData.clear();
+    // Wired IPv4 by DHCP (mode 3; 4 is static).
     Bytes ipv4(128, 0);
-    ipv4[1] = 1;
+    ipv4[1] = 3;
     const uint8_t address[] = { 127, 0, 0, 5, 255, 0, 0, 0, 127, 0, 0, 1 };
     std::copy(std::begin(address), std::end(address), ipv4.begin() + 2);
     m_getData[VendorProtocol::commandKey(VendorProtocol::WiredNetwork, 0)] = ipv4;
     m_getData[VendorProtocol::commandKey(VendorProtocol::Wireless, 32)] = Bytes(128, 0);
 
+    // Wi-Fi on without a network joined, three networks in reach.
     Bytes wifi(180, 0);
-    wifi[0] = 6;
+    wifi[0] = 7;
     m_getData[VendorProtocol::commandKey(VendorProtocol::Wireless, 0)] = wifi;
-    m_getData[VendorProtocol::commandKey(VendorProtocol::Wireless, 8)] = Bytes { 0 };
+    m_getData[VendorProtocol::commandKey(VendorProtocol::Wireless, 8)] = Bytes { 1 };
+    struct AccessPoint
+    {
+        const char *name;
+        uint8_t encryption;
+    };
+    const AccessPoint inReach[] = { { "Office", 3 }, { "Workshop", 1 }, { "Guest", 0 } };
+    Bytes accessPoints(340, 0);
+    for (std::size_t i = 0; i < std::size(inReach); ++i) {
+        putText(accessPoints, 34 * i, inReach[i].name);
+        accessPoints[34 * i + 33] = inReach[i].encryption;
+    }
+    m_getData[VendorProtocol::commandKey(VendorProtocol::Wireless, 7)] = accessPoints;
 
     Bytes softap(180, 0);
     softap[0] = 1;
