@@ -3,7 +3,8 @@ import "component"
 
 // Asks for the printer's actual address. OK reports it (accepted) and
 // leaves the window open for the outcome; the caller destroys it. OK can
-// only be pressed with a whole IPv4 address in the field.
+// only be pressed with a whole IPv4 address in the field; the field keeps
+// what was typed and says so when it is not one.
 RDDialog {
     id: root
     objectName: "checkIPWindow"
@@ -39,6 +40,15 @@ RDDialog {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 380
             ipstring: root.message
+        }
+
+        VXFieldError {
+            objectName: "addressError"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 380
+            textWidth: 380
+            shown: field.wrong
+            text: qsTr("ResStr_The_entered_IP_address_is_wrong_please_confirm_and_enter_again")
         }
 
         Rectangle {

@@ -61,6 +61,59 @@ function isSubnetMask(text) {
     return matchesWhole(maskPattern, text);
 }
 
+// The parts a first part of an address, and a later one, may be.
+function ipv4PartTexts(first) {
+    var parts = [];
+    for (var n = 0; n <= (first ? 223 : 255); ++n) {
+        if (!first || n !== 127)
+            parts.push(String(n));
+    }
+    return parts;
+}
+
+var ipv4FirstParts = ipv4PartTexts(true);
+var ipv4LaterParts = ipv4PartTexts(false);
+
+function beginsOneOf(texts, beginning) {
+    for (var i = 0; i < texts.length; ++i) {
+        if (texts[i].indexOf(beginning) === 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether typing on can still make `text` a whole address: a field marks
+// its text as wrong while the user types only once no more keys can mend it.
+function isIpv4Beginning(text) {
+    var parts = String(text).split(".");
+    if (parts.length > 4)
+        return false;
+    for (var i = 0; i < parts.length; ++i) {
+        var allowed = i === 0 ? ipv4FirstParts : ipv4LaterParts;
+        var last = i === parts.length - 1;
+        if (last ? !beginsOneOf(allowed, parts[i]) : allowed.indexOf(parts[i]) < 0)
+            return false;
+    }
+    return true;
+}
+
+var subnetMasks = (function () {
+    var masks = ["0.0.0.0"];
+    for (var ones = 1; ones < 32; ++ones) {
+        var octets = [];
+        for (var k = 0; k < 4; ++k) {
+            var bits = Math.min(8, Math.max(0, ones - 8 * k));
+            octets.push(256 - Math.pow(2, 8 - bits));
+        }
+        masks.push(octets.join("."));
+    }
+    return masks;
+})();
+
+function isSubnetMaskBeginning(text) {
+    return beginsOneOf(subnetMasks, String(text));
+}
+
 // The sleep timer runs from 1 to 30 minutes over the slider's 0 to 1. A
 // stored time outside that range (the printer keeps a whole byte) puts the
 // knob at the nearest end, so it never leaves its track.

@@ -2,14 +2,17 @@ import QtQuick 2.9
 import QtQuick.Controls 2.2
 import "../JSapi.js" as JSapi
 
-// The printer address field of the address check. Typing is limited to
-// what can still become an IPv4 address; `acceptable` tells whether the
-// text is a whole one.
+// The printer address field of the address check. It keeps every key the
+// user types: `acceptable` tells whether the text is a whole IPv4 address,
+// `wrong` whether it is to be marked as one that is not (typing on cannot
+// mend it, or the user left it unfinished).
 FocusScope {
     id: root
     property string ipstring: ""
     property alias text: field.text
-    readonly property alias acceptable: field.acceptableInput
+    readonly property bool acceptable: JSapi.isIpv4Address(field.text)
+    readonly property bool wrong: field.text !== ""
+                                  && (!JSapi.isIpv4Beginning(field.text) || (!field.activeFocus && !acceptable))
 
     width: 210
     height: 32
@@ -24,9 +27,6 @@ FocusScope {
         focus: true
         selectByMouse: true
         placeholderText: qsTr("ResStr_IP_Address_Repair_IP_Now").arg(root.ipstring)
-        validator: RegExpValidator {
-            regExp: JSapi.ipv4Pattern
-        }
         background: Rectangle {
             implicitWidth: 120
             implicitHeight: 30

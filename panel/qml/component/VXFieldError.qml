@@ -7,6 +7,8 @@ Item {
     id: root
     property bool shown: false
     property alias text: message.text
+    // The message's width, at the field's end of the row.
+    property alias textWidth: message.width
 
     width: 560
     height: shown ? message.height + 8 : 0

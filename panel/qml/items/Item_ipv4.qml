@@ -33,6 +33,21 @@ Item_ipv4Form {
         dns.text = setting_ipv4.dns;
     }
 
+    // A field keeps what was typed and marks it once typing on cannot mend
+    // it, or once it is not being typed in.
+    function checkField(field, rule, beginning) {
+        field.wrong = Qt.binding(function () {
+            return field.enabled && !rule(field.text) && (!field.input.activeFocus || !beginning(field.text));
+        });
+    }
+
+    Component.onCompleted: {
+        checkField(address, JSapi.isIpv4Address, JSapi.isIpv4Beginning);
+        checkField(mask, JSapi.isSubnetMask, JSapi.isSubnetMaskBeginning);
+        checkField(gateway, JSapi.isIpv4Address, JSapi.isIpv4Beginning);
+        checkField(dns, JSapi.isIpv4Address, JSapi.isIpv4Beginning);
+    }
+
     address.enabled: isStatic
     mask.enabled: isStatic
     gateway.enabled: isStatic

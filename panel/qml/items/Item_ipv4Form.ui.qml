@@ -2,7 +2,8 @@ import QtQuick 2.9
 import "../component"
 
 // Layout of the IPv4 page: address, address mode, mask, gateway, DNS mode
-// and DNS server, and Save. The fields take dotted numbers as they are typed.
+// and DNS server, and Save. A field keeps what is typed; its error shows
+// under its row.
 Item {
     id: root
     property bool is_ar: false
@@ -57,10 +58,15 @@ Item {
                         parent: addressRow.item_container
                         anchors.fill: parent
                         opacity: enabled ? 1.0 : 0.5
-                        validator: RegExpValidator {
-                            regExp: /(?:[0-9]{1,3}\.){0,3}[0-9]{0,3}/
-                        }
+                        // The text is marked as one the rule refuses.
+                        property bool wrong: false
                     }
+                }
+
+                VXFieldError {
+                    objectName: "addressError"
+                    shown: address.wrong
+                    text: qsTr("ResStr_The_entered_IP_address_is_wrong_please_confirm_and_enter_again")
                 }
 
                 VXItem_setting {
@@ -89,10 +95,15 @@ Item {
                         parent: maskRow.item_container
                         anchors.fill: parent
                         opacity: enabled ? 1.0 : 0.5
-                        validator: RegExpValidator {
-                            regExp: /(?:[0-9]{1,3}\.){0,3}[0-9]{0,3}/
-                        }
+                        // The text is marked as one the rule refuses.
+                        property bool wrong: false
                     }
+                }
+
+                VXFieldError {
+                    objectName: "maskError"
+                    shown: mask.wrong
+                    text: qsTr("ResStr_The_subnet_mask_input_error_please_input_again_after_confirmation")
                 }
 
                 VXItem_setting {
@@ -106,10 +117,15 @@ Item {
                         parent: gatewayRow.item_container
                         anchors.fill: parent
                         opacity: enabled ? 1.0 : 0.5
-                        validator: RegExpValidator {
-                            regExp: /(?:[0-9]{1,3}\.){0,3}[0-9]{0,3}/
-                        }
+                        // The text is marked as one the rule refuses.
+                        property bool wrong: false
                     }
+                }
+
+                VXFieldError {
+                    objectName: "gatewayError"
+                    shown: gateway.wrong
+                    text: qsTr("ResStr_The_entered_Gateway_is_wrong_please_confirm_and_enter_again")
                 }
 
                 VXItem_setting {
@@ -139,10 +155,15 @@ Item {
                         parent: dnsRow.item_container
                         anchors.fill: parent
                         opacity: enabled ? 1.0 : 0.5
-                        validator: RegExpValidator {
-                            regExp: /(?:[0-9]{1,3}\.){0,3}[0-9]{0,3}/
-                        }
+                        // The text is marked as one the rule refuses.
+                        property bool wrong: false
                     }
+                }
+
+                VXFieldError {
+                    objectName: "dnsError"
+                    shown: dns.wrong
+                    text: qsTr("ResStr_The_entered_DNS_is_wrong_please_confirm_and_enter_again")
                 }
             }
         }

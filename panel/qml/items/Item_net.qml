@@ -3,9 +3,10 @@ import "../JSapi.js" as JSapi
 
 // The network page: the Wi-Fi network and its password, and the wired and
 // wireless IPv4 settings. An address, gateway or DNS field takes only an
-// IPv4 address and the mask field only a subnet mask: leaving a field with
-// anything else brings its last good text back. Save writes the parts that
-// changed, named by the record's mode bits (1 wired, 2 wireless IPv4, 4 Wi-Fi).
+// IPv4 address and the mask field only a subnet mask: a field keeps what
+// was typed, marks it as wrong, and Save waits until it is mended. Save
+// writes the parts that changed, named by the record's mode bits (1 wired,
+// 2 wireless IPv4, 4 Wi-Fi).
 Item_netForm {
     id: root
     signal save()
@@ -160,26 +161,13 @@ Item_netForm {
         }
     }
 
-    // A field checks its text as it is left: a text that breaks its rule
-    // gives way to the last good one. Text set from outside (loading,
-    // going back) becomes the good text, and its error tip shows exactly
-    // while that text breaks the rule.
-    function checkField(field, rule) {
-        var good = field.text;
-        field.textChanged.connect(function () {
-            if (field.input.activeFocus)
-                return;
-            good = field.text;
-            field.refused = !rule(field.text);
-        });
-        field.input.activeFocusChanged.connect(function () {
-            if (field.input.activeFocus)
-                return;
-            if (rule(field.text))
-                good = field.text;
-            else
-                field.text = good;
-            field.refused = !rule(field.text);
+    // A field keeps what was typed. A text that breaks its rule holds Save
+    // back; its error shows once typing on cannot mend it, or as soon as
+    // the field is not being typed in (left, or filled by loading).
+    function checkField(field, rule, beginning) {
+        field.refused = Qt.binding(function () { return !rule(field.text); });
+        field.wrong = Qt.binding(function () {
+            return field.refused && field.enabled && (!field.input.activeFocus || !beginning(field.text));
         });
     }
 
@@ -195,10 +183,10 @@ Item_netForm {
         view.dnsType.currentIndex = Qt.binding(function () { return dnsModeOf(i) ? 1 : 0; });
         view.ipType.activated.connect(function (index) { setModes(i, index === 1 ? 4 : 3, dnsModeOf(i)); });
         view.dnsType.activated.connect(function (index) { setModes(i, modeOf(i), index === 1); });
-        checkField(view.address, JSapi.isIpv4Address);
-        checkField(view.mask, JSapi.isSubnetMask);
-        checkField(view.gateway, JSapi.isIpv4Address);
-        checkField(view.dns, JSapi.isIpv4Address);
+        checkField(view.address, JSapi.isIpv4Address, JSapi.isIpv4Beginning);
+        checkField(view.mask, JSapi.isSubnetMask, JSapi.isSubnetMaskBeginning);
+        checkField(view.gateway, JSapi.isIpv4Address, JSapi.isIpv4Beginning);
+        checkField(view.dns, JSapi.isIpv4Address, JSapi.isIpv4Beginning);
     }
 
     function wireKey(i) {

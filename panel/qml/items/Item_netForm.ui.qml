@@ -173,14 +173,15 @@ Item {
                             parent: addressRow.item_container
                             anchors.fill: parent
                             opacity: enabled ? 1.0 : 0.5
-                            // The text breaks the field's rule.
+                            // The text breaks the field's rule, and is marked so.
                             property bool refused: false
+                            property bool wrong: false
                         }
                     }
 
                     VXFieldError {
                         objectName: "addressError"
-                        shown: addressField.refused && addressField.enabled
+                        shown: addressField.wrong
                         text: qsTr("ResStr_The_entered_IP_address_is_wrong_please_confirm_and_enter_again")
                     }
 
@@ -210,14 +211,15 @@ Item {
                             parent: maskRow.item_container
                             anchors.fill: parent
                             opacity: enabled ? 1.0 : 0.5
-                            // The text breaks the field's rule.
+                            // The text breaks the field's rule, and is marked so.
                             property bool refused: false
+                            property bool wrong: false
                         }
                     }
 
                     VXFieldError {
                         objectName: "maskError"
-                        shown: maskField.refused && maskField.enabled
+                        shown: maskField.wrong
                         text: qsTr("ResStr_The_subnet_mask_input_error_please_input_again_after_confirmation")
                     }
 
@@ -232,14 +234,15 @@ Item {
                             parent: gatewayRow.item_container
                             anchors.fill: parent
                             opacity: enabled ? 1.0 : 0.5
-                            // The text breaks the field's rule.
+                            // The text breaks the field's rule, and is marked so.
                             property bool refused: false
+                            property bool wrong: false
                         }
                     }
 
                     VXFieldError {
                         objectName: "gatewayError"
-                        shown: gatewayField.refused && gatewayField.enabled
+                        shown: gatewayField.wrong
                         text: qsTr("ResStr_The_entered_Gateway_is_wrong_please_confirm_and_enter_again")
                     }
 
@@ -270,14 +273,15 @@ Item {
                             parent: dnsRow.item_container
                             anchors.fill: parent
                             opacity: enabled ? 1.0 : 0.5
-                            // The text breaks the field's rule.
+                            // The text breaks the field's rule, and is marked so.
                             property bool refused: false
+                            property bool wrong: false
                         }
                     }
 
                     VXFieldError {
                         objectName: "dnsError"
-                        shown: dnsField.refused && dnsField.enabled
+                        shown: dnsField.wrong
                         text: qsTr("ResStr_The_entered_DNS_is_wrong_please_confirm_and_enter_again")
                     }
                 }

@@ -4,7 +4,8 @@ import QtTest 1.2
 import "qrc:/"
 
 // The address check window: its OK is there only for a whole, acceptable
-// IPv4 address, and pressing it reports the address without closing.
+// IPv4 address, and pressing it reports the address without closing. The
+// field keeps what was typed and marks an address the rule refuses.
 Item {
     id: top
     width: 800
@@ -70,6 +71,10 @@ Item {
             compare(okButton().enabled, row.ok);
         }
 
+        function addressError() {
+            return findChild(dialog.contentItem, "addressError");
+        }
+
         function test_typing_builds_up_an_address() {
             dialog.text = "";
             var field = findChild(dialog.contentItem, "addressField");
@@ -77,10 +82,41 @@ Item {
             type("10.1.2");
             compare(dialog.text, "10.1.2");
             verify(!okButton().enabled);
+            verify(!addressError().visible);    // still on its way
             type(".3");
             verify(okButton().enabled);
-            type("x");          // refused by the field
-            compare(dialog.text, "10.1.2.3");
+            verify(!addressError().visible);
+            type("x");          // kept, and marked
+            compare(dialog.text, "10.1.2.3x");
+            verify(!okButton().enabled);
+            verify(addressError().visible);
+        }
+
+        // Every key stays where the user can see it: an address the rule
+        // refuses is shown as typed, marked as wrong, and cannot be sent.
+        function test_a_refused_address_stays_as_typed_data() {
+            return [
+                { tag: "last part above 255", text: "192.168.1.256" },
+                { tag: "loopback", text: "127.0.0.5" },
+                { tag: "leading zero", text: "10.0.0.01" },
+                { tag: "five parts", text: "1.2.3.4.5" },
+            ];
+        }
+
+        function test_a_refused_address_stays_as_typed(row) {
+            dialog.text = "";
+            var field = findChild(dialog.contentItem, "addressField");
+            mouseClick(field);
+            tryVerify(function () { return field.activeFocus; });
+            type(row.text);
+            compare(dialog.text, row.text);
+            verify(!okButton().enabled);
+            verify(addressError().visible);
+            compare(findChild(addressError(), "message").text,
+                    "ResStr_The_entered_IP_address_is_wrong_please_confirm_and_enter_again");
+            accepted = 0;
+            mouseClick(okButton());
+            compare(accepted, 0);
         }
 
         function test_ok_reports_the_address_and_keeps_the_window() {

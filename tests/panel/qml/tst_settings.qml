@@ -446,8 +446,8 @@ Item {
             ];
         }
 
-        // Typed and left, the text stays or the last good one comes back;
-        // loaded, the text shows its error tip exactly when it breaks the rule.
+        // Typed and left, or loaded, the text stays as it is and shows its
+        // error exactly when it breaks the rule; Save waits for it.
         function test_address_and_mask_rules(row) {
             open(mfp, VXInterface.Ready);
             var record = netRecord();
@@ -463,8 +463,9 @@ Item {
             verify(field.input.activeFocus);
             field.text = row.text;
             page.forceActiveFocus();
-            compare(field.text, row.ok ? row.text : before);
-            verify(!error.visible);
+            compare(field.text, row.text);
+            compare(error.visible, !row.ok);
+            compare(findChild(page, "saveButton").enabled, row.ok && row.text !== before);
 
             var member = { "address": "address", "mask": "subnetMask", "gateway": "gatewayAddress", "dns": "dns" };
             record.ipv4[member[row.field]] = row.text;
@@ -477,6 +478,79 @@ Item {
                 findChild(page, "passwordField").text = "secret";
                 verify(!findChild(page, "saveButton").enabled);
             }
+        }
+
+        // Every key typed into an address field stays there: a text the rule
+        // refuses is marked as soon as typing on cannot mend it, and Save
+        // waits until it is mended.
+        function test_typed_address_is_kept_and_marked_data() {
+            return [
+                { tag: "address 192.168.1.256", field: "address", text: "192.168.1.256", markedAt: "192.168.1.256" },
+                { tag: "address 127.0.0.5", field: "address", text: "127.0.0.5", markedAt: "127" },
+                { tag: "gateway with a letter", field: "gateway", text: "192.168.1.x", markedAt: "192.168.1.x" },
+                { tag: "mask 255.255.255.255", field: "mask", text: "255.255.255.255", markedAt: "255.255.255.255" },
+                { tag: "mask 255.0.255.0", field: "mask", text: "255.0.255.0", markedAt: "255.0.2" },
+                { tag: "address with five parts", field: "address", text: "10.1.2.3.4", markedAt: "10.1.2.3." },
+                { tag: "unfinished address, left", field: "address", text: "192.168.1", leave: true },
+                { tag: "whole address", field: "address", text: "192.168.1.21", ok: true },
+            ];
+        }
+
+        function test_typed_address_is_kept_and_marked(row) {
+            var page = showNet(netRecord()), save = findChild(page, "saveButton");
+            var wired = findChild(page, "wiredSection");
+            var field = findChild(wired, row.field), error = findChild(wired, row.field + "Error");
+            field.input.forceActiveFocus();
+            field.input.remove(0, field.text.length);
+            compare(field.text, "");
+            // Typed one key at a time, as the field's own input takes keys
+            // (the settings window is not the test's to send keys to).
+            var markedAt = null;
+            for (var i = 0; i < row.text.length; ++i) {
+                field.input.insert(field.input.cursorPosition, row.text[i]);
+                if (error.visible && markedAt === null)
+                    markedAt = field.text;
+            }
+            compare(field.text, row.text);
+            verify(field.input.activeFocus);
+            if (row.leave) {
+                verify(!error.visible);            // still being typed
+                verify(!save.enabled);
+                page.forceActiveFocus();
+                compare(field.text, row.text);
+                verify(error.visible);
+            } else {
+                compare(markedAt, row.ok ? null : row.markedAt);
+            }
+            compare(save.enabled, !!row.ok);
+            save.clicked();
+            compare(writes().length, row.ok ? 1 : 0);
+            if (row.ok)
+                compare(writes()[0].data.ipv4.address, row.text);
+        }
+
+        // The IPv4 page that nothing opens keeps what was typed in the same way.
+        function test_ipv4_page_keeps_a_typed_address_data() {
+            return [
+                { tag: "part above 255", text: "192.168.1.256" },
+                { tag: "five parts", text: "10.1.2.3.4" },
+                { tag: "four digits", text: "10.1.2.3456" },
+            ];
+        }
+
+        function test_ipv4_page_keeps_a_typed_address(row) {
+            open(mfp, VXInterface.Ready);
+            var record = netRecord().ipv4;
+            var page = showOffered("state_ipv4", VXInterface.CMD_GetIpv4, record);
+            var field = findChild(page, "address");
+            verify(field.enabled);
+            field.input.forceActiveFocus();
+            field.input.remove(0, field.text.length);
+            for (var i = 0; i < row.text.length; ++i)
+                field.input.insert(field.input.cursorPosition, row.text[i]);
+            compare(field.text, row.text);
+            verify(findChild(page, "addressError").visible);
+            verify(!findChild(page, "saveButton").enabled);
         }
 
         function test_network_write_names_what_changed_data() {

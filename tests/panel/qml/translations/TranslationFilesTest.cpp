@@ -108,7 +108,7 @@ const std::map<QString, int> messagesPerContext = {
     { "Item_advanced_settingsForm.ui", 15 },
     { "Item_common_setting", 1 },
     { "Item_common_settingForm.ui", 18 },
-    { "Item_ipv4Form.ui", 11 },
+    { "Item_ipv4Form.ui", 15 },
     { "Item_netForm.ui", 20 },
     { "Item_passwordForm.ui", 1 },
     { "Item_safeForm.ui", 5 },
@@ -147,7 +147,7 @@ TEST_F(TranslationFiles, KeyTableHoldsThePanelsMessages)
         ++perContext[message.context];
         keys.insert(message.key);
     }
-    EXPECT_EQ(table.messages().size(), 331);
+    EXPECT_EQ(table.messages().size(), 335);
     EXPECT_EQ(keys.size(), 249);
     EXPECT_EQ(perContext, messagesPerContext);
 
