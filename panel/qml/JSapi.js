@@ -114,6 +114,32 @@ function isSubnetMaskBeginning(text) {
     return beginsOneOf(subnetMasks, String(text));
 }
 
+// Why a Wi-Fi network of the printer's `encryption` code can never take
+// `password`, or "" when it can. The printer keeps 64 Latin-1 characters
+// ("characters", "tooLong"). A WPA passphrase (codes 2 to 4) has 8 to 63
+// characters, or is the key itself as 64 hexadecimal digits ("wpa"). A WEP
+// key (code 1) is 5 or 13 characters, or 10 or 26 hexadecimal digits
+// ("wep"); neither takes an empty one.
+var wepEncryption = 1;
+
+function wifiPasswordProblem(password, encryption) {
+    var text = String(password);
+    for (var i = 0; i < text.length; ++i) {
+        if (text.charCodeAt(i) > 0xff)
+            return "characters";
+    }
+    var hex = /^[0-9A-Fa-f]*$/.test(text);
+    if (encryption === wepEncryption) {
+        var wepFits = text.length === 5 || text.length === 13 || (hex && (text.length === 10 || text.length === 26));
+        return wepFits ? "" : "wep";
+    }
+    if (encryption >= 2 && encryption <= 4) {
+        var wpaFits = (text.length >= 8 && text.length <= 63) || (hex && text.length === 64);
+        return wpaFits ? "" : "wpa";
+    }
+    return text.length > 64 ? "tooLong" : "";
+}
+
 // The sleep timer runs from 1 to 30 minutes over the slider's 0 to 1. A
 // stored time outside that range (the printer keeps a whole byte) puts the
 // knob at the nearest end, so it never leaves its track.

@@ -37,8 +37,9 @@ Item_netForm {
     // The password the printer holds for the network chosen: the field shows
     // it, so it counts as a change only once the user has made it another.
     readonly property string storedPassword: ssid === setting_wifi.ssid ? setting_wifi.password : ""
-    // Why the printer cannot take the password as it stands; "" when it can.
-    readonly property string passwordRefusal: passwordProblem(passwordField.text)
+    // Why the printer or the network cannot take the password as it stands;
+    // "" when they can.
+    readonly property string passwordRefusal: passwordProblem(passwordField.text, encryption)
     // Nothing is written for Wi-Fi without a network to join.
     readonly property bool wifiChanged: support_wifi && ssid !== ""
                                         && (wifiEnable !== setting_wifi.enable
@@ -64,14 +65,11 @@ Item_netForm {
         return false;
     }
 
-    // The printer keeps the password in 64 Latin-1 bytes: a longer one, or
-    // one with other characters, would not arrive as typed.
-    function passwordProblem(text) {
-        for (var i = 0; i < text.length; ++i) {
-            if (text.charCodeAt(i) > 0xff)
-                return passwordCharactersText;
-        }
-        return text.length > 64 ? passwordTooLongText : "";
+    function passwordProblem(text, encryption) {
+        var texts = { "characters": passwordCharactersText, "tooLong": passwordTooLongText,
+                      "wpa": passwordWpaText, "wep": passwordWepText };
+        var problem = JSapi.wifiPasswordProblem(text, encryption);
+        return problem === "" ? "" : texts[problem];
     }
 
     function wifiDefaults() {
@@ -210,7 +208,8 @@ Item_netForm {
         passwordField.text = ssid === setting_wifi.ssid ? setting_wifi.password : "";
     }
 
-    passwordError.shown: passwordRefusal !== ""
+    // A field no one has typed in is not marked until it is to be saved.
+    passwordError.shown: passwordRefusal !== "" && (passwordField.text !== "" || wifiChanged)
     passwordError.text: passwordRefusal
 
     saveButton.enabled: (wiredChanged || wirelessChanged || wifiChanged) && !errorShown

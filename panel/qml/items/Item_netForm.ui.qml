@@ -29,6 +29,8 @@ Item {
     // Why the printer cannot take the password as typed.
     readonly property string passwordTooLongText: qsTr("ResStr_Wifi_password_too_long")
     readonly property string passwordCharactersText: qsTr("ResStr_Text_has_characters_the_printer_cannot_take")
+    readonly property string passwordWpaText: qsTr("ResStr_Wifi_password_wpa_length")
+    readonly property string passwordWepText: qsTr("ResStr_Wifi_password_wep_length")
 
     width: 640
     height: column.height + 32

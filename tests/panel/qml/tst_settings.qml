@@ -565,8 +565,10 @@ Item {
                 { tag: "wireless DNS by hand", change: function (page) {
                       findChild(findChild(page, "wirelessSection"), "dnsType").activated(1);
                   }, mode: 2, password: "" },
-                { tag: "another network", change: function (page) { findChild(page, "ssidChoice").activated(1); },
-                  mode: 4, password: "", ssid: "lab", encryption: 1 },
+                { tag: "another network", change: function (page) {
+                      findChild(page, "ssidChoice").activated(1);
+                      findChild(page, "passwordField").text = "abcde";
+                  }, mode: 4, password: "abcde", ssid: "lab", encryption: 1 },
                 { tag: "password and wired address", change: function (page) {
                       findChild(page, "passwordField").text = "new secret";
                       findChild(findChild(page, "wiredSection"), "address").text = "192.168.1.21";
@@ -656,21 +658,41 @@ Item {
                 compare(writes()[0].data.wifi.password, row.sentPassword);
         }
 
-        // The printer keeps 64 Latin-1 characters of the password: one it
-        // cannot keep whole is refused in the field, with the reason.
+        // The printer keeps 64 Latin-1 characters of the password, and the
+        // chosen network's encryption takes only passwords of its own form: a
+        // password either cannot take is refused in the field, with the
+        // reason. The record's networks: "home" WPA2, "lab" WEP, "cafe" open.
         function test_wifi_password_the_printer_cannot_keep_is_refused_in_the_field_data() {
-            var sixtyFour = new Array(65).join("p");
+            function repeat(text, times) { return new Array(times + 1).join(text); }
+            var wpa = "ResStr_Wifi_password_wpa_length", wep = "ResStr_Wifi_password_wep_length";
             return [
-                { tag: "64 characters", text: sixtyFour },
-                { tag: "70 characters", text: sixtyFour + "789012", reason: "ResStr_Wifi_password_too_long" },
-                { tag: "Latin-1 letters", text: "Passwört-é" },
-                { tag: "Cyrillic", text: "пароль", reason: "ResStr_Text_has_characters_the_printer_cannot_take" },
+                { tag: "WPA: 64 characters, not all hexadecimal", text: repeat("p", 64), reason: wpa },
+                { tag: "WPA: 64 hexadecimal digits", text: repeat("0123456789abcDEF", 4) },
+                { tag: "WPA: 64 digits with one letter past F", text: repeat("0123456789abcdef", 3) + "0123456789abcdeg",
+                  reason: wpa },
+                { tag: "WPA: 63 characters", text: repeat("p", 63) },
+                { tag: "WPA: 8 characters", text: "12345678" },
+                { tag: "WPA: 7 characters", text: "1234567", reason: wpa },
+                { tag: "WPA: 70 characters", text: repeat("p", 70), reason: wpa },
+                { tag: "WPA: Latin-1 letters", text: "Passwört-é" },
+                { tag: "WPA: Cyrillic", text: "пароль", reason: "ResStr_Text_has_characters_the_printer_cannot_take" },
+                { tag: "WEP: 5 characters", network: 1, text: "ab#de" },
+                { tag: "WEP: 13 characters", network: 1, text: "thirteen-char" },
+                { tag: "WEP: 10 hexadecimal digits", network: 1, text: "0123456789" },
+                { tag: "WEP: 26 hexadecimal digits", network: 1, text: "0123456789abcdef0123456789" },
+                { tag: "WEP: 10 characters, not all hexadecimal", network: 1, text: "012345678g", reason: wep },
+                { tag: "WEP: 8 characters", network: 1, text: "12345678", reason: wep },
+                { tag: "WEP: no key", network: 1, text: "", reason: wep },
+                { tag: "open: 64 characters", network: 2, text: repeat("p", 64) },
+                { tag: "open: 70 characters", network: 2, text: repeat("p", 70), reason: "ResStr_Wifi_password_too_long" },
             ];
         }
 
         function test_wifi_password_the_printer_cannot_keep_is_refused_in_the_field(row) {
             var page = showNet(netRecord()), save = findChild(page, "saveButton");
             var field = findChild(page, "passwordField"), error = findChild(page, "passwordError");
+            if (row.network)
+                findChild(page, "ssidChoice").activated(row.network);
             field.text = row.text;
             compare(field.text, row.text);           // nothing cut off unseen
             compare(error.visible, !!row.reason);

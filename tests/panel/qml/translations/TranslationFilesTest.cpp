@@ -109,7 +109,7 @@ const std::map<QString, int> messagesPerContext = {
     { "Item_common_setting", 1 },
     { "Item_common_settingForm.ui", 18 },
     { "Item_ipv4Form.ui", 15 },
-    { "Item_netForm.ui", 20 },
+    { "Item_netForm.ui", 22 },
     { "Item_passwordForm.ui", 1 },
     { "Item_safeForm.ui", 5 },
     { "Item_savetime", 1 },
@@ -147,8 +147,8 @@ TEST_F(TranslationFiles, KeyTableHoldsThePanelsMessages)
         ++perContext[message.context];
         keys.insert(message.key);
     }
-    EXPECT_EQ(table.messages().size(), 335);
-    EXPECT_EQ(keys.size(), 249);
+    EXPECT_EQ(table.messages().size(), 337);
+    EXPECT_EQ(keys.size(), 251);
     EXPECT_EQ(perContext, messagesPerContext);
 
     int save = 0;
