@@ -16,8 +16,10 @@ SettingsForm {
 
     // Whether the printer's state allows settings; copied once the screen opens.
     property bool enableSetting: false
-    // The network record of the last network save.
+    // The network record of the last network save, and whether it names
+    // another Wi-Fi network than the one the printer kept.
     property var netSent: null
+    property bool netSentOtherNetwork: false
     // The values of the page shown may no longer be the printer's (it was
     // offline, or reset to its factory settings): the page stays disabled
     // and reads them again once the printer is ready or asleep, as the main
@@ -264,6 +266,7 @@ SettingsForm {
         case "state_setting3":
             return function () {
                 netSent = page.getNetSettings();
+                netSentOtherNetwork = netSent.wifi.ssid !== page.setting_wifi.ssid;
                 send(VXInterface.CMD_SetNet, netSent);
             };
         case "state_setting4":
@@ -371,8 +374,9 @@ SettingsForm {
         var changed = [];
         if (mode & 3)
             changed.push(qsTr("ResStr_Msg_IP_changed"));
+        // Only a network the user chose is one the printer "now joins".
         if (mode & 4)
-            changed.push(qsTr("ResStr_Msg_Wifi_changed"));
+            changed.push(netSentOtherNetwork ? qsTr("ResStr_Msg_Wifi_changed") : qsTr("ResStr_Setting_Successfully"));
         reported(result, changed.join("\n"));
         if (result !== 0 || !sent || state !== "state_setting3" || !page)
             return;

@@ -382,15 +382,65 @@ QString wifiPasswordOnly(const PanelDriver &panel)
     };
     if (!panel.waitFor(reloaded, 60000))
         return QStringLiteral("the page did not settle on the saved values");
+    // The user chose no network: the printer keeps the one it had.
     const QString told = answerMessage(panel);
-    if (!told.contains(QStringLiteral("Wi-Fi")) || told.contains(QStringLiteral("IP address")))
-        return QStringLiteral("told \"%1\" after a Wi-Fi change").arg(told);
+    if (told != QStringLiteral("Set up successfully."))
+        return QStringLiteral("told \"%1\" after a new password for the same network").arg(told);
     if (requestsReceived(0x106, 1).size() != 1 || !requestsReceived(0x105, 1).empty()
         || !requestsReceived(0x106, 33).empty())
         return QStringLiteral("sent %1 Wi-Fi, %2 wired, %3 wireless IPv4 blocks")
             .arg(requestsReceived(0x106, 1).size())
             .arg(requestsReceived(0x105, 1).size())
             .arg(requestsReceived(0x106, 33).size());
+    return QString();
+}
+
+// The printer keeps a network its scan does not find: the page names it
+// beside its password among the networks the printer sees, and a new
+// password for it goes out for that network.
+QString keptNetworkOutOfReach(const PanelDriver &panel)
+{
+    sim::Bytes wifi(180, 0);
+    wifi[0] = 7;
+    wifi[4] = 3;
+    const std::string kept = "Attic";
+    std::copy(kept.begin(), kept.end(), wifi.begin() + 8);
+    const std::string password = "attic-secret";
+    std::copy(password.begin(), password.end(), wifi.begin() + 40);
+    simulated->vendorStore().setGetData(0x106, 0, wifi);
+    simulated->vendorStore().setGetData(0x106, 8, sim::Bytes { 1 });
+    // What a printer fresh from the factory sees.
+    simulated->vendorStore().setGetData(0x106, 7, sim::VendorStore().getData(0x106, 7, 340));
+
+    if (!QMetaObject::invokeMethod(panel.find(QStringLiteral("button3")), "clicked"))
+        return QStringLiteral("no network entry");
+    const auto read = [&] {
+        return panel.read("rightArea", "enabled").toBool()
+            && panel.read(QStringLiteral("ssidChoice"), "count").toInt() == 4;
+    };
+    if (!panel.waitFor(read, 60000))
+        return QStringLiteral("the networks in reach and the kept one were not listed");
+    const QString shown = panel.read(QStringLiteral("ssidChoice"), "currentText").toString();
+    if (shown != QString::fromStdString(kept))
+        return QStringLiteral("the network box shows \"%1\"").arg(shown);
+    if (panel.read(QStringLiteral("passwordField"), "text").toString()
+        != QString::fromStdString(password))
+        return QStringLiteral("the kept password is not shown");
+    panel.write(QStringLiteral("passwordField"), "text", QStringLiteral("attic-secret-2"));
+    simulated->journal().clear();
+    if (!panel.waitFor([&] { return panel.read("saveButton", "enabled").toBool(); }, 10000)
+        || !QMetaObject::invokeMethod(panel.find(QStringLiteral("saveButton")), "clicked"))
+        return QStringLiteral("Save not offered");
+    if (!panel.waitFor([&] { return !requestsReceived(0x106, 1).empty(); }, 60000))
+        return QStringLiteral("no Wi-Fi block sent");
+    const sim::Bytes sent = requestsReceived(0x106, 1).front();
+    if (sent.size() < 8 + kept.size() + 1 || !std::equal(kept.begin(), kept.end(), sent.begin() + 8)
+        || sent[8 + kept.size()] != 0)
+        return QStringLiteral("the Wi-Fi block names another network");
+    QString told;
+    panel.waitFor([&] { return !(told = answerMessage(panel)).isEmpty(); }, 60000);
+    if (told != QStringLiteral("Set up successfully."))
+        return QStringLiteral("told \"%1\" after a new password for the kept network").arg(told);
     return QString();
 }
 
@@ -406,6 +456,7 @@ const std::vector<Step> steps = {
     { "sleep-setting", nullptr, changeSettingAndReadBack },
     { "margins-then-density", nullptr, marginsThenDensity },
     { "wifi-password-only", nullptr, wifiPasswordOnly },
+    { "wifi-kept-network", nullptr, keptNetworkOutOfReach },
 };
 // clang-format on
 

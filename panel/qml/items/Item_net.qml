@@ -40,6 +40,12 @@ Item_netForm {
     // Why the printer or the network cannot take the password as it stands;
     // "" when they can.
     readonly property string passwordRefusal: passwordProblem(passwordField.text, encryption)
+    // The network the printer keeps, shown even when its scan did not find
+    // it; choosing it keeps its stored encryption.
+    readonly property bool storedMissing: setting_wifi.ssid !== "" && aplist.indexOf(setting_wifi.ssid) < 0
+    readonly property var networks: storedMissing ? aplist.concat([setting_wifi.ssid]) : aplist
+    readonly property var networkEncryptions: storedMissing ? aplist_encryption.concat([setting_wifi.encryption])
+                                                            : aplist_encryption
     // Nothing is written for Wi-Fi without a network to join.
     readonly property bool wifiChanged: support_wifi && ssid !== ""
                                         && (wifiEnable !== setting_wifi.enable
@@ -198,13 +204,13 @@ Item_netForm {
     wifiSwitch.onToggled: wifiEnable = wifiSwitch.checked
     encryptionChoice.currentIndex: encryption
     encryptionChoice.onActivated: encryption = index
-    ssidChoice.model: aplist
-    ssidChoice.currentIndex: aplist.indexOf(ssid)
+    ssidChoice.model: networks
+    ssidChoice.currentIndex: networks.indexOf(ssid)
     // Another network starts without a password; the one the printer uses
     // keeps the password it reported.
     ssidChoice.onActivated: {
-        ssid = aplist[index];
-        encryption = (aplist_encryption[index] | 0) % 128;
+        ssid = networks[index];
+        encryption = (networkEncryptions[index] | 0) % 128;
         passwordField.text = ssid === setting_wifi.ssid ? setting_wifi.password : "";
     }
 

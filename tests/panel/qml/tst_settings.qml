@@ -712,15 +712,19 @@ Item {
         // what was changed.
         function test_saved_network_page_reloads_and_names_the_change_data() {
             return [
-                { tag: "Wi-Fi", change: function (page) { findChild(page, "passwordField").text = "new secret"; },
-                  text: "ResStr_Msg_Wifi_changed" },
+                { tag: "password of the network the printer keeps",
+                  change: function (page) { findChild(page, "passwordField").text = "new secret"; },
+                  text: "ResStr_Setting_Successfully" },
+                { tag: "another network", change: function (page) {
+                      findChild(page, "ssidChoice").activated(2);
+                  }, text: "ResStr_Msg_Wifi_changed" },
                 { tag: "wired address", change: function (page) {
                       findChild(findChild(page, "wiredSection"), "address").text = "192.168.1.21";
                   }, text: "ResStr_Msg_IP_changed" },
                 { tag: "both", change: function (page) {
                       findChild(page, "passwordField").text = "new secret";
                       findChild(findChild(page, "wirelessSection"), "dnsType").activated(1);
-                  }, text: "ResStr_Msg_IP_changed\nResStr_Msg_Wifi_changed" },
+                  }, text: "ResStr_Msg_IP_changed\nResStr_Setting_Successfully" },
             ];
         }
 
@@ -738,6 +742,40 @@ Item {
             compare(sent()[0].data.mode, 7);
             save.clicked();
             compare(writes().length, 0);            // the change is not sent again
+        }
+
+        // The printer keeps a network its scan did not find: the box names
+        // it rather than showing nothing beside its password, choosing it
+        // again brings back its own encryption and password, and a save of
+        // its password does not claim the user chose a network.
+        function test_kept_network_out_of_reach_is_shown() {
+            var record = netRecord();
+            record.wifi.ssid = "attic";
+            record.wifi.encryption = 4;
+            record.wifi.password = "attic-secret";
+            var page = showNet(record), save = findChild(page, "saveButton");
+            var choice = findChild(page, "ssidChoice"), field = findChild(page, "passwordField");
+            compare(choice.currentText, "attic");
+            compare(choice.count, 4);
+            compare(field.text, "attic-secret");
+            verify(!save.enabled);
+
+            choice.activated(1);                        // lab, WEP
+            compare(field.text, "");
+            choice.activated(3);                        // back to the kept one
+            compare(choice.currentText, "attic");
+            compare(field.text, "attic-secret");
+            verify(!save.enabled);
+
+            field.text = "attic-secret-2";
+            verify(save.enabled);
+            save.clicked();
+            compare(writes().length, 1);
+            compare(writes()[0].data.mode, 4);
+            compare(writes()[0].data.wifi.ssid, "attic");
+            compare(writes()[0].data.wifi.encryption, 4);
+            vxInterface.deliverResult(VXInterface.CMD_SetNet, 0, "");
+            compare(vxInterface.findWindow("messageBox").message, "ResStr_Setting_Successfully");
         }
 
         // The wired card as a DHCP printer reports it: its fields are not
