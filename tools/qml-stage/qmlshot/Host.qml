@@ -25,7 +25,7 @@ Window {
         "messagebox-0", "messagebox-1", "messagebox-2",
         "messageboxnoclose-0", "messageboxnoclose-1", "messageboxnoclose-5", "messageboxnoclose-6",
         "confirm-drum", "confirm-toner", "confirm-fuser", "confirm-factory-reset", "toner-retry",
-        "checkip", "checkip-typed", "checkipwarning",
+        "checkip", "checkip-typed", "checkip-wrong", "checkipwarning",
         "toner-abroad", "toner-zh",
         "guide-1", "guide-2", "guide-3", "guide-4",
         "login", "busy", "toast", "toner-hint", "controls", "pictures", "testpage"
@@ -210,6 +210,8 @@ Window {
             dialog = view.openCheckIPWindow(host, "192.168.1.20", null);
             if (scene === "checkip-typed")
                 dialog.text = "192.168.1.35";
+            if (scene === "checkip-wrong")
+                dialog.text = "192.168.1.256";
             return dialog;
         case "checkipwarning":
             dialog = view.openCheckIPWindowWarning(host, "", null);

@@ -14,7 +14,8 @@ QtObject {
     property var extra: null
 
     readonly property var names: [
-        "settings-scanpath", "settings-common", "settings-net", "settings-net-end", "settings-safe", "settings-advanced",
+        "settings-scanpath", "settings-common", "settings-net", "settings-net-end", "settings-net-wrong",
+        "settings-net-kept", "settings-safe", "settings-advanced",
         "settings-about", "settings-about-text", "settings-wifi", "settings-ipv4", "settings-softap",
         "settings-password", "settings-savetime", "settings-fuser-ask", "settings-fuser-done",
         "settings-common-none", "settings-advanced-none", "settings-advanced-reset"
@@ -99,6 +100,22 @@ QtObject {
             answer(VXInterface.CMD_GetNet, { "mode": 7, "ipv4": wired, "wifi_ipv4": refused, "wifi": wifi });
             var scroller = settings.scroller;
             scroller.contentY = Qt.binding(function () { return Math.max(0, scroller.contentHeight - scroller.height); });
+            break;
+        case "settings-net-wrong":
+            // a static wired address typed with a part above 255
+            settings.button3.clicked();
+            answer(VXInterface.CMD_GetNet, { "mode": 7, "ipv4": wired, "wifi_ipv4": wireless, "wifi": wifi });
+            settings.page.sections.itemAt(0).address.text = "192.168.1.256";
+            break;
+        case "settings-net-kept":
+            // the network the printer keeps is out of reach, and its WPA
+            // password was typed 64 characters long, not all hexadecimal
+            settings.button3.clicked();
+            var kept = JSON.parse(JSON.stringify(wifi));
+            kept.ssid = "Attic";
+            kept.password = "attic-secret";
+            answer(VXInterface.CMD_GetNet, { "mode": 7, "ipv4": wired, "wifi_ipv4": wireless, "wifi": kept });
+            settings.page.passwordField.text = new Array(65).join("p");
             break;
         case "settings-safe":
             settings.button4.clicked();
