@@ -2,47 +2,32 @@
 
 #include "store/StatusManager.h"
 
-DeviceIdWriter::DeviceIdWriter(QObject *parent)
-    : QThread(parent)
+#include <cstring>
+
+namespace {
+
+// The printer's name as the status store keys it; as a post key, Latin-1
+// keeps every byte, so two names never share a key.
+QByteArray printerName(const PrinterInfo_struct &info)
+{
+    return QByteArray(info.printer.name, int(strnlen(info.printer.name, sizeof info.printer.name)));
+}
+
+} // namespace
+
+DeviceIdWriter::DeviceIdWriter()
+    : worker(
+        LatestPostWorker<PrinterInfo_struct>::AtStop::ServeWaiting, [](PrinterInfo_struct &info) {
+            StatusManager().savePrinterInfoToFile(printerName(info).constData(), &info);
+        })
 { }
 
-DeviceIdWriter::~DeviceIdWriter()
+void DeviceIdWriter::start()
 {
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        stop = true;
-    }
-    posted.notify_all();
-    wait();
-    ended.take();
+    worker.start();
 }
 
 void DeviceIdWriter::post(const PrinterInfo_struct &info)
 {
-    const QByteArray name(
-        info.printer.name, int(strnlen(info.printer.name, sizeof info.printer.name)));
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        waiting.insert(name, info);
-    }
-    posted.notify_one();
-}
-
-void DeviceIdWriter::run()
-{
-    for (;;) {
-        QMap<QByteArray, PrinterInfo_struct> reports;
-        bool ending = false;
-        {
-            std::unique_lock<std::mutex> guard(mutex);
-            posted.wait(guard, [this] { return stop || !waiting.isEmpty(); });
-            reports.swap(waiting);
-            ending = stop;
-        }
-        for (auto it = reports.begin(); it != reports.end(); ++it)
-            StatusManager().savePrinterInfoToFile(it.key().constData(), &it.value());
-        if (ending)
-            break;
-    }
-    ended.give();
+    worker.post(QString::fromLatin1(printerName(info)), info);
 }

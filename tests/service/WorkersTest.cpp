@@ -1,8 +1,9 @@
 // The status workers: a USB group read through the USB transport on a
 // scripted bus, with the scan component and the print queue as the other
 // parties; the network worker with nothing to ask; and the posts that wait
-// for a busy worker.
+// for a busy worker, and the thread that serves them.
 #include "LatestPost.h"
+#include "LatestPostWorker.h"
 #include "StatusObject.h"
 #include "device/usb/UsbHolder.h"
 #include "files/UIConfig.h"
@@ -15,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <future>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -141,4 +145,46 @@ TEST(LatestPost, NewerPostReplacesTheWaitingOne)
     EXPECT_TRUE(posts.put(QStringLiteral("usb://a"), 4)) << "served: the next post wakes again";
     EXPECT_EQ(posts.take(QStringLiteral("usb://b"), 0), 3);
     EXPECT_EQ(posts.replacedCount(), 1);
+}
+
+TEST(LatestPostWorker, BusyWorkerServesTheNewestPostThenStopsAsItsOwnerChose)
+{
+    using Worker = LatestPostWorker<int>;
+    const struct
+    {
+        Worker::AtStop atStop;
+        std::vector<int> served;
+    } cases[] = {
+        { Worker::AtStop::ServeWaiting, { 1, 3, 4 } },
+        { Worker::AtStop::DropWaiting, { 1 } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.atStop == Worker::AtStop::ServeWaiting ? "serve waiting" : "drop waiting");
+        // The worker is held inside its first serve until the test lets it go.
+        std::promise<void> entered;
+        std::future<void> inFirstServe = entered.get_future();
+        std::promise<void> released;
+        const std::shared_future<void> going = released.get_future().share();
+        std::vector<int> served; // the worker's until stop() has returned
+        Worker worker(c.atStop, [&](int &value) {
+            served.push_back(value);
+            if (value == 1) {
+                entered.set_value();
+                going.wait();
+            }
+        });
+        worker.start();
+        worker.post(QStringLiteral("a"), 1);
+        inFirstServe.wait();
+        // While 1 is served: 3 replaces 2, and "b" waits behind "a".
+        worker.post(QStringLiteral("a"), 2);
+        worker.post(QStringLiteral("b"), 4);
+        worker.post(QStringLiteral("a"), 3);
+        std::thread stopper([&worker] { worker.stop(); });
+        while (!worker.stopping())
+            std::this_thread::yield();
+        released.set_value();
+        stopper.join();
+        EXPECT_EQ(served, c.served);
+    }
 }
