@@ -1,12 +1,9 @@
 #include "StatusSaver.h"
 
-#include "DeviceStatus.h"
 #include "SingelStatusThread.h"
 #include "SupportedModels.h"
 #include "cups/CupsPrinters.h"
 #include "store/StatusManager.h"
-
-#include <cstring>
 
 namespace {
 
@@ -36,7 +33,6 @@ StatusSaver::StatusSaver(QObject *parent)
     : QThread(parent)
 {
     addressChecks.start();
-    deviceIds.start();
 }
 
 StatusSaver::~StatusSaver()
@@ -60,19 +56,19 @@ void StatusSaver::stopLoop()
 
 QList<Printer_struct> StatusSaver::currentPrinters() const
 {
-    std::lock_guard<std::mutex> guard(listMutex);
+    std::lock_guard<std::mutex> guard(mutex);
     return printers;
 }
 
 int StatusSaver::refreshCount() const
 {
-    std::lock_guard<std::mutex> guard(statsMutex);
+    std::lock_guard<std::mutex> guard(mutex);
     return refreshes;
 }
 
 int StatusSaver::replacedPosts() const
 {
-    std::lock_guard<std::mutex> guard(statsMutex);
+    std::lock_guard<std::mutex> guard(mutex);
     int replaced = replacedByGoneWorkers;
     for (SingelStatusThread *worker : workers)
         replaced += worker->replacedPosts();
@@ -99,7 +95,7 @@ void StatusSaver::refresh()
     Collecting collecting { this, &fresh };
     enumCupsPrinters(collectPrinter, &collecting);
     {
-        std::lock_guard<std::mutex> guard(listMutex);
+        std::lock_guard<std::mutex> guard(mutex);
         printers = fresh;
     }
     StatusManager().replacePrintersInFile(fresh);
@@ -125,7 +121,7 @@ void StatusSaver::refresh()
             netWorker = startWorker();
         netWorker->postNetStatus(netGroups);
     }
-    std::lock_guard<std::mutex> guard(statsMutex);
+    std::lock_guard<std::mutex> guard(mutex);
     ++refreshes;
 }
 
@@ -133,7 +129,7 @@ SingelStatusThread *StatusSaver::startWorker()
 {
     auto *worker = new SingelStatusThread;
     {
-        std::lock_guard<std::mutex> guard(statsMutex);
+        std::lock_guard<std::mutex> guard(mutex);
         workers.append(worker);
     }
     worker->start();
@@ -145,7 +141,7 @@ void StatusSaver::stopWorker(SingelStatusThread *&worker)
     if (!worker)
         return;
     {
-        std::lock_guard<std::mutex> guard(statsMutex);
+        std::lock_guard<std::mutex> guard(mutex);
         workers.removeOne(worker);
         replacedByGoneWorkers += worker->replacedPosts();
     }
@@ -153,31 +149,4 @@ void StatusSaver::stopWorker(SingelStatusThread *&worker)
     worker->wait();
     delete worker;
     worker = nullptr;
-}
-
-void StatusSaver::set_device_id(QString printer, QString device_id)
-{
-    const QByteArray deviceId = device_id.toLatin1();
-    DeviceStatus_struct parsed {};
-    if (parseDeviceStatus(deviceId.constData(), &parsed) != 0)
-        return;
-    PrinterInfo_struct info {};
-    convertDeviceStatus(&parsed, &info.status);
-
-    const QByteArray name = printer.toUtf8();
-    bool known = false;
-    for (const Printer_struct &candidate : currentPrinters()) {
-        if (std::strncmp(candidate.name, name.constData(), sizeof candidate.name) == 0) {
-            info.printer = candidate;
-            known = true;
-            break;
-        }
-    }
-    // A report for a queue we do not serve would plant a record that no
-    // refresh ever replaces.
-    if (!known)
-        return;
-    info.printer.status = 0;
-    info.printer.isConnected = true;
-    deviceIds.post(info);
 }

@@ -6,9 +6,11 @@
 Watcher::Watcher(QObject *parent)
     : StatusSaver(parent)
     , server([this] { return currentPrinters(); })
+    , deviceIds([this] { return currentPrinters(); })
 {
     if (app_server)
-        connect(app_server, &AppServer::signal_set_device_id, this, &Watcher::set_device_id);
+        connect(app_server, &AppServer::signal_set_device_id, &deviceIds,
+            &DeviceIdReports::set_device_id);
 }
 
 Watcher::~Watcher()

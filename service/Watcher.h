@@ -1,10 +1,12 @@
 #pragma once
 
+#include "DeviceIdReports.h"
 #include "LocalServer.h"
 #include "StatusSaver.h"
 
-// The status thread the service runs: the refresh loop with the
-// address-repair server beside it (which lives in the main thread).
+// The status thread the service runs: the refresh loop, with the
+// address-repair server and the device-id reports beside it (both live in
+// the main thread and read the printers of the last refresh).
 class Watcher : public StatusSaver
 {
     Q_OBJECT
@@ -23,4 +25,5 @@ protected:
 
 private:
     LocalServer server;
+    DeviceIdReports deviceIds;
 };
