@@ -571,20 +571,24 @@ QString VXQmlInterface::spliceErrorUrl(int errorCode)
     return HelpPages::url(applicationDirPath, QLocale().name(), errorCode, printerModleName.get());
 }
 
-int VXQmlInterface::printTestPage()
+int VXQmlInterface::printTestPage(QString *notSentReason)
 {
     if (!uinterface) {
         qDebug() << "[VXQmlInterface][printTestPage] interface was nullpointer";
+        if (notSentReason)
+            *notSentReason = QStringLiteral("no current printer");
         return 0;
     }
     const QString printer = uinterface->currentPrinter();
     gbprintTestPageStatus = true;
-    return TestPagePrinter(g_tmp_scan_dir).print(printer, printerModleName.get(), &testPageReason);
+    return TestPagePrinter(g_tmp_scan_dir).print(printer, printerModleName.get(), notSentReason);
 }
 
-QString VXQmlInterface::testPageNotSentReason() const
+QString VXQmlInterface::printTestPageWhyNotSent()
 {
-    return testPageReason;
+    QString reason;
+    printTestPage(&reason);
+    return reason;
 }
 
 QString VXQmlInterface::getIpStrByPrinterName(QString printerName)

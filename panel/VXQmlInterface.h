@@ -101,10 +101,14 @@ public:
     Q_INVOKABLE int uiDelayTime(int delayTimes);
     Q_INVOKABLE int myDebug(char *strings);
     // Prints the test page on the current printer; always 0.
-    Q_INVOKABLE int printTestPage();
-    // Why the last test page was not sent (CUPS's words where CUPS refused
-    // it); empty once CUPS took it.
-    Q_INVOKABLE QString testPageNotSentReason() const;
+    Q_INVOKABLE int printTestPage() { return printTestPage(nullptr); }
+    // The same; `notSentReason`, when given, is left empty once CUPS took the
+    // page and otherwise says why it was not sent (CUPS's words where CUPS
+    // refused it).
+    int printTestPage(QString *notSentReason);
+    // The settings screen's form: prints the test page and answers why it
+    // was not sent, empty once CUPS took it.
+    Q_INVOKABLE QString printTestPageWhyNotSent();
     Q_INVOKABLE char *getResourceString(char *str, char *val1, char *val2);
     Q_INVOKABLE int setFtForAdvanced();
     Q_INVOKABLE int setFtForCopy();
@@ -174,5 +178,4 @@ private:
     ConfigUrl configUrl;
     FileDialogs fileDialogs = FileDialogs::modal();
     DesktopOpener desktopOpener;
-    QString testPageReason;
 };

@@ -233,8 +233,7 @@ SettingsForm {
 
     // The page goes to CUPS at once; the user hears that it went, or why not.
     function printTestPage() {
-        vxInterface.printTestPage();
-        var reason = vxInterface.testPageNotSentReason();
+        var reason = vxInterface.printTestPageWhyNotSent();
         if (reason === "") {
             // The second toast: the first one keeps its "set up" text.
             refusalToast.text_setting = qsTr("ResStr_Test_page_sent");

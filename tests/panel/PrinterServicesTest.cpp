@@ -153,8 +153,9 @@ TEST_F(PrinterServices, EachFamilysPicturePrintedAndNoCopyLeft)
         const int completed = completedJobs("raw");
         gbprintTestPageStatus = false;
 
-        EXPECT_EQ(bridge->printTestPage(), 0);
-        EXPECT_EQ(bridge->testPageNotSentReason(), QString()) << "sent";
+        QString reason = QStringLiteral("not asked");
+        EXPECT_EQ(bridge->printTestPage(&reason), 0);
+        EXPECT_EQ(reason, QString()) << "sent";
         EXPECT_TRUE(gbprintTestPageStatus) << "the status reads it as printing";
         ASSERT_TRUE(waitUntil([&] { return listener.jobs().size() > jobs; }, 60000));
         EXPECT_TRUE(listener.jobs().last() == pictureBytes(c.picture)) << "the picture, unchanged";
@@ -169,7 +170,9 @@ TEST_F(PrinterServices, NothingPrintedWithoutAQueueAndRefusalsLoggedWithCupsText
     LogCapture log;
     EXPECT_EQ(bridge->printTestPage(), 0) << "no current printer";
     EXPECT_TRUE(log.contains(QStringLiteral("mydest or dest.name was nullpointer")));
-    EXPECT_FALSE(bridge->testPageNotSentReason().isEmpty()) << "the user is told it was not sent";
+    log.clear();
+    EXPECT_FALSE(bridge->printTestPageWhyNotSent().isEmpty()) << "the user is told it was not sent";
+    EXPECT_TRUE(log.contains(QStringLiteral("mydest or dest.name was nullpointer")));
 
     choose(QStringLiteral("gone"), QStringLiteral("NORVEL Tessiro M3 Series"));
     log.clear();
@@ -185,14 +188,14 @@ TEST_F(PrinterServices, NothingPrintedWithoutAQueueAndRefusalsLoggedWithCupsText
     ASSERT_TRUE(reject.finished && reject.exitCode == 0) << reject.errors.constData();
     choose(QStringLiteral("raw"), QString());
     log.clear();
-    EXPECT_EQ(bridge->printTestPage(), 0);
+    QString reason;
+    EXPECT_EQ(bridge->printTestPage(&reason), 0);
     EXPECT_TRUE(log.contains(QStringLiteral("CUPS refused the test page")))
         << log.lines().join('\n').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("not accepting jobs")))
         << log.lines().join('\n').toStdString();
     // ... and to the user, who is told why the page did not go out.
-    EXPECT_TRUE(bridge->testPageNotSentReason().contains(QStringLiteral("not accepting jobs")))
-        << bridge->testPageNotSentReason().toStdString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("not accepting jobs"))) << reason.toStdString();
     settle(500);
     EXPECT_TRUE(listener.jobs().isEmpty());
     EXPECT_EQ(entriesOf(QDir::tempPath()).filter(QStringLiteral("testpage")), QStringList());

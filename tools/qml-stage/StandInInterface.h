@@ -26,7 +26,7 @@ class StandInInterface : public QObject
     Q_PROPERTY(QString shopUrl MEMBER m_shopUrl)
     Q_PROPERTY(int flickerCalls READ flickerCalls)
     Q_PROPERTY(int testPagesPrinted READ testPagesPrinted)
-    // Why the test page was not sent, as the bridge reports it ("": sent).
+    // Why a test page is not sent, as the bridge answers it ("": sent).
     Q_PROPERTY(QString testPageReason MEMBER m_testPageReason)
     // The printers the search finds, as the bridge writes them into
     // `model_deviceList`, and the index it names as the first device.
@@ -117,7 +117,11 @@ public:
     Q_INVOKABLE int sloveUiFlicker() { return ++m_flickerCalls, 0; }
     Q_INVOKABLE int uiDelayTime(int) { return 0; }
     Q_INVOKABLE int printTestPage() { return ++m_testPagesPrinted, 0; }
-    Q_INVOKABLE QString testPageNotSentReason() const { return m_testPageReason; }
+    Q_INVOKABLE QString printTestPageWhyNotSent()
+    {
+        ++m_testPagesPrinted;
+        return m_testPageReason;
+    }
     Q_INVOKABLE int setFtForAdvanced() const;
     Q_INVOKABLE int setFtForCopy() const;
     Q_INVOKABLE QString getUrl() const { return m_shopUrl; }
