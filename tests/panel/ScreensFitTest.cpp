@@ -148,6 +148,28 @@ TEST(ScreensFitLanguages, EveryTranslationFileIsLookedAt)
     EXPECT_EQ(SceneLanguage::available(), looked);
 }
 
+// The scene list is read without a window (the screenshot tool's --help
+// needs no display), and an error stays only until the next success.
+TEST(SceneHost, ScenesListedWithoutAWindowAndAnErrorLastsUntilASuccess)
+{
+    QmlStage stage;
+    QQmlEngine engine;
+    stage.attach(engine);
+    SceneHost host(stage, engine);
+    QStringList scenes = host.scenes();
+    EXPECT_TRUE(QGuiApplication::topLevelWindows().isEmpty()) << "the list made a window";
+    EXPECT_EQ(host.errorString(), QString());
+    for (const char *scene : { "main-none", "settings-net", "scan-edit-contrast", "testpage" })
+        EXPECT_TRUE(scenes.contains(QLatin1String(scene))) << scene;
+    EXPECT_EQ(scenes.removeDuplicates(), 0) << "a name stands twice";
+
+    EXPECT_EQ(host.open(QStringLiteral("no-such-scene"), false), nullptr);
+    EXPECT_FALSE(host.errorString().isEmpty());
+    EXPECT_NE(host.open(QStringLiteral("main"), false), nullptr);
+    EXPECT_EQ(host.errorString(), QString()) << "the earlier failure is still reported";
+    host.close();
+}
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -19,17 +19,6 @@ Window {
     color: "#F1F3F5"
     title: "qmlshot"
 
-    readonly property var scenes: [
-        "main-none", "main", "main-error", "main-offline", "main-printer", "more-menu", "main-density-list",
-        "copy", "copy-lower", "copy-duplex", "copy-paper-list", "copy-media-list",
-        "messagebox-0", "messagebox-1", "messagebox-2",
-        "messageboxnoclose-0", "messageboxnoclose-1", "messageboxnoclose-5", "messageboxnoclose-6",
-        "confirm-drum", "confirm-toner", "confirm-fuser", "confirm-factory-reset", "toner-retry",
-        "checkip", "checkip-typed", "checkip-wrong", "checkipwarning",
-        "toner-abroad", "toner-zh",
-        "guide-1", "guide-2", "guide-3", "guide-4",
-        "login", "busy", "toast", "toner-hint", "controls", "pictures", "testpage"
-    ].concat(settingsScenes.names).concat(scanScenes.names)
     property var dialog: null
 
     function popup(name) {

@@ -10,10 +10,8 @@ QtObject {
     property var view: null
     property var host: null
 
-    readonly property var names: [
-        "scan", "scan-progress", "scan-pages", "scan-edit", "scan-edit-brightness", "scan-edit-contrast",
-        "scan-offline"
-    ]
+    readonly property var names: sceneNames.scan
+    readonly property QtObject sceneNames: SceneNames { }
 
     function has(scene) {
         return names.indexOf(scene) >= 0;

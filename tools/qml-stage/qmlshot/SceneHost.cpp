@@ -4,8 +4,11 @@
 #include <QEvent>
 #include <QQuickWindow>
 
+#include <memory>
+
 SceneHost::SceneHost(QmlStage &stage, QQmlEngine &engine)
     : m_stage(stage)
+    , m_names(&engine, QUrl(QStringLiteral("qrc:/qmlshot/SceneNames.qml")))
     , m_component(&engine, QUrl(QStringLiteral("qrc:/qmlshot/Host.qml")))
 { }
 
@@ -31,11 +34,13 @@ bool SceneHost::create()
 
 QStringList SceneHost::scenes()
 {
-    if (!create())
+    const std::unique_ptr<QObject> names(m_names.create());
+    if (!names) {
+        m_error = m_names.errorString();
         return {};
-    QStringList names = m_host->property("scenes").toStringList();
-    close();
-    return names;
+    }
+    m_error.clear();
+    return names->property("all").toStringList();
 }
 
 QQuickWindow *SceneHost::open(const QString &scene, bool rightToLeft)
@@ -48,7 +53,9 @@ QQuickWindow *SceneHost::open(const QString &scene, bool rightToLeft)
     QMetaObject::invokeMethod(
         m_host, "show", Q_RETURN_ARG(QVariant, target), Q_ARG(QVariant, scene));
     auto *window = qobject_cast<QQuickWindow *>(target.value<QObject *>());
-    if (!window)
+    if (window)
+        m_error.clear();
+    else
         m_error = QStringLiteral("scene %1 is unknown or opened no window").arg(scene);
     return window;
 }

@@ -23,7 +23,8 @@ public:
     SceneHost(const SceneHost &) = delete;
     SceneHost &operator=(const SceneHost &) = delete;
 
-    // Every scene's name; empty when the host cannot be made.
+    // Every scene's name (qrc:/qmlshot/SceneNames.qml, read without a
+    // window); empty when the list cannot be read (errorString() says why).
     QStringList scenes();
     // Makes a fresh host in that direction and opens the scene in it. The
     // window that shows the scene, or null when the scene is unknown or the
@@ -34,12 +35,14 @@ public:
     QQuickWindow *hostWindow() const;
     // Destroys the host and every window the scene opened.
     void close();
+    // Why the last scenes() or open() failed; empty after a success.
     QString errorString() const { return m_error; }
 
 private:
     bool create();
 
     QmlStage &m_stage;
+    QQmlComponent m_names;
     QQmlComponent m_component;
     QPointer<QObject> m_host;
     QString m_error;

@@ -13,13 +13,8 @@ QtObject {
     property var dialog: null
     property var extra: null
 
-    readonly property var names: [
-        "settings-scanpath", "settings-common", "settings-net", "settings-net-end", "settings-net-wrong",
-        "settings-net-kept", "settings-safe", "settings-advanced",
-        "settings-about", "settings-about-text", "settings-wifi", "settings-ipv4", "settings-softap",
-        "settings-password", "settings-savetime", "settings-fuser-ask", "settings-fuser-done",
-        "settings-common-none", "settings-advanced-none", "settings-advanced-reset"
-    ]
+    readonly property var names: sceneNames.settings
+    readonly property QtObject sceneNames: SceneNames { }
 
     readonly property var common: ({
         "sleeptime": 5, "name": "", "place": 1, "firmware_version": "V3.0.12.0417",

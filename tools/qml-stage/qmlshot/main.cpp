@@ -37,8 +37,8 @@ bool asksForHelp(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    // The help lists the scenes, which the screens themselves name: they are
-    // loaded for it without a display.
+    // The help lists the scenes, read from the list the host shows them by:
+    // no window is made for it, so it needs no display.
     if (asksForHelp(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("QT_QUICK_BACKEND", "software");
