@@ -347,6 +347,7 @@ int RecordJson::parsePassword(const QString &text, UIStruct_password *s)
 
 int RecordJson::parseChangeIp(const QString &text, UIStruct_changeip *s)
 {
+    // The address change's debug lines (here and in changeIpToJson) are the bridge's own log.
     qDebug() << "obj" << text;
     QJsonDocument document;
     documentOf(text, &document);

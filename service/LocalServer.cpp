@@ -75,6 +75,7 @@ void LocalServer::client_connect(int fd)
         return;
     }
     const AddressRepairRequest request = parseAddressRepairRequest(QByteArray(bytes, int(got)));
+    // The request's lines (and "write succ" after the answer) are the server's own log.
     qDebug() << "ipInfo.ip" << request.ip;
     qDebug() << "ipInfo.printerName" << request.printerName;
     qDebug() << " ipInfo.last" << (request.last ? "true" : "false");

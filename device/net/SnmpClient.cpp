@@ -271,6 +271,7 @@ bool snmpGetSerial(int family, const char *host, const char *community, const ch
     int outSize, int waitMs)
 {
     const bool v6 = family == AF_INET6;
+    // The serial query's progress lines on standard output are its diagnostics, not leftovers.
     if (v6)
         printf("NetSnmpGetV6==> ip=%s\n", host ? host : "");
     Address address;

@@ -30,8 +30,9 @@ public:
     int lineBytes() const { return m_lineBytes; }
 
     // Runs one band. The output lines land in `region` (at most `regionBytes`
-    // bytes, filled white before the band); a line that would not fit is
-    // skipped. Returns the number of lines delivered, -1 without a job.
+    // bytes, not cleared: the library writes each line whole before it
+    // delivers it); a line that would not fit is skipped. Returns the number
+    // of lines delivered, -1 without a job.
     int process(uint8_t *region, int regionBytes, uint8_t *band, int lines);
     // Pixels of the lines delivered (the library's LineDone end).
     int linePixels() const;

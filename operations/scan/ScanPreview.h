@@ -23,8 +23,8 @@ public:
 
     // Bytes that a resize leaves as they come: every row of the picture is
     // written whole once (rows a page never reaches are whitened at the
-    // end), and clearing its megabytes first was a second pass over them,
-    // a sixth of the averaging's time for a page halved once.
+    // end), so clearing its megabytes first would be a second pass over
+    // them, a sixth of the averaging's time for a page halved once.
     template <class T> struct UninitialisedAllocator : std::allocator<T>
     {
         template <class U> struct rebind

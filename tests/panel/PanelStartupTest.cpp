@@ -26,7 +26,7 @@ namespace {
 
 // How long the panel may take to start or to end. A 2-core CI machine runs
 // eight tests side by side, QML tests under the sanitizers or the emulator
-// among them, and there the panel's end once took more than 20 s.
+// among them, and there the panel's end can take more than 20 s.
 constexpr int processWaitMs = 60000;
 
 const char *childFlag = "--run-panel-with";

@@ -56,8 +56,8 @@ TEST(IniStateFile, OnlyPlainValuesOfTheGeneralSection)
     EXPECT_EQ(parsed.value(QStringLiteral("Bus_Number")), QString());
     EXPECT_EQ(parsed.value(QStringLiteral("Device_Uri")), QStringLiteral("usb://a?b=c"));
 
-    // A name with zero bytes is no name (found by the fuzz target): it must
-    // neither read as the empty name nor as the name before the zero.
+    // A name with zero bytes is no name: it must neither read as the empty
+    // name nor as the name before the zero.
     const IniStateFile::Values zeroes = IniStateFile::parse(
         QByteArray("[General]\n\0\0\0ri=\"usb://a\"\nBus\0_Number=4\nDevice_Address=5\n", 57));
     EXPECT_EQ(zeroes,
