@@ -26,11 +26,16 @@ void writeMessage(j_common_ptr cinfo)
 
 void note(j_common_ptr cinfo, int level)
 {
-    // A corrupt-data warning: libjpeg goes on with grey, but a page whose
-    // data stopped early is not a page.
+    // A corrupt-data warning: libjpeg goes on with grey, but a picture whose
+    // data stopped early is not a page, whether the file ended or an end
+    // marker came before the picture's last row. Nothing more of it is
+    // decoded.
     if (level < 0) {
-        if (cinfo->err->msg_code == JWRN_JPEG_EOF)
+        const int code = cinfo->err->msg_code;
+        if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) {
             trapOf(cinfo)->shortData = true;
+            leave(cinfo);
+        }
         if (cinfo->err->num_warnings == 0)
             (*cinfo->err->output_message)(cinfo);
         ++cinfo->err->num_warnings;

@@ -11,18 +11,21 @@ namespace {
 // command thread busy for minutes. Pages come in about ten.
 constexpr int maxScans = 200;
 
-void limitScans(j_common_ptr cinfo)
+} // namespace
+
+void JpegPageDecoder::watch(j_common_ptr cinfo)
 {
-    if (cinfo->is_decompressor) {
-        auto *dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
-        if (dinfo->input_scan_number > maxScans) {
-            qDebug() << "[JpegPageDecoder] a picture of more than" << maxScans << "scans";
-            ERREXIT4(cinfo, JERR_BAD_PROGRESSION, dinfo->Ss, dinfo->Se, dinfo->Ah, dinfo->Al);
-        }
+    auto *self = static_cast<JpegPageDecoder *>(cinfo->client_data);
+    if (self->m_cancel && *self->m_cancel) {
+        self->m_cancelled = true;
+        std::longjmp(self->m_trap.jump, 1);
+    }
+    auto *dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (dinfo->input_scan_number > maxScans) {
+        qDebug() << "[JpegPageDecoder] a picture of more than" << maxScans << "scans";
+        ERREXIT4(cinfo, JERR_BAD_PROGRESSION, dinfo->Ss, dinfo->Se, dinfo->Ah, dinfo->Al);
     }
 }
-
-} // namespace
 
 JpegPageDecoder::~JpegPageDecoder()
 {
@@ -36,6 +39,7 @@ int JpegPageDecoder::open(std::FILE *file)
         return -1;
     m_cinfo.err = m_trap.install();
     m_failed = false;
+    m_cancelled = false;
     if (setjmp(m_trap.jump)) {
         m_failed = true;
         close();
@@ -43,7 +47,11 @@ int JpegPageDecoder::open(std::FILE *file)
     }
     jpeg_create_decompress(&m_cinfo);
     m_created = true;
-    m_progress.progress_monitor = limitScans;
+    // What libjpeg holds whole (a multi-scan picture's coefficients) beyond
+    // this is refused: it has no backing store to put the rest in.
+    m_cinfo.mem->max_memory_to_use = maxHeldBytes;
+    m_cinfo.client_data = this;
+    m_progress.progress_monitor = watch;
     m_cinfo.progress = &m_progress;
     jpeg_stdio_src(&m_cinfo, file);
     jpeg_read_header(&m_cinfo, TRUE);

@@ -31,7 +31,7 @@ int ScanBandLoop::run(ScanParameters &block, const std::atomic<bool> *cancel)
 {
     const PageGeometry &g = block.geometry;
     ScanLineReader reader;
-    int rc = reader.open(block.dataFile, g);
+    int rc = reader.open(block.dataFile, g, cancel);
     if (rc != 0)
         return rc;
 

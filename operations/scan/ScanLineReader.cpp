@@ -9,6 +9,7 @@
 
 namespace {
 
+constexpr int cancelled = 101;
 constexpr int fileFailure = 102;
 constexpr int dataFailure = 103;
 
@@ -31,7 +32,8 @@ ScanLineReader::~ScanLineReader()
     close();
 }
 
-int ScanLineReader::open(const QString &path, const PageGeometry &geometry)
+int ScanLineReader::open(
+    const QString &path, const PageGeometry &geometry, const std::atomic<bool> *cancel)
 {
     close();
     m_geometry = geometry;
@@ -43,10 +45,12 @@ int ScanLineReader::open(const QString &path, const PageGeometry &geometry)
         return 0;
     // The header against the scan before anything is decoded: a scanner
     // must not make the panel allocate for a picture it never asked for.
+    m_decoder.watchCancel(cancel);
     if (m_decoder.open(m_file) != 0 || !fitsTheScan(m_decoder, geometry) || m_decoder.start() != 0
         || !fitsTheScan(m_decoder, geometry)) {
+        const int rc = m_decoder.cancelled() ? cancelled : dataFailure;
         close();
-        return dataFailure;
+        return rc;
     }
     return 0;
 }
@@ -60,7 +64,7 @@ int ScanLineReader::readBand(uint8_t *band, int lines)
     if (m_jpeg) {
         got = m_decoder.readRows(band, lines, int(lineBytes));
         if (got < 0)
-            return dataFailure;
+            return m_decoder.cancelled() ? cancelled : dataFailure;
     } else {
         got = int(std::fread(band, lineBytes, size_t(lines), m_file));
     }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -23,10 +24,13 @@ public:
 
     // 0; 102 when the file does not open; 103 for a JPEG that cannot be read,
     // whose width or components differ from the scan line or that is taller
-    // than the page.
-    int open(const QString &path, const PageGeometry &geometry);
+    // than the page; 101 when `cancel` was set while the JPEG was decoded
+    // (a progressive one is decoded whole here).
+    int open(const QString &path, const PageGeometry &geometry,
+        const std::atomic<bool> *cancel = nullptr);
     // Fills `lines` scan lines of `band`; lines the data does not hold are
-    // white. 0, or 103 when the JPEG breaks off or cannot be decoded.
+    // white. 0, 103 when the JPEG breaks off or cannot be decoded, or 101
+    // when the cancel came while it was decoded.
     int readBand(uint8_t *band, int lines);
     // After the page's last band: 0, or 103 when the JPEG's rows did not
     // all arrive or its data broke off before its end. Closes the file.
