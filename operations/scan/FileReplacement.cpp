@@ -1,5 +1,7 @@
 #include "scan/FileReplacement.h"
 
+#include "scan/FileCopier.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -7,7 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,31 +97,29 @@ bool FileReplacement::commit()
 
 bool FileReplacement::copy(const QString &from, const QString &to, QString *reason)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
+    const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) {
         if (reason)
-            *reason = source.errorString();
+            *reason = systemError(errno);
         return false;
     }
     FileReplacement replacement(to, Access::User);
     if (!replacement.isValid()) {
+        ::close(source);
         if (reason)
             *reason = replacement.errorString();
         return false;
     }
-    QFile out(replacement.temporaryPath());
-    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    while (ok && !source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 16);
-        ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
-    }
-    ok = ok && out.flush();
-    const QString writeError
-        = out.error() != QFileDevice::NoError ? out.errorString() : source.errorString();
-    out.close();
-    if (!ok) {
+    // The temporary file is new and empty: nothing to truncate.
+    const int out
+        = ::open(QFile::encodeName(replacement.temporaryPath()).constData(), O_WRONLY | O_CLOEXEC);
+    int error = out < 0 ? errno : FileCopier::copy(source, out);
+    if (out >= 0 && ::close(out) != 0 && error == 0)
+        error = errno;
+    ::close(source);
+    if (error != 0) {
         if (reason)
-            *reason = writeError;
+            *reason = systemError(error);
         return false;
     }
     if (!replacement.commit()) {

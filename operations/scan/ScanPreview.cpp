@@ -1,5 +1,6 @@
 #include "scan/ScanPreview.h"
 
+#include "scan/FileCopier.h"
 #include "scan/JpegPageEncoder.h"
 #include "scan/ScanFiles.h"
 
@@ -9,9 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
-#include <errno.h>
-#include <unistd.h>
 
 QSize ScanPreview::sizeFor(const QSize &page)
 {
@@ -374,47 +372,6 @@ int ScanPreview::save(const QString &path)
     return rc;
 }
 
-namespace {
-
-enum class KernelCopy { Done, Failed, Unsupported };
-
-// Copies the rest of `from` to `to` inside the kernel, without a trip
-// through this process's memory. Unsupported when the kernel cannot copy
-// between the two (another file system, an old kernel) before anything was
-// copied, so the caller may copy them itself.
-KernelCopy copyInKernel(int from, int to)
-{
-    bool copied = false;
-    for (;;) {
-        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(1) << 30, 0);
-        if (n > 0) {
-            copied = true;
-        } else if (n == 0) {
-            return KernelCopy::Done;
-        } else if (errno != EINTR) {
-            const bool unsupported = errno == ENOSYS || errno == EXDEV || errno == EINVAL
-                || errno == EOPNOTSUPP || errno == EBADF;
-            return !copied && unsupported ? KernelCopy::Unsupported : KernelCopy::Failed;
-        }
-    }
-}
-
-int copyThroughBuffer(std::FILE *from, std::FILE *to)
-{
-    int rc = 0;
-    std::vector<char> buffer(65536);
-    for (;;) {
-        const size_t got = std::fread(buffer.data(), 1, buffer.size(), from);
-        if (got > 0 && std::fwrite(buffer.data(), 1, got, to) != got)
-            rc = -1;
-        if (got < buffer.size() || rc != 0)
-            break;
-    }
-    return std::ferror(from) ? -1 : rc;
-}
-
-} // namespace
-
 int ScanPreview::copyPage(const QString &path) const
 {
     std::FILE *page = openScanFile(m_jpegPage);
@@ -427,17 +384,7 @@ int ScanPreview::copyPage(const QString &path) const
     }
     // Neither stream has buffered anything yet, so their descriptors may be
     // used directly.
-    int rc = 0;
-    switch (copyInKernel(::fileno(page), ::fileno(file))) {
-    case KernelCopy::Done:
-        break;
-    case KernelCopy::Failed:
-        rc = -1;
-        break;
-    case KernelCopy::Unsupported:
-        rc = copyThroughBuffer(page, file);
-        break;
-    }
+    int rc = FileCopier::copy(::fileno(page), ::fileno(file)) == 0 ? 0 : -1;
     std::fclose(page);
     if (std::fclose(file) != 0)
         rc = -1;

@@ -18,13 +18,11 @@
 // copy of its bytes, so the picture is neither averaged nor encoded twice.
 class ScanPreview
 {
-public:
-    static constexpr int64_t maxPixels = 1048576;
-
     // Bytes that a resize leaves as they come: every row of the picture is
     // written whole once (rows a page never reaches are whitened at the
     // end), so clearing its megabytes first would be a second pass over
-    // them, a sixth of the averaging's time for a page halved once.
+    // them, a sixth of the averaging's time for a page halved once. The
+    // preview's own: anyone else's vector is cleared as usual.
     template <class T> struct UninitialisedAllocator : std::allocator<T>
     {
         template <class U> struct rebind
@@ -37,6 +35,10 @@ public:
             ::new (static_cast<void *>(at)) U(std::forward<Args>(args)...);
         }
     };
+
+public:
+    static constexpr int64_t maxPixels = 1048576;
+
     using Picture = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
     static QSize sizeFor(const QSize &page);
