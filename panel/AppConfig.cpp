@@ -3,14 +3,17 @@
 #include "files/Log.h"
 #include "ipc/AppServer.h"
 #include "ipc/Trans_Socket_Client.h"
+#include "scan/LeftoverFiles.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -27,6 +30,10 @@ namespace {
 // The running panel answers at once; one that hangs must not take the new
 // start with it.
 constexpr int handOverTimeoutMs = 5000;
+
+// Open on this run's scan folder, holding it as in use (LeftoverFiles): a
+// later start, of this user with another home, leaves it alone.
+int scanFolderHold = -1;
 
 // A folder only this user can enter, under a name nobody can guess or
 // plant beforehand: "/tmp/tmpscan_<local time>_<random>".
@@ -82,7 +89,15 @@ int AppConfig::initConfig()
         return AlreadyRunning;
     }
 
+    // What a killed run left goes before this run makes its own.
+    LeftoverFiles::removeScanFolders(QStringLiteral("/tmp"));
     g_tmp_scan_dir = makeScanFolder();
+    if (!g_tmp_scan_dir.isEmpty()) {
+        scanFolderHold = ::open(
+            QFile::encodeName(g_tmp_scan_dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (scanFolderHold >= 0)
+            LeftoverFiles::hold(scanFolderHold);
+    }
     app_server = new AppServer(g_home_domain_dir.toLatin1().constData(), callback_Server);
     return Started;
 }
@@ -96,4 +111,7 @@ void AppConfig::exit_app()
     if (!g_tmp_scan_dir.isEmpty())
         QDir(g_tmp_scan_dir).removeRecursively();
     g_tmp_scan_dir.clear();
+    if (scanFolderHold >= 0)
+        ::close(scanFolderHold);
+    scanFolderHold = -1;
 }

@@ -32,7 +32,8 @@ public:
 
     // Started when this process now owns the per-user lock, the scan folder
     // and the socket; AlreadyRunning when another panel holds the lock (it is
-    // told "startexe"); NoHome when the user has no home folder.
+    // told "startexe"); NoHome when the user has no home folder. The scan
+    // folders that killed runs of this user left in /tmp go first.
     static int initConfig();
     // Releases what initConfig took: the lock, the socket, the scan folder.
     static void exit_app();

@@ -1,9 +1,11 @@
 #include "scan/FileReplacement.h"
 
 #include "scan/FileCopier.h"
+#include "scan/LeftoverFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -55,6 +57,9 @@ FileReplacement::FileReplacement(const QString &target, Access access)
 {
     const QFileInfo info(target);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    if (access == Access::User)
+        LeftoverFiles::removeTemporaries(
+            info.absolutePath(), QRegularExpression::escape(info.completeBaseName()), suffix);
     QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName()
         + QStringLiteral(".XXXXXX") + suffix);
     file.setAutoRemove(false);
@@ -62,11 +67,15 @@ FileReplacement::FileReplacement(const QString &target, Access access)
         m_error = file.errorString();
         return;
     }
+    m_hold = ::fcntl(file.handle(), F_DUPFD_CLOEXEC, 0);
+    if (m_hold >= 0)
+        LeftoverFiles::hold(m_hold);
     // A temporary file is made private (0600); the user's own files must
     // come out as any other new file of theirs would.
     if (access == Access::User && ::fchmod(file.handle(), mode_t(userFileMode())) != 0) {
         m_error = systemError(errno);
         file.remove();
+        release();
         return;
     }
     m_temporary = file.fileName();
@@ -76,6 +85,14 @@ FileReplacement::~FileReplacement()
 {
     if (!m_temporary.isEmpty())
         QFile::remove(m_temporary);
+    release();
+}
+
+void FileReplacement::release()
+{
+    if (m_hold >= 0)
+        ::close(m_hold);
+    m_hold = -1;
 }
 
 bool FileReplacement::commit()
@@ -92,6 +109,7 @@ bool FileReplacement::commit()
         QFile::remove(m_temporary);
     }
     m_temporary.clear();
+    release();
     return moved;
 }
 

@@ -4,9 +4,12 @@
 
 // A file written beside its target under a temporary name and moved over
 // the target in one step, so that the target is either the old file or the
-// whole new one, never a half-written one. The temporary name keeps the
-// target's suffix, for writers that choose the format by it. Without a
-// commit the temporary file is removed.
+// whole new one, never a half-written one. The temporary name,
+// ".<target's base name>.XXXXXX<target's suffix>", keeps the suffix for
+// writers that choose the format by it. Without a commit the temporary file
+// is removed; until then it is held as in use (LeftoverFiles), and a file
+// the user keeps (Access::User) first removes the temporary files that
+// replacements of the same target killed before their end left.
 class FileReplacement
 {
 public:
@@ -39,7 +42,11 @@ public:
     static int userFileMode();
 
 private:
+    // Lets go of the temporary file: it is moved or removed.
+    void release();
+
     QString m_target;
     QString m_temporary;
     QString m_error;
+    int m_hold = -1; // open on the temporary file while it is in use
 };

@@ -1,6 +1,7 @@
 #include "scan/ScanedImageSaver.h"
 
 #include "scan/FileReplacement.h"
+#include "scan/LeftoverFiles.h"
 #include "vendor/FixedText.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -85,14 +87,21 @@ bool ScanedImageSaver::save(UIStruct_ScanPara *para, const QString &userFolder, 
     stampDensity(pageFile, dpi);
 
     const QString folder = userFolder.isEmpty() ? defaultFolder() : userFolder;
-    const QString copy = folder + QLatin1Char('/')
-        + QCoreApplication::translate("Worker", "ResStr_Norvel_scan") + QLatin1Char('_')
+    const QString prefix = QCoreApplication::translate("Worker", "ResStr_Norvel_scan");
+    const QString copy = folder + QLatin1Char('/') + prefix + QLatin1Char('_')
         + QFileInfo(pageFile).completeBaseName() + QStringLiteral(".jpg");
     const QByteArray copyName = copy.toUtf8();
     QString reason
         = folder.isEmpty() ? QString::fromLocal8Bit(std::strerror(ENOENT)) : makeFolder(folder);
     if (reason.isEmpty() && copyName.size() >= int(sizeof para->filename2))
         reason = QString::fromLocal8Bit(std::strerror(ENAMETOOLONG));
+    // Every page's copy has a name of its own: what a copy killed half way
+    // left is found by the names of all of them (the page files are named
+    // by the millisecond, "yyyyMMddhhmmsszzz").
+    if (reason.isEmpty())
+        LeftoverFiles::removeTemporaries(folder,
+            QRegularExpression::escape(prefix) + QStringLiteral("_[0-9]{17}"),
+            QStringLiteral(".jpg"));
     // Only a copy that exists, under its whole name, is handed on.
     if (reason.isEmpty() && FileReplacement::copy(pageFile, copy, &reason))
         std::memcpy(para->filename2, copyName.constData(), size_t(copyName.size()));

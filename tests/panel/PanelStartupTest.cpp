@@ -63,13 +63,15 @@ protected:
         ASSERT_TRUE(scanFolders().isEmpty());
     }
 
-    QProcessEnvironment environment() const
+    // The panel's environment, in the test's home or in `homePath`.
+    QProcessEnvironment environment(const QString &homePath = QString()) const
     {
+        const QString panelHome = homePath.isEmpty() ? home.path() : homePath;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        env.insert(QStringLiteral("HOME"), panelHome);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), panelHome);
         // Nothing the panel does may reach the machine's own scheduler.
-        env.insert(QStringLiteral("CUPS_SERVER"), home.filePath(QStringLiteral("no-cups.sock")));
+        env.insert(QStringLiteral("CUPS_SERVER"), panelHome + QStringLiteral("/no-cups.sock"));
         // Full stacks, so that the sanitizer's suppressions recognise what Qt's
         // offscreen platform keeps till the end.
         const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
@@ -79,9 +81,10 @@ protected:
         return env;
     }
 
-    void start(QProcess &process, const QString &program, const QStringList &arguments = {})
+    void start(QProcess &process, const QString &program, const QStringList &arguments = {},
+        const QString &homePath = QString())
     {
-        process.setProcessEnvironment(environment());
+        process.setProcessEnvironment(environment(homePath));
         // The arm64 build's programs run under the emulator.
         if (const char *emulator = targetEmulator())
             process.start(QString::fromLocal8Bit(emulator), QStringList { program } + arguments);
@@ -226,6 +229,86 @@ TEST_F(Panel, SigintWhileTheWindowLoadsIsNotLost)
     EXPECT_FALSE(exists(lockPath()));
     EXPECT_FALSE(exists(socketPath()));
     EXPECT_TRUE(scanFolders().isEmpty());
+}
+
+// A panel killed with pages in its scan folder leaves the folder behind;
+// the next start removes it. Only a folder surely a run's own and no longer
+// in use goes: the folder of a panel that still runs (the same user with
+// another home) stays, and so does anything else named like one.
+TEST_F(Panel, TheNextStartRemovesTheScanFolderAKilledPanelLeft)
+{
+    const QString prefix = QStringLiteral("/tmp/tmpscan_2026-01-01_10-00-00-000_");
+    const QString othersFolder = prefix + QStringLiteral("Owner1");
+    const QString openFolder = prefix + QStringLiteral("Open22");
+    const QString linkFolder = prefix + QStringLiteral("Link33");
+    const QString otherName = QStringLiteral("/tmp/tmpscan_keep");
+    const QString elsewhere = home.filePath(QStringLiteral("elsewhere"));
+    for (const QString &folder : { othersFolder, openFolder, otherName, elsewhere }) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile page(folder + QStringLiteral("/20260101100000000.jpg"));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+    ::chmod(QFile::encodeName(openFolder).constData(), 0755);
+    ASSERT_EQ(::chown(QFile::encodeName(othersFolder).constData(), 65534, 65534), 0);
+    ASSERT_TRUE(QFile::link(elsewhere, linkFolder));
+    const QStringList planted = scanFolders();
+    ASSERT_EQ(planted.size(), 4);
+
+    const auto newFolders = [&](const QStringList &known) {
+        QStringList added;
+        for (const QString &folder : scanFolders())
+            if (!known.contains(folder))
+                added << folder;
+        return added;
+    };
+    // Started once its own scan folder is there: what a killed run left
+    // goes before it is made.
+    const auto startedIn = [&](QProcess &panel, const QString &homePath, const QStringList &known) {
+        start(panel, QStringLiteral(QNZEL_PANEL_PROGRAM), {}, homePath);
+        return waitUntil([&] { return newFolders(known).size() == 1; }, processWaitMs);
+    };
+
+    QProcess killed;
+    ASSERT_TRUE(startedIn(killed, home.path(), planted))
+        << killed.readAllStandardError().toStdString();
+    const QStringList killedFolder = newFolders(planted);
+    ASSERT_EQ(killedFolder.size(), 1);
+    QFile page(QStringLiteral("/tmp/") + killedFolder.first() + QStringLiteral("/tmpscan.jpg"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(QByteArray(1 << 20, 'x'));
+    page.close();
+    ::kill(pid_t(killed.processId()), SIGKILL);
+    ASSERT_TRUE(killed.waitForFinished(processWaitMs));
+
+    QTemporaryDir otherHome;
+    ASSERT_TRUE(otherHome.isValid());
+    QProcess running;
+    ASSERT_TRUE(startedIn(running, otherHome.path(), planted + killedFolder));
+    const QStringList runningFolder = newFolders(planted + killedFolder);
+    ASSERT_EQ(runningFolder.size(), 1);
+    ::kill(pid_t(running.processId()), SIGSTOP); // in the middle of its work
+
+    QProcess next;
+    ASSERT_TRUE(startedIn(next, home.path(), planted + killedFolder + runningFolder))
+        << next.readAllStandardError().toStdString();
+    const QStringList left = scanFolders();
+    EXPECT_FALSE(left.contains(killedFolder.first())) << "the killed panel's folder";
+    EXPECT_TRUE(left.contains(runningFolder.first())) << "the running panel's folder";
+    for (const QString &folder : planted)
+        EXPECT_TRUE(left.contains(folder)) << folder.toStdString();
+    EXPECT_EQ(left.size(), planted.size() + 2) << left.join(' ').toStdString();
+    EXPECT_TRUE(exists(elsewhere + QStringLiteral("/20260101100000000.jpg")));
+
+    ::kill(pid_t(running.processId()), SIGCONT);
+    for (QProcess *panel : { &running, &next }) {
+        ::kill(pid_t(panel->processId()), SIGINT);
+        EXPECT_TRUE(panel->waitForFinished(processWaitMs));
+    }
+    EXPECT_EQ(scanFolders().join(' ').toStdString(), planted.join(' ').toStdString());
+    for (const QString &folder : { othersFolder, openFolder, otherName })
+        QDir(folder).removeRecursively();
+    QFile::remove(linkFolder);
 }
 
 TEST(PanelHome, FromThePasswordDatabaseWhenHomeIsUnset)

@@ -1,16 +1,24 @@
 // The files the panel makes in the user's folder: a copy into a folder that
-// fills up is told with the system's reason.
+// fills up is told with the system's reason, and what a save killed half way
+// left there is removed by the next save, the panel's own files only.
+#include "UIStruct.h"
 #include "scan/FileReplacement.h"
+#include "scan/PdfWriter.h"
+#include "scan/ScanedImageSaver.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,4 +125,95 @@ TEST_F(UserFolder, ACopyIntoAFullFolderSaysTheDiskIsFull)
     QFile copy(dir.path() + "/copy.jpg");
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), noise(300000));
+}
+
+// A save killed before its end leaves its hidden temporary file beside the
+// target; the next save of the same kind into that folder removes it. What
+// might be someone else's, or still written, stays.
+TEST_F(UserFolder, TheNextSaveRemovesWhatAKilledSaveLeft)
+{
+    const QString folder = dir.path() + "/scans";
+    const QString elsewhere = dir.path() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(elsewhere));
+    const QString scanFolder = dir.path() + "/private";
+    ASSERT_TRUE(QDir().mkpath(scanFolder));
+    write(scanFolder + "/20261218031500123.jpg", "page");
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    const QString image = scanFolder + "/picture.png";
+    ASSERT_TRUE(picture.save(image));
+
+    // A save of out.pdf killed before its end: its process gone, its
+    // temporary file left.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileReplacement killed(folder + "/out.pdf", FileReplacement::Access::User);
+        ::_exit(killed.isValid() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(filesIn(folder).size(), 1);
+
+    // Left by killed saves: a PDF and two page copies.
+    const QStringList leftovers = {
+        ".out.Ab12Cd.pdf",
+        ".out.zZ09xy.pdf",
+        ".ResStr_Norvel_scan_20261217101010101.Xy9Zk1.jpg",
+        ".ResStr_Norvel_scan_20261217101010999.q0Q0q0.jpg",
+    };
+    for (const QString &name : leftovers)
+        write(folder + "/" + name, "half");
+    // Not the panel's, or not left: kept.
+    const QStringList kept = {
+        ".out.Ab12C.pdf", // one letter short of a temporary name
+        ".out.Ab12Cd.pdf.part",
+        ".out.Ab-2Cd.pdf",
+        "out.Ab12Cd.pdf", // not hidden
+        ".other.Ab12Cd.pdf", // another PDF's
+        ".out.Ab12Cd.jpg",
+        ".ResStr_Norvel_scan_2026121710101010.Xy9Zk1.jpg", // a digit short
+        ".holiday.Xy9Zk1.jpg",
+        ".out.Owner1.pdf", // another user's
+        ".out.Links2.pdf", // two names of one file
+        ".out.Folder.pdf", // a folder
+        ".out.Linked.pdf", // a link to a file elsewhere
+        ".ResStr_Norvel_scan_20261217101010101.Linked.jpg",
+    };
+    for (const QString &name : kept)
+        if (!name.contains("Folder") && !name.contains("Linked"))
+            write(folder + "/" + name, "keep");
+    ASSERT_EQ(::chown(QFile::encodeName(folder + "/.out.Owner1.pdf").constData(), 65534, 65534), 0);
+    ASSERT_EQ(::link(QFile::encodeName(folder + "/.out.Links2.pdf").constData(),
+                  QFile::encodeName(elsewhere + "/second-name").constData()),
+        0);
+    ASSERT_TRUE(QDir().mkpath(folder + "/.out.Folder.pdf"));
+    write(elsewhere + "/target", "keep");
+    ASSERT_TRUE(QFile::link(elsewhere + "/target", folder + "/.out.Linked.pdf"));
+    ASSERT_TRUE(QFile::link(
+        elsewhere + "/target", folder + "/.ResStr_Norvel_scan_20261217101010101.Linked.jpg"));
+
+    // A save of the same name that still runs, in this panel or another.
+    FileReplacement running(folder + "/out.pdf", FileReplacement::Access::User);
+    ASSERT_TRUE(running.isValid());
+    const QString inProgress = QFileInfo(running.temporaryPath()).fileName();
+
+    PdfWriter writer;
+    ASSERT_EQ(writer.savePdfFile(folder + "/out.pdf", { image }), 0)
+        << writer.errorString().toStdString();
+    UIStruct_ScanPara para {};
+    std::strcpy(para.filename, QFile::encodeName(scanFolder + "/20261218031500123.jpg"));
+    ASSERT_TRUE(ScanedImageSaver::save(&para, folder, 300));
+    ASSERT_STREQ(para.copy_error, "");
+
+    QStringList expected = kept;
+    expected << inProgress << "out.pdf"
+             << "ResStr_Norvel_scan_20261218031500123.jpg";
+    expected.sort();
+    EXPECT_EQ(filesIn(folder).join('\n').toStdString(), expected.join('\n').toStdString());
+    QFile target(elsewhere + "/target");
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("keep"));
+    EXPECT_TRUE(QFile::exists(elsewhere + "/second-name"));
 }
