@@ -60,7 +60,7 @@ protected:
     // namespace of its own).
     QString smallFileSystem(int kilobytes)
     {
-        const QString folder = dir.path() + "/small";
+        QString folder = dir.path() + "/small";
         QDir().mkpath(folder);
         const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
         if (::mount("qnzel-small", QFile::encodeName(folder).constData(), "tmpfs", 0,
@@ -203,7 +203,9 @@ TEST_F(UserFolder, TheNextSaveRemovesWhatAKilledSaveLeft)
     ASSERT_EQ(writer.savePdfFile(folder + "/out.pdf", { image }), 0)
         << writer.errorString().toStdString();
     UIStruct_ScanPara para {};
-    std::strcpy(para.filename, QFile::encodeName(scanFolder + "/20261218031500123.jpg"));
+    const QByteArray pageName = QFile::encodeName(scanFolder + "/20261218031500123.jpg");
+    ASSERT_LT(size_t(pageName.size()), sizeof para.filename);
+    std::memcpy(para.filename, pageName.constData(), size_t(pageName.size()));
     ASSERT_TRUE(ScanedImageSaver::save(&para, folder, 300));
     ASSERT_STREQ(para.copy_error, "");
 
