@@ -19,8 +19,8 @@ class JpegPageDecoder
 {
 public:
     // The most a picture may hold whole while it is decoded: a progressive
-    // page at 300 dpi, A4 in colour (53 MB of coefficients) or any size in
-    // grey. A colour A4 page at 1200 dpi would hold 417 MB.
+    // page at 300 dpi of any size and colour (53 MB of coefficients for A4
+    // in colour). A colour A4 page at 1200 dpi would hold 417 MB.
     static constexpr long maxHeldBytes = 64L << 20;
 
     JpegPageDecoder() = default;
