@@ -261,8 +261,14 @@ QString printTestPage(const PanelDriver &panel)
 
 QString changeSettingAndReadBack(const PanelDriver &panel)
 {
-    const int before
-        = panel.read(QStringLiteral("sleepValue"), "text").toString().split(' ').value(0).toInt();
+    // "7 min": a no-break space keeps the number with its unit, and
+    // simplified() makes it a plain one.
+    const int before = panel.read(QStringLiteral("sleepValue"), "text")
+                           .toString()
+                           .simplified()
+                           .split(' ')
+                           .value(0)
+                           .toInt();
     const int minutes = before == 7 ? 12 : 7;
     panel.write(QStringLiteral("sleepSlider"), "value", (minutes - 1) / 29.0);
     if (!panel.click(QStringLiteral("saveButton")))
@@ -275,7 +281,8 @@ QString changeSettingAndReadBack(const PanelDriver &panel)
     const QString expected = QString::number(minutes);
     const auto readBack = [&] {
         return panel.read("rightArea", "enabled").toBool()
-            && panel.read("sleepValue", "text").toString().split(' ').value(0) == expected;
+            && panel.read("sleepValue", "text").toString().simplified().split(' ').value(0)
+            == expected;
     };
     if (!panel.waitFor(readBack, 30000))
         return QStringLiteral("read back \"%1\", set %2 min")

@@ -314,14 +314,15 @@ const EnglishCase englishCases[] = {
     { "CopySettingsForm.ui", "ResStr_DPI", "Copy quality" },
     { "ScanSettingsForm.ui", "ResStr_Grayscale2", "Greyscale" },
     { "ScanSettings", "ResStr_Scan_Quality_Draft", "Low" },
-    { "Item_common_setting", "ResStr_min", "%1 min" },
-    { "Item_common_settingForm.ui", "ResStr_power_save_time_1_30", "Sleep timer (1–30 min)" },
+    { "Item_common_setting", "ResStr_min", "%1\u00a0min" },
+    { "Item_common_settingForm.ui", "ResStr_power_save_time_1_30", "Sleep timer (1–30\u00a0min)" },
     { "Settings", "ResStr_Fuser_error_resolved",
-        "Fuser error resolved successfully. Power off the printer for %1 minutes, then wait for "
+        "Fuser error resolved successfully. Power off the printer for %1\u00a0minutes, then wait "
+        "for "
         "it to cool down before you use it again." },
     { "TonerResetBox", "ResStr_Cartridge_Reset_Detection",
-        "Press and hold ⊕ and ⊝ for %1 seconds until \"66\" is displayed to finish resetting the "
-        "cartridge. This should take about %2 minutes." },
+        "Press and hold ⊕ and ⊝ for %1\u00a0seconds until \"66\" is displayed to finish "
+        "resetting the cartridge. This should take about %2\u00a0minutes." },
     { "CheckIPWindowWarning", "ResStr_IP_Address_Repair_Fail_Retry", "Check again" },
     { "Item_scanpathForm.ui", "ResStr_scan_file_will_save_to_path",
         "Documents scanned will be saved to: " },
@@ -357,6 +358,43 @@ TEST_F(TranslationFiles, UsEnglishGivesThePanelsWording)
         EXPECT_EQ(text(english, shared.first, shared.second),
             text(english, "StatusPaser", shared.second));
     }
+}
+
+// The units the texts write after a number, in each language's words: the
+// percent sign, lengths and times.
+const char *const units[] = { "%", "mm", "мм", "مم", "毫米", "in", "Zoll", "pulg", "pulgada",
+    "pollici", "po", "inç", "inci", "cala", "tuumaa", "tum", "tommer", "дюйма", "بوصة", "英寸",
+    "prosenttiin", "min", "Min", "мин", "dk", "分钟", "秒", "minutes", "seconds", "Minuten",
+    "Sekunden", "minutter", "minuter", "sekunder", "minutos", "minuto", "segundos", "segundo",
+    "minuti", "secondi", "secondes", "minuuttia", "minuutiksi", "sekuntia", "minut", "minit",
+    "saat", "sekund", "sekundy", "dakika", "saniye", "минут", "секунд", "دقيقة", "ثوانٍ" };
+
+// A number and its unit stay on one line ("auf 100 % zurückgesetzt" broke
+// as "…auf 100" and "% zurückgesetzt"): a no-break space stands between
+// them, never a plain one.
+TEST_F(TranslationFiles, NumbersKeepTheirUnitsOnTheirLine)
+{
+    QStringList words;
+    for (const char *unit : units)
+        words.append(QRegularExpression::escape(QString::fromUtf8(unit)));
+    // A digit or a placeholder, a plain space, a unit that no letter follows.
+    const QRegularExpression parted(QStringLiteral("(\\d|%L?\\d) (") + words.join(QLatin1Char('|'))
+            + QStringLiteral(")(?![^\\W\\d_])"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    ASSERT_TRUE(parted.match(QStringLiteral("auf 100 % zurückgesetzt")).hasMatch());
+    ASSERT_FALSE(parted.match(QStringLiteral("auf 100\u00a0% zurückgesetzt")).hasMatch());
+    ASSERT_FALSE(parted.match(QStringLiteral("3 mal, 64 minimal")).hasMatch());
+
+    QStringList found;
+    for (const QString &language : languages()) {
+        const MessageTable texts = textsOf(language);
+        for (const Message &message : texts.messages()) {
+            if (parted.match(message.text).hasMatch())
+                found.append(QStringLiteral("%1 %2/%3: %4")
+                                 .arg(language, message.context, message.key, message.text));
+        }
+    }
+    EXPECT_EQ(found, QStringList());
 }
 
 // Names that stay in Latin letters in Arabic.
