@@ -105,7 +105,7 @@ Item {
             id: errorRow
             anchors.horizontalCenter: parent.horizontalCenter
             y: 12
-            width: 362
+            width: 376
             height: 48
 
             Image {
@@ -118,28 +118,45 @@ Item {
                 source: "images/fail.png"
             }
 
+            // The error text at its full size beside the details button on
+            // one line: where it needs more than three lines, the button
+            // wraps to give it the room.
+            Text {
+                id: errorAtFullSize
+                visible: false
+                width: errorRow.width - errorText.x - 8 - detailsHolder.oneLineWidth
+                text: errorText.text
+                font.pixelSize: 15
+                wrapMode: Text.WordWrap
+            }
+
             VXTextErrMsg {
                 id: errorText
                 objectName: "errorText"
                 anchors.left: errorMark.right
                 anchors.leftMargin: 8
+                anchors.right: detailsHolder.left
+                anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                width: 200
-                // three lines: the longest errors need them; shorter ones
-                // stay centred on the row as before
-                height: 54
+                // All the room between the title bar and the printer
+                // picture: three lines at 15 px, four at 13 px; the longest
+                // errors step down to them.
+                height: 68
                 color: "#e84026"
                 is_ar: root.is_ar
             }
 
             // The button lays itself out by is_ar and mirrors nothing, so
             // its place at the row's end is kept by a holder that does. It
-            // takes what its text needs of the row beside the error text,
-            // and wraps the text when even that is short.
+            // takes what its text needs on one line, up to what a
+            // two-line error leaves, and wraps the text when even that is
+            // short or a long error needs the room.
             Item {
+                id: detailsHolder
+                readonly property real oneLineWidth: Math.max(104, Math.min(detailsButton.fitWidth, 136))
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(104, Math.min(detailsButton.fitWidth, errorRow.width - errorText.x - errorText.width - 8))
+                width: errorAtFullSize.lineCount > 3 ? Math.min(oneLineWidth, detailsButton.twoLineWidth) : oneLineWidth
                 height: Math.max(30, detailsButton.textHeight)
 
                 VXButton_detail {

@@ -3,12 +3,14 @@
 // in its states, with a sample printer) opened with the language's own
 // texts, in the contexts the panel looks them up in, with its font-size
 // rules and reading direction, then looked at as a person would
-// (FitInspector). One test per language; ctest runs them in groups side by
-// side (panel.fit.*).
+// (FitInspector); and the main view in every state a printer's code gives,
+// each error and warning text in its error row. One test per language;
+// ctest runs them in groups side by side (panel.fit.*).
 #include "FitInspector.h"
 #include "QmlStage.h"
 #include "SceneHost.h"
 #include "SceneLanguage.h"
+#include "StatusPaser.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -17,6 +19,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -102,6 +105,26 @@ std::vector<std::string> languages()
     return codes;
 }
 
+// One printer code for each set of texts the main view can show: the state
+// on the status card and, for an error or a warning, the text of the error
+// row. Any of them may come from the printer, in any language.
+QList<int> codesWithTheirOwnTexts()
+{
+    QList<int> codes;
+    QSet<QString> seen;
+    for (int code = 0; code <= 255; ++code) {
+        const int state = StatusPaser::getSimpleStatus(code);
+        const bool errorRow = state == UIStruct::Status_Error || state == UIStruct::Status_Warning;
+        const QString shown = StatusPaser::getSimpleStatusStr(state) + QLatin1Char('\n')
+            + (errorRow ? StatusPaser::getErrorStr(code, 0) : QString());
+        if (!seen.contains(shown)) {
+            seen.insert(shown);
+            codes.append(code);
+        }
+    }
+    return codes;
+}
+
 class ScreensFit : public testing::TestWithParam<std::string>
 {
 };
@@ -133,6 +156,36 @@ TEST_P(ScreensFit, EveryTextIsShownWhole)
                 ADD_FAILURE() << code << ' ' << qPrintable(scene) << ": " << qPrintable(fault);
         }
         host.close();
+    }
+}
+
+// The main view as the printer reports each of its codes; a scene of its
+// own each would take as long as all the other scenes together, so one main
+// view goes through them.
+TEST_P(ScreensFit, EveryStatusTextIsShownWhole)
+{
+    const char *code = GetParam().c_str();
+    SceneLanguage language;
+    ASSERT_TRUE(language.apply(QString::fromLatin1(code))) << "no translation file for " << code;
+    QmlStage stage;
+    QQmlEngine engine;
+    stage.attach(engine);
+    SceneHost host(stage, engine);
+    QQuickWindow *window = host.open(QStringLiteral("main"), language.rightToLeft());
+    ASSERT_NE(window, nullptr) << qPrintable(host.errorString());
+
+    const QList<int> printerCodes = codesWithTheirOwnTexts();
+    // Ready, an error and a warning at least.
+    ASSERT_GT(printerCodes.size(), 3);
+    for (int printerCode : printerCodes) {
+        const QString scene = QStringLiteral("main-status-%1").arg(printerCode);
+        QMetaObject::invokeMethod(window, "showCode", Q_ARG(QVariant, printerCode));
+        settle();
+        const QStringList faults = FitInspector(*window).faults();
+        for (const QString &fault : faults) {
+            if (!excused(scene, fault))
+                ADD_FAILURE() << code << ' ' << qPrintable(scene) << ": " << qPrintable(fault);
+        }
     }
 }
 

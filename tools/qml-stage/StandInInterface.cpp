@@ -2,6 +2,7 @@
 
 #include "LocaleRules.h"
 #include "ScreenFiles.h"
+#include "StatusPaser.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -55,6 +56,21 @@ void StandInInterface::deliverStatus(int result, const QString &data)
 void StandInInterface::deliverUpdate(int cmd, int result, int state, const QString &data)
 {
     emit cmdUpdate(cmd, result, state, data);
+}
+
+QVariantMap StandInInterface::statusOf(int code) const
+{
+    UIStruct_status status;
+    status.status = code;
+    status.toner = 80;
+    status.error_str = StatusPaser::getErrorStr(code, 0);
+    StatusPaser::applyCode(code, &status);
+    return { { "status", status.status }, { "simple_status", status.simple_status },
+        { "toner", status.toner }, { "enableScan", status.enableScan },
+        { "enableCopy", status.enableCopy }, { "enableSetting", status.enableSetting },
+        { "nextpage", status.nextpage }, { "error_str", status.error_str },
+        { "error_detail", status.error_detail }, { "error_url", QString() },
+        { "simple_status_str", status.simple_status_str } };
 }
 
 QObject *StandInInterface::findWindow(const QString &objectName) const

@@ -69,6 +69,9 @@ public:
     Q_INVOKABLE void deliverResult(int cmd, int result, const QString &data = QString());
     Q_INVOKABLE void deliverStatus(int result, const QString &data);
     Q_INVOKABLE void deliverUpdate(int cmd, int result, int state, const QString &data);
+    // The status record the bridge hands the screens for a printer that
+    // reports that code, its texts as the status texts give them.
+    Q_INVOKABLE QVariantMap statusOf(int code) const;
     // The visible top-level window of that object name, for dialogs that a
     // dialog opens by itself; null when there is none.
     Q_INVOKABLE QObject *findWindow(const QString &objectName) const;

@@ -12,6 +12,16 @@ Rectangle {
     // The width that shows the text on one line, and the height of the
     // text as laid out: a holder short of width makes the text wrap.
     readonly property real fitWidth: Math.ceil(label.implicitWidth) + arrow.width + 2 + margin
+    // The narrowest width that shows the text on two lines, broken at a space.
+    readonly property real twoLineWidth: {
+        var words = label.text.split(" ");
+        var widest = metrics.advanceWidth(label.text);
+        for (var i = 1; i < words.length; ++i) {
+            widest = Math.min(widest, Math.max(metrics.advanceWidth(words.slice(0, i).join(" ")),
+                                               metrics.advanceWidth(words.slice(i).join(" "))));
+        }
+        return Math.ceil(widest) + 1 + arrow.width + 2 + margin;
+    }
     readonly property real textHeight: label.height
     signal clicked()
 
@@ -49,6 +59,11 @@ Rectangle {
         elide: Text.ElideRight
         ToolTip.visible: truncated && mouseArea.containsMouse
         ToolTip.text: text
+    }
+
+    FontMetrics {
+        id: metrics
+        font: label.font
     }
 
     MouseArea {

@@ -8,7 +8,8 @@ import "qrc:/component"
 // view (with the dialog factory and shared popups) and room for the
 // galleries. show() sets up one named scene and returns the window that
 // shows it; the main view, copy and scan scenes show a sample printer in a
-// sample state. A host shows one scene: the next scene gets a new host.
+// sample state (main-status-<code>: in the state a printer code gives). A
+// host shows one scene: the next scene gets a new host.
 // The texts a scene passes to a dialog are those the panel passes, looked
 // up in the context of the screen that passes them.
 Window {
@@ -70,6 +71,14 @@ Window {
             vxInterface.deliverResult(VXInterface.CMD_AutoChangIp, 0, JSON.stringify({ "ischangeIPSuccess": false }));
     }
 
+    // The main view on the sample MFP as the bridge shows it when the
+    // printer reports `code` (scene main-status-<code>; the fit test goes
+    // through every code this way).
+    function showCode(code) {
+        var status = vxInterface.statusOf(code);
+        printer(sampleMfp, status.simple_status, status);
+    }
+
     function copyScreen() {
         printer(sampleMfp, VXInterface.Status_Ready, {});
         view.showScreen("copy");
@@ -113,6 +122,10 @@ Window {
         }
         if (scene === "controls" || scene === "pictures" || scene === "testpage") {
             gallery.source = { "controls": "Gallery.qml", "pictures": "Pictures.qml", "testpage": "TestPage.qml" }[scene];
+            return host;
+        }
+        if (/^main-status-\d+$/.test(scene)) {
+            showCode(parseInt(scene.substring(12), 10));
             return host;
         }
         switch (scene) {

@@ -67,7 +67,9 @@ int main(int argc, char *argv[])
     if (asksForHelp(argc, argv)) {
         parser.setApplicationDescription(
             "Renders the panel's scenes to OUTDIR/<scene>-<ltr|rtl>.png.\n\nScenes:\n  "
-            + host.scenes().join("\n  "));
+            + host.scenes().join("\n  ")
+            + "\n  main-status-CODE (the main view with the printer reporting that status code,"
+              " e.g. 204 for a drum at its end)");
     }
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
