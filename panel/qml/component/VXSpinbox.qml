@@ -17,11 +17,14 @@ SpinBox {
     leftPadding: 17
     rightPadding: 17
     // Western digits whatever the locale, as every other number of the panel.
+    // A minus sign has no direction of its own: in a field laid out right to
+    // left it would follow the digits ("2-"). The left-to-right mark before
+    // a negative value keeps the number as it is written.
     textFromValue: function (value) {
-        return String(value);
+        return value < 0 ? "\u200e" + String(value) : String(value);
     }
     valueFromText: function (text) {
-        return parseInt(text, 10);
+        return parseInt(text.replace(/\u200e/g, ""), 10);
     }
     validator: IntValidator {
         bottom: Math.min(root.from, root.to)

@@ -16,6 +16,11 @@ Item {
     VXButton_setting_function { id: pill; y: 200 }
     VXTextInput { id: secret; y: 240; text: "secret"; password: true; echo_password: true }
     VXSpinbox { id: spin; y: 280; from: -6; to: 6; value: -2; locale: Qt.locale("ar_EG") }
+    // A line laid out right to left, as a spin box's field is on a desktop
+    // in a right-to-left language (the offscreen platform has no keyboard
+    // language, so its fields stay left to right): its leading Arabic
+    // letter sets the direction.
+    TextInput { id: rightToLeftLine; y: 320; font.pixelSize: 15 }
 
     SignalSpy { id: activatedSpy; target: combo; signalName: "activated" }
     SignalSpy { id: finishedSpy; target: slider; signalName: "finished" }
@@ -55,11 +60,21 @@ Item {
         // An Arabic locale would write the value in Arabic-Indic digits; the
         // panel writes every number in Western ones.
         function test_spin_box_writes_western_digits() {
-            compare(spin.contentItem.text, "-2");
+            compare(spin.contentItem.text, "\u200e-2");
             spin.value = 5;
             compare(spin.contentItem.text, "5");
             compare(spin.valueFromText("-4", spin.locale), -4);
             spin.value = -2;
+        }
+
+        // A negative value reads as a number right to left too: its sign
+        // before its digits ("-2"), never after them ("2-").
+        function test_spin_box_keeps_the_sign_before_the_digits() {
+            rightToLeftLine.text = "\u0628 " + spin.contentItem.text;
+            var sign = rightToLeftLine.positionToRectangle(rightToLeftLine.text.indexOf("-"));
+            var digit = rightToLeftLine.positionToRectangle(rightToLeftLine.text.indexOf("2"));
+            verify(sign.x < digit.x, "sign at " + sign.x + ", digit at " + digit.x);
+            compare(spin.valueFromText(spin.contentItem.text, spin.locale), -2);
         }
 
         function test_slider_fill_data() {
