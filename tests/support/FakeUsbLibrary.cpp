@@ -288,8 +288,11 @@ int FakeUsbLibrary::claimInterface(libusb_device_handle *handle, int interfaceNu
         return LIBUSB_ERROR_BUSY;
     opened->claimed.insert(interfaceNumber);
     FakeUsbDevice &device = *opened->device;
-    if (interfaceNumber == 0 && device.printer)
+    if (interfaceNumber == 0 && device.printer) {
+        if (device.scanner)
+            device.printer->scannerWatch().forget(device.scanner.get());
         device.scanner = std::make_shared<sim::ScannerEngine>(device.printer->faults());
+    }
     return 0;
 }
 
@@ -417,6 +420,9 @@ int FakeUsbLibrary::scannerTransfer(FakeUsbDevice &device, unsigned char endpoin
         return 0;
     }
     const sim::Bytes out = scanner.take(size_t(std::max(0, length)));
+    // What a bulk read takes has reached the host.
+    device.printer->scannerWatch().report(
+        &scanner, { scanner.takenTotal(), scanner.firstDataEnd(), scanner.silent() });
     if (out.empty())
         return scanner.wantsClose() ? LIBUSB_ERROR_IO : LIBUSB_ERROR_TIMEOUT;
     std::memcpy(data, out.data(), out.size());

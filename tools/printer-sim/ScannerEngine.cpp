@@ -121,6 +121,7 @@ void ScannerEngine::startPage(const ScanRequest &request)
     m_pageFault = m_faults.scannerFault();
     m_pageData.clear();
     m_pageBytesSent = 0;
+    m_firstDataEnd = 0;
     m_firstBlock = true;
     m_aborted = false;
     m_extraLeft = m_pageFault.extraBytes;
@@ -205,6 +206,8 @@ void ScannerEngine::continuePage()
     const std::size_t at = m_output.size();
     m_output.resize(at + P::replySize);
     P::writeDataHeader(m_output.data() + at, uint32_t(length));
+    if (m_firstDataEnd == 0 && sent > 0)
+        m_firstDataEnd = m_taken + (m_output.size() - m_outputStart) + 1;
     m_output.insert(m_output.end(), m_pageData.begin(), m_pageData.begin() + long(sent));
     m_pageData.erase(m_pageData.begin(), m_pageData.begin() + long(length));
     m_pageBytesSent += sent;
@@ -225,6 +228,7 @@ Bytes ScannerEngine::take(std::size_t max)
     Bytes out(
         m_output.begin() + long(m_outputStart), m_output.begin() + long(m_outputStart + count));
     m_outputStart += count;
+    m_taken += count;
     if (m_outputStart == m_output.size()) {
         m_output.clear();
         m_outputStart = 0;

@@ -43,6 +43,14 @@ public:
     // While a page runs on a trickling scanner: the gap between its bytes.
     int trickleMs() const { return m_page ? m_pageFault.trickleMs : 0; }
 
+    // Bytes take has handed out since the channel opened.
+    std::size_t takenTotal() const { return m_taken; }
+    // Just past the current page's first data byte, counted as takenTotal
+    // counts; 0 before it.
+    std::size_t firstDataEnd() const { return m_firstDataEnd; }
+    // Stalled, and all sent before the stall taken: nothing more will come.
+    bool silent() const { return m_stalled && m_outputStart == m_output.size(); }
+
 private:
     ScannerRequest handle(const Bytes &command);
     void startPage(const ScanRequest &request);
@@ -57,6 +65,7 @@ private:
     Bytes m_input;
     Bytes m_output;
     std::size_t m_outputStart = 0; // bytes of m_output already taken
+    std::size_t m_taken = 0;
     bool m_closing = false;
 
     // The page being sent, if any.
@@ -64,6 +73,7 @@ private:
     ScannerFault m_pageFault;
     Bytes m_pageData; // made, not yet framed into a block
     std::size_t m_pageBytesSent = 0;
+    std::size_t m_firstDataEnd = 0;
     bool m_firstBlock = true;
     bool m_aborted = false;
     bool m_stalled = false; // silent from now on

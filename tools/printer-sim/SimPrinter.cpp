@@ -14,7 +14,7 @@ SimPrinter::SimPrinter(
     , m_scannerPort(scannerPort)
     , m_vendor(m_store, m_faults)
     , m_snmp(m_status, m_faults)
-    , m_server(m_vendor, m_snmp, m_journal, m_faults)
+    , m_server(m_vendor, m_snmp, m_journal, m_faults, m_scannerWatch)
 { }
 
 SimPrinter::~SimPrinter()

@@ -2,6 +2,7 @@
 
 #include "FaultScript.h"
 #include "Journal.h"
+#include "ScannerWatch.h"
 #include "SimServer.h"
 #include "SnmpAgent.h"
 #include "StatusModel.h"
@@ -48,6 +49,7 @@ public:
     VendorStore &vendorStore() { return m_store; }
     FaultScript &faults() { return m_faults; }
     Journal &journal() { return m_journal; }
+    ScannerWatch &scannerWatch() { return m_scannerWatch; }
     VendorEngine &vendorEngine() { return m_vendor; }
     SnmpAgent &snmpAgent() { return m_snmp; }
 
@@ -60,6 +62,7 @@ private:
     VendorStore m_store;
     FaultScript m_faults;
     Journal m_journal;
+    ScannerWatch m_scannerWatch;
     VendorEngine m_vendor;
     SnmpAgent m_snmp;
     SimServer m_server;

@@ -54,11 +54,13 @@ namespace {
 
 } // namespace
 
-SimServer::SimServer(VendorEngine &vendor, SnmpAgent &snmp, Journal &journal, FaultScript &faults)
+SimServer::SimServer(VendorEngine &vendor, SnmpAgent &snmp, Journal &journal, FaultScript &faults,
+    ScannerWatch &scannerWatch)
     : m_vendor(vendor)
     , m_snmp(snmp)
     , m_journal(journal)
     , m_faults(faults)
+    , m_scannerWatch(scannerWatch)
 { }
 
 SimServer::~SimServer()
@@ -163,9 +165,12 @@ void SimServer::run()
             if (gone)
                 connection.closed = true;
         }
-        m_connections.remove_if([](const Connection &connection) {
-            if (connection.closed)
+        m_connections.remove_if([this](const Connection &connection) {
+            if (connection.closed) {
+                if (connection.scanner)
+                    m_scannerWatch.forget(connection.scanner.get());
                 close(connection.fd);
+            }
             return connection.closed;
         });
         if (fds[1].revents & POLLIN)
@@ -210,8 +215,12 @@ void SimServer::accept(int listenFd)
         connection.fd = fd;
         connection.number = ++m_connectionCount;
         connection.peer = peer.text();
-        if (listenFd == m_scannerListenFd)
+        if (listenFd == m_scannerListenFd) {
             connection.scanner = std::make_unique<ScannerEngine>(m_faults);
+            connection.ends.peer = peer;
+            connection.ends.local.length = sizeof connection.ends.local.storage;
+            getsockname(fd, connection.ends.local.raw(), &connection.ends.local.length);
+        }
     }
 }
 
@@ -300,6 +309,18 @@ void SimServer::serveScanner(Connection &connection)
         connection.closed = true;
     if (connection.peerClosed && connection.out.empty())
         connection.closed = true;
+    reportScanner(connection);
+}
+
+void SimServer::reportScanner(const Connection &connection)
+{
+    const ScannerEngine &scanner = *connection.scanner;
+    const bool queued = !connection.out.empty() || !connection.trickle.empty();
+    ScannerWatch::Stream stream;
+    stream.sent = scanner.takenTotal() - connection.out.size() - connection.trickle.size();
+    stream.firstDataEnd = scanner.firstDataEnd();
+    stream.silent = scanner.silent() && !queued;
+    m_scannerWatch.report(&scanner, stream, &connection.ends);
 }
 
 void SimServer::refill(Connection &connection)

@@ -2,6 +2,7 @@
 
 #include "Bytes.h"
 #include "ScannerEngine.h"
+#include "ScannerWatch.h"
 #include "SocketAddress.h"
 #include "VendorEngine.h"
 #include "VendorFramer.h"
@@ -27,7 +28,8 @@ class SnmpAgent;
 class SimServer
 {
 public:
-    SimServer(VendorEngine &vendor, SnmpAgent &snmp, Journal &journal, FaultScript &faults);
+    SimServer(VendorEngine &vendor, SnmpAgent &snmp, Journal &journal, FaultScript &faults,
+        ScannerWatch &scannerWatch);
     ~SimServer();
     SimServer(const SimServer &) = delete;
     SimServer &operator=(const SimServer &) = delete;
@@ -64,6 +66,7 @@ private:
         Bytes late; // a packet nobody asked for, due at `lateDue`
         Clock::time_point lateDue;
         std::unique_ptr<ScannerEngine> scanner; // set on the scanner port
+        ScannerWatch::TcpEnds ends; // of a scanner connection
         Bytes scannerInput; // read, not yet handed to the scanner
     };
 
@@ -83,6 +86,8 @@ private:
     void serveScanner(Connection &connection);
     // Keeps a scanner connection's send queue filled from its engine.
     void refill(Connection &connection);
+    // Tells the scanner watch how far the socket has taken the page.
+    void reportScanner(const Connection &connection);
     void execute(Connection &connection, const VendorOutcome &outcome);
     void flush(Connection &connection);
     void trickle(Connection &connection, Clock::time_point now);
@@ -93,6 +98,7 @@ private:
     SnmpAgent &m_snmp;
     Journal &m_journal;
     FaultScript &m_faults;
+    ScannerWatch &m_scannerWatch;
     int m_listenFd = -1;
     int m_scannerListenFd = -1;
     int m_udpFd = -1;

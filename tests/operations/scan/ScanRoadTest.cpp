@@ -220,11 +220,17 @@ TEST_F(ScanAgainstSimulator, PageDataBeyondThePageFailsItBeforeTheDiskFills)
     EXPECT_TRUE(filesLeft().isEmpty()) << filesLeft().join(' ').toStdString();
 }
 
+// When the cancel is pressed: never, once the scanner has gone silent and
+// the panel has taken all it sent, or once the panel has taken the page's
+// first data byte. Pressed any earlier, it would find the panel between two
+// reads, and the panel then rightly sends an abort first.
+enum class CancelWhen { Never, Silent, DataFlows };
+
 struct HeldUp
 {
     const char *name;
     std::function<void(sim::ScannerFault &)> fault;
-    bool cancel; // pressed while the scanner holds the page
+    CancelWhen cancel; // pressed while the scanner holds the page
     bool usb = false; // the same scanner behind the USB bus
 };
 
@@ -241,17 +247,22 @@ TEST_P(ScannerThatHoldsThePage, UntilTheDeadlineOrTheCancel)
     script(GetParam().fault);
     if (GetParam().usb)
         overUsb();
-    if (!GetParam().cancel) {
+    const bool cancel = GetParam().cancel != CancelWhen::Never;
+    if (!cancel) {
         channelWaits.pageReadMs = 1000;
         channelWaits.settleMs = 300;
     }
     QElapsedTimer clock;
     clock.start();
     std::atomic<qint64> cancelledAt { -1 };
+    std::atomic<bool> held { false };
     std::thread canceller;
-    if (GetParam().cancel) {
+    if (cancel) {
         canceller = std::thread([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            const std::chrono::seconds within(30);
+            const sim::ScannerWatch &watch = printer.scannerWatch();
+            held = GetParam().cancel == CancelWhen::Silent ? watch.waitForSilence(within)
+                                                           : watch.waitForPageData(within);
             cancelledAt = clock.elapsed();
             scanner->setCancel(true);
         });
@@ -264,7 +275,8 @@ TEST_P(ScannerThatHoldsThePage, UntilTheDeadlineOrTheCancel)
     EXPECT_FALSE(completed());
     EXPECT_EQ(printerStatus.back(), 0);
     EXPECT_TRUE(filesLeft().isEmpty()) << filesLeft().join(' ').toStdString();
-    if (GetParam().cancel) {
+    if (cancel) {
+        EXPECT_TRUE(held) << "the scanner never held the page";
         EXPECT_EQ(rc, 101);
         ASSERT_GE(cancelledAt.load(), 0);
         // Within a second; the margin is for sanitizers and emulators, far
@@ -280,12 +292,12 @@ TEST_P(ScannerThatHoldsThePage, UntilTheDeadlineOrTheCancel)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Scanner, ScannerThatHoldsThePage, ::testing::Values(
-    HeldUp { "StallsMidBlock", [](sim::ScannerFault &f) { f.stallAfterBytes = 100000; }, false },
-    HeldUp { "StallsMidBlockAndIsCancelled", [](sim::ScannerFault &f) { f.stallAfterBytes = 100000; }, true },
-    HeldUp { "StallsOverUsb", [](sim::ScannerFault &f) { f.stallAfterBytes = 100000; }, false, true },
-    HeldUp { "StallsOverUsbAndIsCancelled", [](sim::ScannerFault &f) { f.stallAfterBytes = 100000; }, true, true },
-    HeldUp { "Trickles", [](sim::ScannerFault &f) { f.trickleMs = 20; }, false },
-    HeldUp { "TricklesAndIsCancelled", [](sim::ScannerFault &f) { f.trickleMs = 20; }, true }),
+    HeldUp { "StallsMidBlock", [](sim::ScannerFault &f) { f.stallAfterBytes = 100000; }, CancelWhen::Never },
+    HeldUp { "StallsMidBlockAndIsCancelled", [](sim::ScannerFault &f) { f.stallAfterBytes = 100000; }, CancelWhen::Silent },
+    HeldUp { "StallsOverUsb", [](sim::ScannerFault &f) { f.stallAfterBytes = 100000; }, CancelWhen::Never, true },
+    HeldUp { "StallsOverUsbAndIsCancelled", [](sim::ScannerFault &f) { f.stallAfterBytes = 100000; }, CancelWhen::Silent, true },
+    HeldUp { "Trickles", [](sim::ScannerFault &f) { f.trickleMs = 20; }, CancelWhen::Never },
+    HeldUp { "TricklesAndIsCancelled", [](sim::ScannerFault &f) { f.trickleMs = 20; }, CancelWhen::DataFlows }),
     [](const ::testing::TestParamInfo<HeldUp> &row) { return std::string(row.param.name); });
 // clang-format on
 
