@@ -360,12 +360,17 @@ TEST_F(WorkerTest, PollKeepsTheLastRealTonerAndShowsAScanOnce)
 TEST_F(WorkerTest, GateAnswersACommandThatArrivesWhileAnotherRuns)
 {
     selectSimulatedPrinter();
-    printer.faults().setDelay(0x107, 0, 1500);
+    // The printer answers the slow command only once the others are done.
+    printer.faults().setHeld(0x107, 0);
     std::thread slow([this] { worker->cmdFromUi(UIStruct::CMD_GetSavetime); });
     // Wait until the slow command is at the printer.
-    for (int i = 0; i < 200 && vendorRequests() == 0; ++i)
+    for (int i = 0; i < 3000 && vendorRequests() == 0; ++i)
         QThread::msleep(10);
-    ASSERT_EQ(vendorRequests(), 1u);
+    if (vendorRequests() != 1u) {
+        printer.faults().setHeld(0x107, 0, false);
+        slow.join();
+        FAIL() << "the slow command never reached the printer";
+    }
 
     worker->cmdFromUi(UIStruct::CMD_GetStatus);
     worker->cmdFromUi(UIStruct::CMD_ResetDrum);
@@ -383,6 +388,7 @@ TEST_F(WorkerTest, GateAnswersACommandThatArrivesWhileAnotherRuns)
     EXPECT_EQ(got[3].result, UIStruct::Not_Support_CMD);
     EXPECT_EQ(vendorRequests(), 1u);
 
+    printer.faults().setHeld(0x107, 0, false);
     slow.join();
     got = answers.take();
     ASSERT_EQ(got.size(), 1u);

@@ -1,6 +1,7 @@
 // The inspector itself, on small windows that each show one fault or one
 // layout that must pass: what it reports is what a person would see.
 #include "FitInspector.h"
+#include "SettledWindows.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -84,7 +85,8 @@ TEST_P(FitInspectorCase, ReportsWhatAPersonSees)
     auto *window = qobject_cast<QQuickWindow *>(object.get());
     ASSERT_NE(window, nullptr) << qPrintable(component.errorString());
     // Past a popup's entry.
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(waitUntilSettled());
 
     const QStringList faults = FitInspector(*window).faults();
     if (!*c.fault) {

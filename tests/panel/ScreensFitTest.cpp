@@ -10,17 +10,14 @@
 #include "QmlStage.h"
 #include "SceneHost.h"
 #include "SceneLanguage.h"
+#include "SettledWindows.h"
 #include "StatusPaser.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
-#include <QGuiApplication>
 #include <QQmlEngine>
-#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -58,41 +55,6 @@ bool excused(const QString &scene, const QString &fault)
             return true;
     }
     return false;
-}
-
-void addLayout(QCryptographicHash &hash, QQuickItem *item)
-{
-    const qreal values[] = { item->x(), item->y(), item->width(), item->height(), item->opacity(),
-        item->isVisible() ? 1.0 : 0.0 };
-    hash.addData(reinterpret_cast<const char *>(values), sizeof values);
-    const QList<QQuickItem *> children = item->childItems();
-    for (QQuickItem *child : children)
-        addLayout(hash, child);
-}
-
-QByteArray layoutOfEveryWindow()
-{
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    for (QWindow *window : windows) {
-        auto *quick = qobject_cast<QQuickWindow *>(window);
-        if (quick && quick->isVisible())
-            addLayout(hash, quick->contentItem());
-    }
-    return hash.result();
-}
-
-// Until the layouts, fades and popups' entries stop moving.
-void settle()
-{
-    QByteArray last;
-    for (int round = 0; round < 180; ++round) {
-        QTest::qWait(17);
-        const QByteArray now = layoutOfEveryWindow();
-        if (round >= 1 && now == last)
-            return;
-        last = now;
-    }
 }
 
 // The languages of the translation files, as the build names them.
@@ -149,7 +111,7 @@ TEST_P(ScreensFit, EveryTextIsShownWhole)
             ADD_FAILURE() << qPrintable(scene) << ": " << qPrintable(host.errorString());
             continue;
         }
-        settle();
+        waitUntilSettled();
         const QStringList faults = FitInspector(*window).faults();
         for (const QString &fault : faults) {
             if (!excused(scene, fault))
@@ -180,7 +142,7 @@ TEST_P(ScreensFit, EveryStatusTextIsShownWhole)
     for (int printerCode : printerCodes) {
         const QString scene = QStringLiteral("main-status-%1").arg(printerCode);
         QMetaObject::invokeMethod(window, "showCode", Q_ARG(QVariant, printerCode));
-        settle();
+        waitUntilSettled();
         const QStringList faults = FitInspector(*window).faults();
         for (const QString &fault : faults) {
             if (!excused(scene, fault))

@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
-#include <QThread>
 
 #include <algorithm>
 #include <csignal>
@@ -217,10 +216,12 @@ TEST_F(ServiceHostile, LingeringClientsBeyondTheDescriptorLimit)
         (void)!::send(fd, whole.constData(), length, MSG_NOSIGNAL);
         lingering.push_back(fd);
     }
-    QThread::msleep(1500);
 
+    // The good client waits its turn behind whatever of the crowd the
+    // service has not yet pushed out, however long a loaded machine takes:
+    // a service that holds every lingering connection never answers it.
     EXPECT_TRUE(isSocket(repairSocket));
-    EXPECT_EQ(repairAnswer("Nobody"), QByteArray(1, '\0'));
+    EXPECT_EQ(repairAnswer("Nobody", 60000), QByteArray(1, '\0'));
     EXPECT_EQ(ask("start://after"), "start://after");
     for (int fd : lingering)
         ::close(fd);

@@ -346,6 +346,13 @@ int FakeUsbLibrary::vendorIn(
     if (outcome.delayMs > int(timeoutMs))
         return LIBUSB_ERROR_TIMEOUT;
     std::this_thread::sleep_for(std::chrono::milliseconds(outcome.delayMs));
+    for (int waited = outcome.delayMs;
+         outcome.heldBy && printer->faults().isHeld(outcome.heldBy->first, outcome.heldBy->second);
+         waited += 10) {
+        if (waited >= int(timeoutMs))
+            return LIBUSB_ERROR_TIMEOUT;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     const int count = std::min(length, int(outcome.reply.size()));
     if (count > 0)
         std::memcpy(data, outcome.reply.data(), size_t(count));

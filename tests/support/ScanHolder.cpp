@@ -6,7 +6,8 @@
 //   qnzel-scan-holder stm MS
 //       another program with a USB printer open: holds /tmp/.stm_lock for
 //       MS milliseconds (or until its standard input closes when MS is 0).
-// Prints "ready" once it holds the lock.
+// Prints "ready" once it holds the lock, and "releasing" just before it lets
+// go of it.
 #include "files/FileLocker.h"
 #include "files/UIConfig.h"
 
@@ -27,9 +28,9 @@ void waitForInputToClose()
     while (::read(STDIN_FILENO, &byte, 1) > 0) { }
 }
 
-void ready()
+void say(const char *line)
 {
-    std::printf("ready\n");
+    std::printf("%s\n", line);
     std::fflush(stdout);
 }
 
@@ -49,20 +50,22 @@ int main(int argc, char **argv)
             used.setValue(QStringLiteral("Device_Uri"), QString::fromUtf8(argv[4]));
             used.sync();
         }
-        ready();
+        say("ready");
         waitForInputToClose();
+        say("releasing");
         lock.unlock();
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "stm") == 0) {
         if (lock.lock(UIConfig::lock_stm_file) != 0)
             return 1;
-        ready();
+        say("ready");
         const int ms = std::atoi(argv[2]);
         if (ms > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         else
             waitForInputToClose();
+        say("releasing");
         lock.unlock();
         return 0;
     }

@@ -72,6 +72,19 @@ void FaultScript::setTrickle(uint16_t commandClass, uint8_t subCommand, int msPe
     entry(commandClass, subCommand).trickleMs = msPerByte;
 }
 
+void FaultScript::setHeld(uint16_t commandClass, uint8_t subCommand, bool held)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    entry(commandClass, subCommand).held = held;
+}
+
+bool FaultScript::isHeld(uint16_t commandClass, uint8_t subCommand) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_vendor.find(VendorProtocol::commandKey(commandClass, subCommand));
+    return it != m_vendor.end() && it->second.held;
+}
+
 void FaultScript::clearVendorFault(uint16_t commandClass, uint8_t subCommand)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

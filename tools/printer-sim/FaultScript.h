@@ -26,6 +26,10 @@ struct VendorFault
     Bytes late; // a packet nobody asked for, sent `lateMs` after the reply
     int lateMs = 0;
     int trickleMs = 0; // send the reply (and trailing bytes) one byte at a time, this far apart
+    // Answer (or close) no earlier than the test lets go (setHeld false):
+    // for a test that needs a command in the middle of its exchange for as
+    // long as it takes, whatever the machine's pace.
+    bool held = false;
 };
 
 // How the SNMP agent misbehaves; it applies to every datagram.
@@ -80,6 +84,8 @@ public:
     void setTrailing(uint16_t commandClass, uint8_t subCommand, Bytes trailing);
     void setLatePacket(uint16_t commandClass, uint8_t subCommand, Bytes packet, int afterMs);
     void setTrickle(uint16_t commandClass, uint8_t subCommand, int msPerByte);
+    void setHeld(uint16_t commandClass, uint8_t subCommand, bool held = true);
+    bool isHeld(uint16_t commandClass, uint8_t subCommand) const;
     void clearVendorFault(uint16_t commandClass, uint8_t subCommand);
 
     // The fault for one request; an answered one uses up a wrong-magic reply.

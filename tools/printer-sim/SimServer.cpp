@@ -20,6 +20,8 @@ namespace {
     const char scannerChannel[] = "scanner";
     // What a scanner connection keeps queued for the socket.
     constexpr std::size_t scannerQueueBytes = 1 << 20;
+    // How often a held answer looks whether the test has let go of it.
+    constexpr std::chrono::milliseconds heldLook { 10 };
 
     int bindSocket(int type, const std::string &address, uint16_t port, uint16_t &boundPort)
     {
@@ -147,8 +149,12 @@ void SimServer::run()
             if (events & POLLOUT)
                 flush(connection);
             if (connection.waiting && connection.due <= now) {
-                connection.waiting = false;
-                execute(connection, connection.delayed);
+                if (stillHeld(connection.delayed)) {
+                    connection.due = now + heldLook;
+                } else {
+                    connection.waiting = false;
+                    execute(connection, connection.delayed);
+                }
             }
             trickle(connection, now);
             if (!connection.late.empty() && connection.lateDue <= now) {
@@ -272,7 +278,7 @@ void SimServer::serveConnection(Connection &connection)
         entry.bytes = std::move(request);
         entry.note = outcome.note;
         m_journal.record(std::move(entry));
-        if (outcome.delayMs > 0) {
+        if (outcome.delayMs > 0 || outcome.heldBy) {
             connection.waiting = true;
             connection.due = received + std::chrono::milliseconds(outcome.delayMs);
             connection.delayed = std::move(outcome);
@@ -338,6 +344,11 @@ void SimServer::refill(Connection &connection)
     }
     const Bytes more = connection.scanner->take(scannerQueueBytes - connection.out.size());
     connection.out.insert(connection.out.end(), more.begin(), more.end());
+}
+
+bool SimServer::stillHeld(const VendorOutcome &outcome) const
+{
+    return outcome.heldBy && m_faults.isHeld(outcome.heldBy->first, outcome.heldBy->second);
 }
 
 void SimServer::execute(Connection &connection, const VendorOutcome &outcome)

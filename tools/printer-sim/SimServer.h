@@ -89,6 +89,7 @@ private:
     // Tells the scanner watch how far the socket has taken the page.
     void reportScanner(const Connection &connection);
     void execute(Connection &connection, const VendorOutcome &outcome);
+    bool stillHeld(const VendorOutcome &outcome) const;
     void flush(Connection &connection);
     void trickle(Connection &connection, Clock::time_point now);
     void sendDueDatagrams(Clock::time_point now);

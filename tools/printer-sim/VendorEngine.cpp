@@ -61,6 +61,8 @@ VendorOutcome VendorEngine::handle(const Bytes &request)
     const VendorFault fault = m_faults.takeVendorFault(commandClass, subCommand);
     VendorOutcome outcome;
     outcome.delayMs = fault.delayMs;
+    if (fault.held)
+        outcome.heldBy = std::make_pair(commandClass, subCommand);
     if (fault.closeConnection) {
         outcome.action = VendorOutcome::Action::Close;
         outcome.note = "scripted close";

@@ -2,7 +2,9 @@
 
 #include "Bytes.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace sim {
 
@@ -24,6 +26,9 @@ struct VendorOutcome
     Bytes late; // sent `lateMs` after the reply, whatever comes in between
     int lateMs = 0;
     std::string note; // why the request was refused or what fault was played
+    // The command whose hold (FaultScript::setHeld) the answer or the close
+    // waits out after its delay; none when it is not held.
+    std::optional<std::pair<uint16_t, uint8_t>> heldBy;
 };
 
 // Answers vendor requests one complete request at a time. It knows nothing

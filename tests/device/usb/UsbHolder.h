@@ -18,10 +18,10 @@ public:
     }
     ~UsbHolder() { release(); }
 
-    bool ready()
-    {
-        return process.waitForReadyRead(5000) && process.readLine().trimmed() == "ready";
-    }
+    bool ready() { return said("ready"); }
+    // Whether the program has told it lets go of its lock: it says so just
+    // before it does.
+    bool releasing() { return said("releasing"); }
     // Ends the hold and waits for the program to exit.
     void release()
     {
@@ -33,5 +33,11 @@ public:
     bool finished(int ms) { return process.waitForFinished(ms); }
 
 private:
+    bool said(const QByteArray &line)
+    {
+        return (process.canReadLine() || process.waitForReadyRead(5000))
+            && process.readLine().trimmed() == line;
+    }
+
     QProcess process;
 };

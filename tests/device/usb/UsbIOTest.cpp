@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <future>
@@ -152,16 +153,18 @@ TEST_F(UsbTransport, ThreadsSharingOneTransportTakeTurns)
 {
     auto usb = transport();
     std::promise<int> opened;
+    std::atomic<bool> closing { false };
     std::thread user([&] {
         opened.set_value(usb->open(0));
+        // Holds the printer a while, so that an open that does not wait
+        // for the close would come back first.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        closing = true;
         usb->close();
     });
     ASSERT_EQ(opened.get_future().get(), 0);
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(usb->open(1), 0);
-    EXPECT_GE(timer.elapsed(), 200);
+    EXPECT_TRUE(closing) << "the second open did not wait for the first user's close";
     user.join();
     EXPECT_EQ(infoUri(), QString::fromLatin1(m3Uri));
     usb->close();
@@ -210,17 +213,19 @@ TEST_F(UsbTransport, StatusReadOfAnotherPrinterWaitsForTheCommandUser)
     auto command = transport();
     auto poll = transport(secondUri);
     std::promise<int> opened;
+    std::atomic<bool> closing { false };
     std::thread user([&] {
         opened.set_value(command->open(0));
+        // Holds the bus a while, so that a read that does not wait for the
+        // close would come back first.
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        closing = true;
         command->close();
     });
     ASSERT_EQ(opened.get_future().get(), 0);
-    QElapsedTimer timer;
-    timer.start();
     char id[1024];
     EXPECT_EQ(poll->getDeviceId(id, sizeof id), 0);
-    EXPECT_GE(timer.elapsed(), 300);
+    EXPECT_TRUE(closing) << "the status read did not wait for the command user's close";
     user.join();
     expectNothingHeld();
 }
@@ -230,10 +235,8 @@ TEST_F(UsbTransport, LockHeldByAnotherProgramBlocksTheOpenUntilItExits)
     UsbHolder holder({ QStringLiteral("stm"), QStringLiteral("500") });
     ASSERT_TRUE(holder.ready());
     auto usb = transport();
-    QElapsedTimer timer;
-    timer.start();
     ASSERT_EQ(usb->open(-1), 0);
-    EXPECT_GE(timer.elapsed(), 350);
+    EXPECT_TRUE(holder.releasing()) << "the open did not wait for the other program";
     usb->close();
     expectNothingHeld();
 }

@@ -264,15 +264,29 @@ Item {
 
         function test_toast_closes_two_seconds_after_its_first_opening() {
             var toast = popup("toast_dialog");
-            var opened = Date.now();
-            toast.open();
-            tryCompare(toast, "visible", true);
-            wait(1200);
-            toast.open();              // again while it shows
-            tryCompare(toast, "visible", false, 5000);
-            var shown = Date.now() - opened;
-            verify(shown >= 1900, "closed after " + shown + " ms");
-            verify(shown < 3000, "closed after " + shown + " ms: the second opening restarted the time");
+            // A machine that pauses past the close before the second
+            // opening leaves nothing to tell: the toast is shown again.
+            for (var attempt = 0; attempt < 3; ++attempt) {
+                var opened = Date.now();
+                toast.open();
+                tryCompare(toast, "visible", true);
+                wait(1200);
+                // Looked at and opened again in one turn of the event loop,
+                // so it cannot close in between.
+                if (!toast.visible)
+                    continue;
+                var reopened = Date.now() - opened;
+                toast.open();
+                tryCompare(toast, "visible", false, 10000);
+                var shown = Date.now() - opened;
+                verify(shown >= 1900, "closed after " + shown + " ms");
+                // Restarted, it would show two seconds from the second opening.
+                verify(shown < reopened + 1900,
+                       "closed after " + shown + " ms, opened again at " + reopened
+                       + " ms: the second opening restarted the time");
+                return;
+            }
+            fail("the toast closed before every second opening");
         }
 
         function test_busy_popup_turns_while_open() {
@@ -282,8 +296,7 @@ Item {
             compare([busy.width, busy.height], [80, 80]);
             var ring = busy.contentItem.children[0];
             var start = ring.rotation;
-            wait(300);
-            verify(ring.rotation !== start);
+            tryVerify(function() { return ring.rotation !== start; }, 10000, "the ring stands still");
             busy.close();
         }
     }
