@@ -183,18 +183,28 @@ TEST_F(StatusRead, SuccessfulReadRemembersTonerAndClearsTestPage)
     EXPECT_FALSE(gbprintTestPageStatus);
 }
 
+// Readings in turn and the level remembered after each: 0 to 100 are
+// levels, both ends included; 101 and above say "no level". The fixture
+// starts at 100, so a full cartridge is read only after lower ones.
 TEST_F(StatusRead, NoLevelReadingKeepsTheRememberedLevel)
 {
-    io.deviceId = idWith(37, 0, 0);
-    ASSERT_EQ(getPrinterStatusFromDevice(&io, &printer, &out), 0);
-    for (uint8_t noLevel : { uint8_t(101), uint8_t(200), uint8_t(255) }) {
-        io.deviceId = idWith(noLevel, 0, 0);
+    const struct
+    {
+        uint8_t reading;
+        unsigned char remembered;
+    } readings[] = {
+        // clang-format off
+        { 37, 37 }, { 101, 37 }, { 200, 37 }, { 255, 37 }, { 0, 0 }, { 101, 0 },
+        { 100, 100 }, { 101, 100 }, { 99, 99 }, { 100, 100 }, { 128, 100 },
+        // clang-format on
+    };
+    int step = 0;
+    for (const auto &r : readings) {
+        io.deviceId = idWith(r.reading, 0, 0);
         ASSERT_EQ(getPrinterStatusFromDevice(&io, &printer, &out), 0);
-        EXPECT_EQ(gbToner, 37) << int(noLevel);
+        EXPECT_EQ(gbToner, r.remembered) << "reading " << int(r.reading) << " at step " << step;
+        ++step;
     }
-    io.deviceId = idWith(0, 0, 0);
-    ASSERT_EQ(getPrinterStatusFromDevice(&io, &printer, &out), 0);
-    EXPECT_EQ(gbToner, 0);
 }
 
 TEST_F(StatusRead, FailedReadOfMissingDeviceShowsNoLevels)

@@ -51,7 +51,7 @@ TEST_P(OnBothTransports, EveryCommandOfTheSizeTableCrossesTheWire)
             channel.command(command.commandClass, command.subCommand, buffer.data(), area), 0);
         const std::vector<sim::Bytes> seen = requests();
         ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].size(), size_t(size.requestSize));
+        ASSERT_EQ(seen[0].size(), size_t(size.requestSize));
         EXPECT_EQ(seen[0][10], size.wireSubCommand);
         EXPECT_EQ(printer.journal().entries().at(0).note, "");
         if (size.isSet) {
@@ -91,6 +91,7 @@ TEST_F(SimulatedPrinter, SetNetOrderAndPauses)
     EXPECT_EQ(operations->setNet(&network), 0);
     EXPECT_EQ(commands(), (std::vector<std::string> { "105/1", "106/1", "106/33" }));
     EXPECT_EQ(pauses, (std::vector<Pause> { { 3000, 1 }, { 3000, 2 } }));
+    ASSERT_EQ(requests().size(), 3u);
     EXPECT_EQ(hexOf(requests()[0], 11, 6), "00 01 C0 A8 01 14");
     // The network name goes out in UTF-8, the password in Latin-1.
     EXPECT_EQ(hexOf(requests()[1], 11 + 8, 10), "42 C3 BC 72 6F 2D 4E 65 74 7A");
@@ -127,6 +128,7 @@ TEST_F(SimulatedPrinter, SetNetOrderAndPauses)
     printer.faults().setResult(0x105, 1, 4);
     network.mode = 7;
     EXPECT_EQ(operations->setNet(&network), 4);
+    ASSERT_FALSE(commands().empty());
     EXPECT_EQ(commands().back(), "105/1");
 }
 
@@ -328,6 +330,7 @@ TEST_F(SimulatedPrinter, TextsThePrinterCannotTakeAreRefusedBeforeTheChannelOpen
     const std::vector<sim::Bytes> seen = requests();
     ASSERT_EQ(seen.size(), 1u);
     // The Wi-Fi block follows the 11-byte header; the password at offset 40.
+    ASSERT_GE(seen[0].size(), size_t(11 + 104));
     EXPECT_EQ(
         sim::Bytes(seen[0].begin() + 11 + 40, seen[0].begin() + 11 + 104), sim::Bytes(64, 'p'));
 }

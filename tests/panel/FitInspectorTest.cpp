@@ -33,6 +33,9 @@ const Case kCases[] = {
         "is cut off" },
     { "a label wider than its box",
         R"(Text { width: 40; text: "Scanauflösung"; font.pixelSize: 15 })", "runs past its box" },
+    { "a label taller than its box",
+        R"(Text { width: 200; height: 8; text: "Toner level"; font.pixelSize: 15 })",
+        "runs past its box" },
     { "a label clipped by its card",
         R"(Item { width: 50; height: 30; clip: true; Text { text: "Reset toner cartridge" } })",
         "clipped by its container" },
@@ -62,6 +65,16 @@ const Case kCases[] = {
     { "a scrolled list's rows outside its view",
         R"(Flickable { width: 100; height: 40; clip: true; contentHeight: 200; contentY: 30
                   Column { Text { text: "Row one" } Text { text: "Row two" } } })",
+        "" },
+    { "a dialog's text in its title bar",
+        R"(VXToolbar { width: 300; text_title: "" }
+           Item { objectName: "container"; y: 4; width: 300; height: 196
+                  Text { x: 20; text: "Mb"; font.pixelSize: 15 } })",
+        "runs into the title bar" },
+    { "a dialog's text touching its title bar's icon",
+        R"(VXToolbar { width: 300; text_title: "" }
+           Item { objectName: "container"; y: 24; width: 300; height: 176
+                  Text { x: 20; text: "Mb"; font.pixelSize: 15 } })",
         "" },
     { "a key in place of a text", R"(Text { text: "ResStr_Password" })", "shows its key" },
     { "two ellipses", R"(Text { text: "Scanning……40%" })", "two ellipses" },

@@ -20,6 +20,8 @@
 // by, and far below what a lost fast path costs. --report-only prints the figures and never fails
 // (the emulated arm64 run, whose timings mean nothing).
 
+#include "GuardedRatios.h"
+
 #include "printer-sim/ScanPageSource.h"
 #include "scan/JpegPageDecoder.h"
 #include "scan/ScanCms.h"
@@ -45,20 +47,11 @@
 
 namespace {
 
-constexpr double downscaleLimit = 1.5; // × the 1:1 job of the same page
-constexpr double roadTarget = 1.5; // × libjpeg-turbo alone
-constexpr double roadLimit = 2 * roadTarget;
-
 // Indexes 0 and 1 scale the 300 dots per inch scan down; index 2 keeps it.
 constexpr int indexes[] = { 0, 1, 2 };
 constexpr int oneToOne = 2;
 
 const ScanColour colours[] = { ScanColour::Colour, ScanColour::Grey, ScanColour::BlackAndWhite };
-
-const char *colourName(ScanColour colour)
-{
-    return colour == ScanColour::Colour ? "colour" : colour == ScanColour::Grey ? "grey" : "b&w";
-}
 
 double threadMs()
 {
@@ -215,8 +208,7 @@ void turboEncode(const Picture &picture, const QString &path)
 
 struct Ratio
 {
-    std::string name;
-    double target, limit;
+    GuardedRatio guarded;
     std::vector<double> rounds;
     std::vector<double> numerator, denominator; // ms of one run, each round
 };
@@ -272,15 +264,10 @@ int main(int argc, char **argv)
             roadRepeats[index] = repeatsFor(msOf([&] { turboEncode(pictures[index], turboFile); }));
         }
 
+        // The downscales at 0 and 1, then the roads at 0 to 2.
         const size_t first = ratios.size();
-        for (int index : { 0, 1 })
-            ratios.push_back({ std::string("library ") + colourName(colour) + " scale "
-                    + std::to_string(geometry[index].scaleX()) + " / 1:1",
-                1.0, downscaleLimit, {}, {}, {} });
-        for (int index : indexes)
-            ratios.push_back({ std::string("road ") + std::to_string(index) + " "
-                    + colourName(colour) + " / libjpeg-turbo",
-                roadTarget, roadLimit, {}, {}, {} });
+        for (const GuardedRatio &guarded : guardedRatios(colour))
+            ratios.push_back({ guarded, {}, {}, {} });
 
         // What a ratio compares runs side by side: the three library jobs,
         // then each road beside its encode.
@@ -327,16 +314,15 @@ int main(int argc, char **argv)
     std::printf("%-42s %7s %7s %7s %7s %7s %7s %7s  %s\n", "ratio", "median", "min", "max",
         "target", "limit", "ms", "/ ms", "");
     for (const Ratio &ratio : ratios) {
+        const GuardedRatio &guarded = ratio.guarded;
         const double value = median(ratio.rounds);
-        const bool over = value > ratio.limit;
-        failed = failed || over;
-        std::printf("%-42s %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f  %s\n", ratio.name.c_str(),
+        const RatioVerdict verdict = judgeRatio(guarded, value);
+        failed = failed || verdict == RatioVerdict::Regression;
+        std::printf("%-42s %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f  %s\n", guarded.name.c_str(),
             value, *std::min_element(ratio.rounds.begin(), ratio.rounds.end()),
-            *std::max_element(ratio.rounds.begin(), ratio.rounds.end()), ratio.target, ratio.limit,
-            median(ratio.numerator), median(ratio.denominator),
-            over                        ? "REGRESSION"
-                : value <= ratio.target ? "met"
-                                        : "over target, within the limit");
+            *std::max_element(ratio.rounds.begin(), ratio.rounds.end()), guarded.target,
+            guarded.limit, median(ratio.numerator), median(ratio.denominator),
+            verdictText(verdict));
     }
     if (failed && !reportOnly) {
         std::printf("bench_ratio_guard: a ratio is past its limit\n");

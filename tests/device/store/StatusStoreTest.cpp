@@ -24,6 +24,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -464,4 +465,100 @@ TEST_F(StatusStore, SavesFailAndKeepAFileThatCannotBeReadWhole)
     EXPECT_TRUE(StatusManager::claimStateFiles());
     EXPECT_TRUE(unchanged(UIConfig::status_file));
     EXPECT_TRUE(unchanged(UIConfig::print_ipinfo_file));
+}
+
+// A status file and an address file of ours that cannot be opened (here
+// mode 000 for a reader without root's override; no descriptor left or an
+// I/O error fail the open the same way): they are ours but unreadable, not
+// someone else's to replace, so every save fails and changes nothing rather
+// than writing an empty base with only its own record.
+TEST_F(StatusStore, SavesFailAndKeepAFileOfOursThatCannotBeOpened)
+{
+    constexpr uid_t nobody = 65534;
+    {
+        StatusManager store(probe);
+        PrinterInfo_struct lab = info("Lab", 0, 40);
+        ASSERT_EQ(store.savePrinterInfoToFile("Lab", &lab), 0);
+        PrinterIpInfo entry;
+        entry.ip = QStringLiteral("127.0.7.8");
+        ASSERT_TRUE(PrinterIpFile().store(QStringLiteral("Lab"), entry, false));
+    }
+    // The status lock root made would be nobody's reason to fail.
+    ::unlink(UIConfig::status_lock_file);
+    ::rmdir(UIConfig::status_lock_file);
+    const char *const files[] = { UIConfig::status_file, UIConfig::print_ipinfo_file };
+    QByteArray before[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(::chown(files[i], nobody, nobody), 0);
+        ASSERT_EQ(::chmod(files[i], 0), 0);
+        QFile file(QString::fromLatin1(files[i]));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)); // as root
+        before[i] = file.readAll();
+        ASSERT_TRUE(before[i].contains("Lab"));
+    }
+
+    // What the owner, nobody, sees: each step that went wrong sets its bit.
+    const char *const steps[] = {
+        "savePrinterInfoToFile saved",
+        "savePrinterInfoListToFile saved",
+        "savePrinterToFile saved",
+        "savePrintersToFile saved",
+        "saveStatusToFile saved",
+        "removePrintersFromFile saved",
+        "the address store saved",
+        "the address flags were saved",
+        "the start's claim failed",
+    };
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        if (::setresgid(nobody, nobody, nobody) != 0 || ::setresuid(nobody, nobody, nobody) != 0)
+            ::_exit(1);
+        unsigned wrong = 0;
+        StatusManager store(probe);
+        PrinterInfo_struct office = info("Office", 0, 80);
+        Printer_struct watched = printer("Office", "usb://NORVEL/Tessiro%20M3");
+        DeviceStatus_struct status {};
+        const bool saved[] = {
+            store.savePrinterInfoToFile("Office", &office) != -1,
+            store.savePrinterInfoListToFile({ office }) != -1,
+            store.savePrinterToFile(&watched) != -1,
+            store.savePrintersToFile({ watched }) != -1,
+            store.saveStatusToFile("Office", &status) != -1,
+            store.removePrintersFromFile() != -1,
+        };
+        for (size_t i = 0; i < sizeof saved / sizeof *saved; ++i)
+            wrong |= unsigned(saved[i]) << i;
+        PrinterIpInfo entry;
+        entry.ip = QStringLiteral("127.0.7.5");
+        wrong |= unsigned(PrinterIpFile().store(QStringLiteral("Office"), entry, false)) << 6;
+        bool notice = false;
+        wrong |= unsigned(PrinterIpFile().updateFlags(
+                     QStringLiteral("Lab"), QStringLiteral("127.0.7.9"), true, &notice, false))
+            << 7;
+        wrong |= unsigned(!StatusManager::claimStateFiles()) << 8;
+        ::_exit(::write(pipeFds[1], &wrong, sizeof wrong) == sizeof wrong ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    unsigned wrong = ~0u;
+    const bool told = ::read(pipeFds[0], &wrong, sizeof wrong) == sizeof wrong;
+    ::close(pipeFds[0]);
+    int exit = 0;
+    ASSERT_EQ(::waitpid(child, &exit, 0), child);
+    ASSERT_TRUE(told && WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << "the owner's run failed";
+    for (size_t i = 0; i < sizeof steps / sizeof *steps; ++i)
+        EXPECT_FALSE(wrong & (1u << i)) << steps[i];
+    for (int i = 0; i < 2; ++i) {
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(files[i], &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0u) << files[i];
+        QFile file(QString::fromLatin1(files[i]));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before[i]) << files[i];
+    }
 }

@@ -23,8 +23,10 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 
@@ -527,6 +529,54 @@ TEST_F(PostProcessing, AJpegThatBreaksOffFailsThePage)
 
 namespace {
 
+std::atomic<long> linesToLibrary { 0 };
+
+} // namespace
+
+// The scan lines every band brings the image library pass here on their
+// way: this program's own NTDCMS comes before the library's, so a test can
+// count them.
+extern "C" int NTDCMS(int job, unsigned char *lines, unsigned char *tags, int count, int first);
+int NTDCMS(int job, unsigned char *lines, unsigned char *tags, int count, int first)
+{
+    using Library = int (*)(int, unsigned char *, unsigned char *, int, int);
+    static const auto library = reinterpret_cast<Library>(::dlsym(RTLD_NEXT, "NTDCMS"));
+    linesToLibrary += count;
+    return library(job, lines, tags, count, first);
+}
+
+// A page whose scan lines are no multiple of three: its last band brings
+// the image library only the lines left, never a band of white beyond the
+// page, whatever the page file and the library make of them.
+TEST_F(PostProcessing, TheLastBandBringsOnlyTheLinesLeft)
+{
+    struct Case
+    {
+        const char *name;
+        int index;
+        ScanColour colour;
+        bool raw;
+    };
+    const Case cases[] = {
+        { "A5 at 300 dpi, grey, raw lines", 2, ScanColour::Grey, true },
+        { "A5 at 100 dpi, colour", 0, ScanColour::Colour, false },
+        { "A5 at 200 dpi, black and white", 1, ScanColour::BlackAndWhite, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(c.index, c.colour, 1, c.raw);
+        ASSERT_EQ(block.geometry.lines % ScanBandLoop::bandLines, 2);
+        writeData(block.geometry);
+        linesToLibrary = 0;
+        ASSERT_EQ(ScanBandLoop::run(block), 0);
+        EXPECT_EQ(linesToLibrary, block.geometry.lines);
+        EXPECT_EQ(QImage(block.pageFile).size(),
+            QSize(block.geometry.outputWidth, block.geometry.outputLines));
+    }
+}
+
+namespace {
+
 // A small progressive JPEG (mid grey) whose frame header is then made to
 // declare `width` × `height`: a few hundred bytes that, decoded, would ask
 // for a coefficient buffer of the declared size.
@@ -587,6 +637,8 @@ TEST_F(PostProcessing, AJpegHeaderThatDeclaresAnotherPictureIsRefusedBeforeDecod
     const Case cases[] = {
         { "taller than the page", 1216, 60000, 1 },
         { "wider and taller", 60000, 60000, 1 },
+        { "wider, same height", 65000, 1800, 1 },
+        { "narrower", 608, 1800, 1 },
         { "colour for a grey scan", 1216, 1800, 3 },
     };
     const long before = peakKilobytes();
@@ -601,7 +653,7 @@ TEST_F(PostProcessing, AJpegHeaderThatDeclaresAnotherPictureIsRefusedBeforeDecod
         EXPECT_EQ(ScanBandLoop::run(block), 103);
         EXPECT_FALSE(QFile::exists(block.pageFile));
     }
-    // Decoded, the first two would take gigabytes.
+    // Decoded, the first two would take gigabytes, the third a quarter of one.
     EXPECT_LT(peakKilobytes() - before, 200 * 1024);
 }
 
