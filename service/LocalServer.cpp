@@ -4,6 +4,7 @@
 #include "ipc/Client.h"
 #include "ipc/IpInfo.h"
 #include "ipc/ServerThread.h"
+#include "ipc/Trans_Socket_Server.h"
 #include "store/StatusManager.h"
 
 #include <QDebug>
@@ -53,8 +54,8 @@ LocalServer::~LocalServer()
     delete thread;
     for (auto &check : checks)
         check.second.join();
-    for (const Awaiting &client : awaiting)
-        ::close(client.fd);
+    for (int fd : awaiting.takeAll())
+        ::close(fd);
 }
 
 bool LocalServer::isListening() const
@@ -107,11 +108,14 @@ void LocalServer::client_connect(int fd)
 
 void LocalServer::await(const QString &printer, int fd)
 {
-    if (int(awaiting.size()) >= maxAwaiting) {
-        closeConnection(awaiting.front().fd);
-        awaiting.pop_front();
+    // The answer comes when the check ends, however long it takes.
+    const int pushedOut = awaiting.admit(
+        { fd, Trans_Socket_Server::peerUser(fd), WaitingConnections::Clock::time_point::max() });
+    if (pushedOut >= 0) {
+        printerOf.erase(pushedOut);
+        closeConnection(pushedOut);
     }
-    awaiting.push_back({ printer, fd });
+    printerOf[fd] = printer;
 }
 
 void LocalServer::collectFinished()
@@ -127,14 +131,14 @@ void LocalServer::collectFinished()
             check->second.join();
             checks.erase(check);
         }
-        std::deque<Awaiting> still;
-        for (const Awaiting &client : awaiting) {
-            if (client.printer == printer)
-                answer(client.fd, result != 0);
-            else
-                still.push_back(client);
-        }
-        awaiting.swap(still);
+        awaiting.retain([&](const WaitingConnections::Connection &client) {
+            const auto asked = printerOf.find(client.fd);
+            if (asked->second != printer)
+                return true;
+            answer(client.fd, result != 0);
+            printerOf.erase(asked);
+            return false;
+        });
     }
 }
 

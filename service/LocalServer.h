@@ -1,12 +1,12 @@
 #pragma once
 
 #include "PrinterGroups.h"
+#include "ipc/WaitingConnections.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -25,8 +25,10 @@ class ServerThread;
 // request is in. The address check may take tens of seconds of pings, SNMP
 // and a LAN search, so it runs on a thread of its own; one check per printer
 // at a time, and the clients that ask about a printer under check get that
-// check's answer. At most maxAwaiting clients wait for answers at once: a
-// new one pushes out the one that has waited longest.
+// check's answer. At most maxAwaiting clients wait for answers at once,
+// sharing those places fairly between the users who ask (WaitingConnections):
+// one user's questions push out only that user's own, so the panel is
+// answered whatever another user sends.
 class LocalServer : public QObject
 {
     Q_OBJECT
@@ -52,12 +54,6 @@ public slots:
     void client_connect(int fd);
 
 private:
-    struct Awaiting
-    {
-        QString printer;
-        int fd;
-    };
-
     // Answers the clients of every check that has finished (main thread).
     Q_INVOKABLE void collectFinished();
     void await(const QString &printer, int fd);
@@ -71,6 +67,7 @@ private:
     // Printer and result of each finished check not yet answered.
     std::mutex finishedMutex;
     std::vector<std::pair<QString, int>> finished;
-    // The clients waiting for a check, oldest first.
-    std::deque<Awaiting> awaiting;
+    // The clients waiting for a check, and the printer each asked about.
+    WaitingConnections awaiting { maxAwaiting };
+    std::map<int, QString> printerOf;
 };

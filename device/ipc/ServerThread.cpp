@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <deque>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -14,7 +13,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = WaitingConnections::Clock;
 
 // How often a connection with part of its request is looked at again: its
 // bytes keep it readable, so it cannot simply be waited on.
@@ -35,14 +34,6 @@ int bytesWaiting(int fd)
 }
 
 } // namespace
-
-// An accepted connection whose request has not arrived whole yet.
-struct ServerThread::Waiting
-{
-    int fd;
-    Clock::time_point due;
-    bool partial;
-};
 
 ServerThread::ServerThread(
     const QString &socketPath, QObject *parent, int mode, int ioTimeout, int wholeRequest)
@@ -82,8 +73,7 @@ void ServerThread::refuseOne()
 void ServerThread::run()
 {
     spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    // Oldest first: the front is the next to be pushed out.
-    std::deque<Waiting> waiting;
+    WaitingConnections waiting(maxWaiting);
     std::vector<pollfd> fds;
     while (!stop && trans.isListening()) {
         fds.clear();
@@ -92,11 +82,11 @@ void ServerThread::run()
         // POLLRDHUP on every connection: a client that half-closes before
         // sending makes its socket readable for good, and without the hang-up
         // event the loop would wake on it again and again until its deadline.
-        for (const Waiting &w : waiting) {
+        for (const WaitingConnections::Connection &w : waiting.connections()) {
             fds.push_back({ w.fd, short(w.partial ? POLLRDHUP : (POLLIN | POLLRDHUP)), 0 });
             anyPartial = anyPartial || w.partial;
         }
-        int timeout = waiting.empty() ? -1 : msUntil(waiting.front().due, Clock::now());
+        int timeout = waiting.empty() ? -1 : msUntil(waiting.nextDue(), Clock::now());
         if (anyPartial)
             timeout = timeout < 0 ? kPartialRecheckMs : std::min(timeout, kPartialRecheckMs);
         if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
@@ -109,10 +99,9 @@ void ServerThread::run()
         // up goes with what it has, or is closed unanswered when it sent
         // nothing.
         const Clock::time_point now = Clock::now();
-        std::deque<Waiting> still;
-        for (size_t i = 0; i < waiting.size(); ++i) {
-            Waiting w = waiting[i];
-            const short events = fds[i + 1].revents;
+        size_t index = 1;
+        waiting.retain([&](WaitingConnections::Connection &w) {
+            const short events = fds[index++].revents;
             const int arrived = events != 0 || w.partial ? bytesWaiting(w.fd) : 0;
             const bool finished = (events & (POLLHUP | POLLRDHUP | POLLERR)) != 0;
             if (arrived >= requestSize || finished || (w.due <= now && arrived > 0)) {
@@ -120,40 +109,39 @@ void ServerThread::run()
                     emit client_connect(w.fd);
                 else
                     ::close(w.fd);
-            } else if (w.due <= now) {
-                ::close(w.fd);
-            } else {
-                w.partial = arrived > 0;
-                still.push_back(w);
+                return false;
             }
-        }
-        waiting.swap(still);
+            if (w.due <= now) {
+                ::close(w.fd);
+                return false;
+            }
+            w.partial = arrived > 0;
+            return true;
+        });
 
         if (fds[0].revents & POLLIN) {
             const int fd = trans.acceptClient();
             if (fd >= 0) {
-                if (int(waiting.size()) >= maxWaiting) {
-                    ::close(waiting.front().fd);
-                    waiting.pop_front();
-                }
-                waiting.push_back({ fd, now + std::chrono::milliseconds(ioTimeoutMs), false });
+                const Clock::time_point due = now + std::chrono::milliseconds(ioTimeoutMs);
+                const int pushedOut = waiting.admit({ fd, Trans_Socket_Server::peerUser(fd), due });
+                if (pushedOut >= 0)
+                    ::close(pushedOut);
             } else if (errno == EMFILE || errno == ENFILE) {
-                // Out of descriptors: the connection that has waited longest
-                // makes room, so the clients behind it still get in.
-                if (!waiting.empty()) {
-                    ::close(waiting.front().fd);
-                    waiting.pop_front();
-                } else {
+                // Out of descriptors: a waiting connection makes room, so
+                // the clients behind it still get in.
+                const int pushedOut = waiting.pushOut();
+                if (pushedOut >= 0)
+                    ::close(pushedOut);
+                else
                     refuseOne();
-                }
             } else if (!stop && trans.isListening()) {
                 // Any other passing failure must not spin the loop.
                 QThread::msleep(100);
             }
         }
     }
-    for (const Waiting &w : waiting)
-        ::close(w.fd);
+    for (int fd : waiting.takeAll())
+        ::close(fd);
     if (spare >= 0)
         ::close(spare);
     spare = -1;

@@ -3,6 +3,7 @@
 #include "ipc/BoundedHandOff.h"
 #include "ipc/HandOff.h"
 #include "ipc/Trans_Socket_Server.h"
+#include "ipc/WaitingConnections.h"
 
 #include <QString>
 #include <QThread>
@@ -13,10 +14,11 @@
 // to whoever listens to client_connect (AppServer, or the service's
 // address-repair server, in its own thread), once its request has arrived.
 // Until then a connection waits here, where a client that sends nothing
-// costs only itself: at most maxWaiting wait at once (a new one pushes out
-// the one that has waited longest), each for at most the I/O time-out. The
-// socket is listened on for as long as the object lives, whatever accept
-// answers: out of descriptors, the longest waiting connection makes room.
+// costs only itself: at most maxWaiting wait at once, shared fairly between
+// the users who connect (WaitingConnections), each for at most the I/O
+// time-out. The socket is listened on for as long as the object lives,
+// whatever accept answers: out of descriptors, a waiting connection makes
+// room.
 // At most maxHandedOver connections are on their way to the serving thread
 // at once; past that the accept loop waits for it.
 class ServerThread : public QThread
@@ -49,7 +51,6 @@ protected:
     void run() override;
 
 private:
-    struct Waiting;
     // Out of descriptors with nobody waiting: the next connection is taken
     // and closed at once, so that the queue moves on.
     void refuseOne();

@@ -120,6 +120,16 @@ void Trans_Socket_Server::shutdownListening()
         ::shutdown(sock, SHUT_RDWR);
 }
 
+uid_t Trans_Socket_Server::peerUser(int fd)
+{
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    // Unknown peers count as nobody in particular, never as root.
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return static_cast<uid_t>(-1);
+    return peer.uid;
+}
+
 int Trans_Socket_Server::serve(int fd, RequestHandler handler, void *user)
 {
     if (fd < 0)
@@ -132,13 +142,7 @@ int Trans_Socket_Server::serve(int fd, RequestHandler handler, void *user)
     } while (got < 0 && errno == EINTR);
 
     if (got > 0 && handler) {
-        ucred peer {};
-        socklen_t size = sizeof peer;
-        // Unknown peers count as nobody in particular, never as root.
-        uid_t peerUid = static_cast<uid_t>(-1);
-        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0)
-            peerUid = peer.uid;
-        if (handler(user, buffer, RequestSize, peerUid) == 0) {
+        if (handler(user, buffer, RequestSize, peerUser(fd)) == 0) {
             buffer[RequestSize - 1] = '\0';
             writeAll(fd, buffer, std::strlen(buffer));
         }

@@ -31,6 +31,9 @@ public:
     // Wakes a thread blocked in acceptClient (it then returns -1) or waiting
     // on the listening descriptor.
     void shutdownListening();
+    // The user at the other end of a connection (SO_PEERCRED), or
+    // uid_t(-1) when that cannot be known: never root then.
+    static uid_t peerUser(int fd);
 
 private:
     void closeListening();

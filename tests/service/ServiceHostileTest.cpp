@@ -1,7 +1,8 @@
 // The service program against another local user: connections that linger
-// past the service's descriptor limit, and locks, sockets and folders planted
-// at its fixed paths in /tmp. Each case starts its own service (as root, or
-// as nobody) beside a private cupsd with one queue for a simulated printer.
+// past the service's descriptor limit, a user who crowds the address check
+// with questions, and locks, sockets and folders planted at its fixed paths
+// in /tmp. Each case starts its own service (as root, or as nobody) beside a
+// private cupsd with one queue for a simulated printer.
 #include "files/UIConfig.h"
 #include "ipc/IpInfo.h"
 #include "ipc/Trans_Socket_Client.h"
@@ -20,17 +21,23 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -72,7 +79,8 @@ QByteArray repairAnswer(const char *printer, int ms = 5000)
     QElapsedTimer timer;
     timer.start();
     pollfd entry { fd, POLLIN, 0 };
-    while (timer.elapsed() < ms && ::poll(&entry, 1, 100) >= 0) {
+    // (A child of the test that ends interrupts the wait: it goes on.)
+    while (timer.elapsed() < ms && (::poll(&entry, 1, 100) >= 0 || errno == EINTR)) {
         char bytes[16];
         if (!(entry.revents & (POLLIN | POLLHUP)))
             continue;
@@ -83,6 +91,53 @@ QByteArray repairAnswer(const char *printer, int ms = 5000)
     }
     ::close(fd);
     return answer;
+}
+
+// One process of another user that asks the address question `question`
+// ten times a second and keeps each connection open for its answer, as
+// long as the check of the printer runs (at most `kept` at once): it holds
+// as many of the places of waiting clients as it can get. It counts its
+// questions in `sent` and stops by itself after 600 of them or 60 s, or
+// when the test goes. Plain system calls only: it runs in a forked child.
+[[noreturn]] void crowdAddressCheck(const QByteArray &question, std::atomic<int> *sent)
+{
+    constexpr int kept = 24;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    int open[kept];
+    int count = 0;
+    timespec next {};
+    ::clock_gettime(CLOCK_MONOTONIC, &next);
+    const time_t end = next.tv_sec + 60;
+    for (int i = 0; i < 600 && next.tv_sec < end; ++i) {
+        if (count == kept) {
+            ::close(open[0]);
+            std::memmove(open, open + 1, sizeof open[0] * (kept - 1));
+            --count;
+        }
+        const int fd = connectUnix(repairSocket);
+        if (fd >= 0) {
+            (void)!::send(fd, question.constData(), size_t(question.size()), MSG_NOSIGNAL);
+            open[count++] = fd;
+            sent->fetch_add(1);
+        }
+        // Answered (or pushed out) connections make room at once.
+        for (int j = 0; j < count;) {
+            pollfd entry { open[j], POLLIN, 0 };
+            if (::poll(&entry, 1, 0) == 1) {
+                ::close(open[j]);
+                open[j] = open[--count];
+            } else {
+                ++j;
+            }
+        }
+        next.tv_nsec += 100 * 1000 * 1000;
+        if (next.tv_nsec >= 1000 * 1000 * 1000) {
+            next.tv_nsec -= 1000 * 1000 * 1000;
+            ++next.tv_sec;
+        }
+        ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+    }
+    ::_exit(0);
 }
 
 bool isSocket(const char *path)
@@ -129,6 +184,8 @@ protected:
             ::kill(child, SIGKILL);
             ::waitpid(child, nullptr, 0);
         }
+        if (sent)
+            ::munmap(sent, sizeof *sent);
     }
 
     // The service as root, or through setpriv as `user`.
@@ -171,8 +228,30 @@ protected:
         others.push_back(child);
     }
 
+    // `processes` of `user`, each crowding the address check of `printerName`
+    // (crowdAddressCheck); their questions so far are counted in `sent`.
+    void crowdAsAnotherUser(uid_t user, int processes, const char *printerName)
+    {
+        void *shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
+            MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(shared, MAP_FAILED);
+        sent = new (shared) std::atomic<int>(0);
+        const QByteArray question = addressQuestion(printerName);
+        for (int i = 0; i < processes; ++i) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                if (::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
+                    ::_exit(2);
+                crowdAddressCheck(question, sent);
+            }
+            ASSERT_GT(child, 0);
+            others.push_back(child);
+        }
+    }
+
     static CupsFixture *cups;
     static sim::SimPrinter *printer;
+    std::atomic<int> *sent = nullptr;
     QProcess service;
     std::vector<pid_t> others;
 };
@@ -227,6 +306,40 @@ TEST_F(ServiceHostile, LingeringClientsBeyondTheDescriptorLimit)
         ::close(fd);
     EXPECT_EQ(repairAnswer("Nobody"), QByteArray(1, '\0'));
     EXPECT_LE(openDescriptorsOf(pid), int(low.rlim_cur));
+}
+
+// Eight processes of another user ask about the network printer ten times a
+// second each and wait for their answers, more than the service has places
+// for clients waiting on a check: they share those places with the panel's
+// user and push out only their own, so every question of the panel is
+// answered, and a device-id report of root on the other socket too.
+TEST_F(ServiceHostile, UserCrowdingTheAddressCheckLeavesThePanelItsAnswer)
+{
+    startService();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return ask("start://up") == "start://up" && isSocket(repairSocket); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            PrinterInfo_struct info {};
+            return StatusManager().getPrinterInfoFromFile("Answering", &info) == 0;
+        },
+        15000))
+        << "the service knows the network printer";
+    ASSERT_EQ(repairAnswer("Answering", 30000).size(), 1) << "answered without a crowd";
+
+    constexpr int crowding = 8;
+    crowdAsAnotherUser(nobody, crowding, "Answering");
+    // Twice the places the crowd could fill before the panel asks.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sent->load() >= 64; }, 20000));
+
+    constexpr int questions = 4;
+    int answered = 0;
+    for (int i = 0; i < questions; ++i)
+        answered += repairAnswer("Answering", 30000).size() == 1 ? 1 : 0;
+    EXPECT_EQ(answered, questions) << "with " << sent->load() << " questions of the crowd";
+    sim::StatusModel model;
+    EXPECT_EQ(
+        ask("dvid://Answering?deviceid=" + QByteArray::fromStdString(model.deviceId())), "didok");
 }
 
 // Another user made and holds the instance lock and the status lock, and put

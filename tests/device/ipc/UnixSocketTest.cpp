@@ -12,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <future>
 #include <poll.h>
@@ -304,6 +306,72 @@ TEST(AppServer, IdleConnectionsCostOnlyThemselves)
     EXPECT_TRUE(closedByServer(idle.back(), 4000));
     for (int fd : idle)
         ::close(fd);
+}
+
+// Another user opens twice as many silent connections as there are places
+// for waiting ones, while a client of root has connected and not yet sent:
+// that user's connections push out only their own, and root's request,
+// sent after the crowd has seen its own pushed out, is answered.
+TEST(AppServer, SilentCrowdOfAnotherUserPushesOutOnlyItsOwn)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "needs root to act as another user";
+    AppServer server(socketPath, callback_Server, nullptr, AppServer::AllUsers, 20000);
+    const int mine = connectUnix(socketPath);
+    ASSERT_GE(mine, 0);
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t crowd = ::fork();
+    if (crowd == 0) {
+        // Reports how many of its own connections the server closed once
+        // that is as many as there are places, or after 10 s at most.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        constexpr int count = 2 * ServerThread::maxWaiting;
+        pollfd fds[count];
+        for (pollfd &entry : fds) {
+            entry = { connectUnix(socketPath), POLLIN, 0 };
+            if (entry.fd < 0)
+                ::_exit(101);
+        }
+        timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const time_t end = now.tv_sec + 10;
+        int closed = 0;
+        while (closed < ServerThread::maxWaiting && now.tv_sec < end) {
+            ::poll(fds, count, 100);
+            // A closed one is counted once and then left out of the wait.
+            for (pollfd &entry : fds) {
+                if (entry.fd >= 0 && (entry.revents & (POLLIN | POLLHUP))) {
+                    entry.fd = -1;
+                    ++closed;
+                }
+            }
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+        }
+        const unsigned char byte = static_cast<unsigned char>(closed);
+        (void)!::write(told[1], &byte, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(told[1]);
+    std::future<int> crowdClosed = std::async(std::launch::async, [&told] {
+        unsigned char byte = 0;
+        return ::read(told[0], &byte, 1) == 1 ? int(byte) : 0;
+    });
+    while (crowdClosed.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_GE(crowdClosed.get(), ServerThread::maxWaiting);
+    ::close(told[0]);
+
+    std::future<int> answered = std::async(std::launch::async, [mine] {
+        (void)!::send(mine, "root 0", 6, MSG_NOSIGNAL);
+        return echoedInTurn({ mine }, "root ");
+    });
+    while (answered.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(answered.get(), 1) << "root's connection was pushed out by another user's";
+    ::kill(crowd, SIGKILL);
+    ::waitpid(crowd, nullptr, 0);
 }
 
 // While the serving (main) thread is busy, whole requests pile up on their
