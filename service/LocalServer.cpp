@@ -43,7 +43,7 @@ LocalServer::LocalServer(PrinterSource printerSource, QObject *parent, const QSt
     : QObject(parent)
     , printers(std::move(printerSource))
     // Every user's panel asks.
-    , thread(new ServerThread(name, nullptr, 0666, requestWaitMs, int(sizeof(IpInfo))))
+    , thread(new ServerThread(name, 0666, requestWaitMs, int(sizeof(IpInfo))))
 {
     connect(thread, &ServerThread::client_connect, this, &LocalServer::client_connect);
     thread->start();

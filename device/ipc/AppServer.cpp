@@ -29,7 +29,7 @@ bool AppServer::isListening() const
 
 void AppServer::startThread()
 {
-    thread = new ServerThread(path, nullptr, mode, ioTimeoutMs);
+    thread = new ServerThread(path, mode, ioTimeoutMs);
     connect(thread, &ServerThread::client_connect, this, &AppServer::client_connect);
     connect(thread, &ServerThread::client_cmd, this, &AppServer::client_cmd);
     thread->start();

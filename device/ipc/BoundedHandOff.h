@@ -5,14 +5,10 @@
 #include <condition_variable>
 #include <mutex>
 
-// Counts the connections the accepting thread has handed to the serving
-// thread (through its event queue) that it has not taken yet, and keeps them
-// below a bound. Each holds a descriptor: a serving thread that is busy for a
-// while must not let a flood of clients fill the process's descriptor table
-// through its queue. Past the bound the accepting thread waits, and new
-// clients wait in the kernel's listen queue, where they cost the process
-// nothing. Like HandOff, the lock orders what the giver did before give()
-// before what the taker does after take(), for ThreadSanitizer.
+// Counts what one thread has given another and the other has not taken
+// yet, and keeps it below a bound: give() waits for room, take() makes it.
+// Like HandOff, the lock orders what the giver did before give() before what
+// the taker does after take(), for ThreadSanitizer.
 class BoundedHandOff
 {
 public:
@@ -21,8 +17,8 @@ public:
     { }
 
     // Waits until fewer than `most` are on their way and counts one more.
-    // Returns false, counting nothing, once `stop` is set: the serving
-    // thread may itself be the one stopping, and would never take.
+    // Returns false, counting nothing, once `stop` is set: the taker may
+    // itself be the one stopping, and would never take.
     bool give(const std::atomic<bool> &stop)
     {
         std::unique_lock<std::mutex> guard(mutex);
@@ -39,8 +35,7 @@ public:
     {
         {
             std::lock_guard<std::mutex> guard(mutex);
-            // A connection queued by an accepting thread since replaced
-            // is taken from its successor: never count below nothing.
+            // A take without its give counts nothing.
             if (onTheirWay > 0)
                 --onTheirWay;
         }

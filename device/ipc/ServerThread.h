@@ -9,6 +9,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <vector>
+
+struct pollfd;
 
 // Accepts connections on a Unix socket and hands each one, as a descriptor,
 // to whoever listens to client_connect (AppServer, or the service's
@@ -19,8 +22,6 @@
 // time-out. The socket is listened on for as long as the object lives,
 // whatever accept answers: out of descriptors, a waiting connection makes
 // room.
-// At most maxHandedOver connections are on their way to the serving thread
-// at once; past that the accept loop waits for it.
 class ServerThread : public QThread
 {
     Q_OBJECT
@@ -32,25 +33,37 @@ public:
     // Opens the socket at once; the thread is started by the owner. A
     // connection is handed over once `wholeRequest` bytes have arrived, its
     // client has stopped sending, or its time is up with some bytes there.
-    ServerThread(const QString &socketPath, QObject *parent = nullptr, int mode = 0600,
-        int ioTimeout = 2000, int wholeRequest = 1);
+    explicit ServerThread(
+        const QString &socketPath, int mode = 0600, int ioTimeout = 2000, int wholeRequest = 1);
     // Ends the accept loop, waits for the thread, and removes the socket file.
     ~ServerThread() override;
 
     Trans_Socket_Server &transport() { return trans; }
-    // The serving thread calls this for every descriptor that
-    // client_connect handed it, before it serves or closes it.
+    // The serving thread calls this for every descriptor that client_connect
+    // handed it, before it serves or closes it. (After AppServer's
+    // restart_server the old thread's last connections are taken from the
+    // new one, which never counts below nothing.)
     void takeConnection() { handedOver.take(); }
     bool isListening() const { return trans.isListening(); }
 
 signals:
     void client_connect(int fd);
+    // Part of the server's interface, which AppServer connects; nothing emits it.
     void client_cmd(QString s, void *para);
 
 protected:
     void run() override;
 
 private:
+    // Fills `fds` with the listening socket and then the waiting connections
+    // in their order; the time to wait, in milliseconds (-1: until an event).
+    int pollSet(const WaitingConnections &waiting, std::vector<pollfd> &fds) const;
+    // After a wait on pollSet's `fds`, ending at `now`: hands over each
+    // connection whose request is in and closes each whose time is up empty.
+    void passOn(WaitingConnections &waiting, const std::vector<pollfd> &fds,
+        WaitingConnections::Clock::time_point now);
+    // Takes the next connection off the listen queue into `waiting`.
+    void acceptOne(WaitingConnections &waiting, WaitingConnections::Clock::time_point now);
     // Out of descriptors with nobody waiting: the next connection is taken
     // and closed at once, so that the queue moves on.
     void refuseOne();
@@ -63,5 +76,11 @@ private:
     int spare = -1;
     std::atomic<bool> stop { false };
     HandOff ended;
+    // The connections handed over and not yet taken. Each holds a descriptor
+    // while it sits in the serving thread's event queue: a serving thread
+    // that is busy for a while must not let a flood of clients fill the
+    // process's descriptor table through that queue. Past maxHandedOver the
+    // accept loop waits, and new clients wait in the kernel's listen queue,
+    // where they cost the process nothing.
     BoundedHandOff handedOver { maxHandedOver };
 };
