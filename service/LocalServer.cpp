@@ -125,7 +125,9 @@ void LocalServer::collectFinished()
         std::lock_guard<std::mutex> guard(finishedMutex);
         done.swap(finished);
     }
-    for (const auto &[printer, result] : done) {
+    for (const auto &ended : done) {
+        const QString &printer = ended.first;
+        const int result = ended.second;
         const auto check = checks.find(printer);
         if (check != checks.end()) {
             check->second.join();

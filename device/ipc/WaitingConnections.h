@@ -32,7 +32,7 @@ public:
         bool partial = false;
     };
 
-    explicit WaitingConnections(int places);
+    explicit WaitingConnections(int placeCount);
 
     // Takes `connection` in, pushing out another first when every place is
     // taken: the descriptor pushed out, or -1.
