@@ -5,7 +5,12 @@
 #include <QStringList>
 
 // Runs a host tool from an argument list, never through a shell, so that a
-// queue name or an address can only ever be one argument.
+// queue name or an address can only ever be one argument. Every program the
+// panel and the service start goes through here: the child execs at once,
+// waiting on nobody between fork and exec, inherits none of our descriptors
+// (the service's instance lock among them) and is killed when the thread
+// that started it dies, so that a service killed mid-spawn leaves nothing
+// behind that keeps the next one from starting.
 struct ProcessResult {
     bool started = false;   // the program could be started
     bool finished = false;  // it ended within the time limit (else it was killed)

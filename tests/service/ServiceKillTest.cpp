@@ -1,0 +1,212 @@
+// The service killed with SIGKILL again and again, most kills landing while
+// it starts a helper program (ping, arp, ip, lpstat for the address checks
+// of three simulated network printers, which a stand-in panel keeps asking
+// about): nothing of a killed service may live on, so that every next start
+// comes up and listens. QNZEL_SERVICE_KILLS sets the number of kills (40;
+// a run by hand takes 200).
+#include "ipc/IpInfo.h"
+#include "printer-sim/SimPrinter.h"
+#include "support/ConnectUnix.h"
+#include "support/CupsFixture.h"
+#include "support/TreeProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char *const requestSocket = "/tmp/qnzeltransrw_m3";
+const char *const repairSocket = "/tmp/qnzelserver";
+const char *const printerNames[] = { "First", "Second", "Third" };
+
+// The service answers "start://up" with its own text once it listens.
+bool answers()
+{
+    const int fd = connectUnix(requestSocket);
+    if (fd < 0)
+        return false;
+    timeval limit { 5, 0 };
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    (void)!::send(fd, "start://up", 10, MSG_NOSIGNAL);
+    char reply[32] = {};
+    const ssize_t got = ::recv(fd, reply, sizeof reply - 1, 0);
+    ::close(fd);
+    return got == 10 && std::strcmp(reply, "start://up") == 0;
+}
+
+QByteArray exeOf(qint64 pid)
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).toLocal8Bit();
+}
+
+// The children of every thread of the process.
+std::vector<qint64> childrenOf(qint64 pid)
+{
+    std::vector<qint64> children;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks + QLatin1Char('/') + task + QStringLiteral("/children"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &child : file.readAll().split(' ')) {
+            if (!child.trimmed().isEmpty())
+                children.push_back(child.trimmed().toLongLong());
+        }
+    }
+    return children;
+}
+
+bool alive(qint64 pid)
+{
+    // A zombie waits for a reaper; it holds nothing.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close > 0 && text.mid(close + 2, 1) != "Z";
+}
+
+// A panel that keeps asking about the network printers, each question
+// making the service check that printer's address with the host's tools.
+class Asker
+{
+public:
+    Asker()
+        : thread([this] { run(); })
+    { }
+    ~Asker()
+    {
+        stop = true;
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        for (unsigned round = 0; !stop; ++round) {
+            IpInfo info {};
+            info.ip[0] = '1';
+            std::strncpy(info.printerName, printerNames[round % 3], sizeof info.printerName - 1);
+            const int fd = connectUnix(repairSocket);
+            if (fd < 0) {
+                // Between a kill and the next start: nobody listens.
+                ::poll(nullptr, 0, 20);
+                continue;
+            }
+            (void)!::send(fd, &info, sizeof info, MSG_NOSIGNAL);
+            pollfd entry { fd, POLLIN, 0 };
+            for (int waited = 0; waited < 100 && !stop && ::poll(&entry, 1, 50) == 0; ++waited) { }
+            ::close(fd);
+        }
+    }
+
+    std::atomic<bool> stop { false };
+    std::thread thread;
+};
+
+} // namespace
+
+TEST(ServiceKill, EveryStartAfterAKillComesUp)
+{
+    const int kills = qEnvironmentVariableIsSet("QNZEL_SERVICE_KILLS")
+        ? qEnvironmentVariableIntValue("QNZEL_SERVICE_KILLS")
+        : (targetEmulator() ? 10 : 40);
+    CupsFixture cups;
+    ASSERT_TRUE(cups.isRunning());
+    std::vector<std::unique_ptr<sim::SimPrinter>> printers;
+    for (int i = 0; i < 3; ++i) {
+        const std::string address = "127.0.0." + std::to_string(i + 2);
+        printers.push_back(std::make_unique<sim::SimPrinter>(address));
+        ASSERT_TRUE(printers.back()->start());
+        ASSERT_TRUE(cups.addQueue(QString::fromLatin1(printerNames[i]),
+            QStringLiteral("socket://%1:9100").arg(QString::fromStdString(address))));
+    }
+    // What a killed service leaves running comes to us, so that we can see
+    // it and end it.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    Asker panel;
+    QByteArray program;
+    // A child that waits for a dead service for ever would outlive the test.
+    struct Leftovers
+    {
+        const QByteArray &program;
+        ~Leftovers()
+        {
+            for (qint64 child : childrenOf(::getpid())) {
+                if (exeOf(child) == program) {
+                    ::kill(pid_t(child), SIGKILL);
+                    ::waitpid(pid_t(child), nullptr, 0);
+                }
+            }
+        }
+    } leftovers { program };
+
+    int duringSpawn = 0;
+    for (int kill = 0; kill < kills; ++kill) {
+        SCOPED_TRACE(kill);
+        QProcess service;
+        service.setProcessChannelMode(QProcess::MergedChannels);
+        startTreeProgram(service, QStringLiteral(QNZEL_SERVICE));
+        ASSERT_TRUE(service.waitForStarted(5000));
+        const qint64 pid = service.processId();
+        QElapsedTimer timer;
+        timer.start();
+        while (!answers() && timer.elapsed() < 30000 && !service.waitForFinished(0))
+            ::poll(nullptr, 0, 10);
+        ASSERT_EQ(service.state(), QProcess::Running)
+            << "start after " << kill << " kills (" << duringSpawn
+            << " during a spawn) ended: " << service.readAll().constData();
+        ASSERT_TRUE(answers()) << "start after " << kill << " kills does not answer";
+
+        // Killed while a child is still the service's program (between fork
+        // and exec), or at a random moment when none comes in time.
+        program = exeOf(pid);
+        const qint64 latest = QRandomGenerator::global()->bounded(200, 3000);
+        std::vector<qint64> children;
+        timer.restart();
+        bool spawning = false;
+        while (!spawning && timer.elapsed() < latest) {
+            children = childrenOf(pid);
+            for (qint64 child : children)
+                spawning = spawning || exeOf(child) == program;
+        }
+        ::kill(pid_t(pid), SIGKILL);
+        duringSpawn += spawning ? 1 : 0;
+        ASSERT_TRUE(service.waitForFinished(10000));
+        for (qint64 child : childrenOf(pid))
+            children.push_back(child);
+
+        // What it started goes with it.
+        timer.restart();
+        for (qint64 child : children) {
+            while (alive(child) && timer.elapsed() < 10000)
+                ::poll(nullptr, 0, 10);
+            EXPECT_FALSE(alive(child)) << "child " << child << " (" << exeOf(child).constData()
+                                       << ") outlived the service";
+            if (alive(child))
+                ::kill(pid_t(child), SIGKILL);
+        }
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    std::printf("%d kills, %d of them while the service started a program\n", kills, duringSpawn);
+}
