@@ -3,9 +3,13 @@
 #include "files/HardenedOpen.h"
 #include "net/SnmpSettings.h"
 
+#include <QDebug>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,14 +39,6 @@ bool isSuiteOwner(uid_t uid)
     return uid == ::geteuid() || SnmpSettings::isServiceOwner(uid);
 }
 
-bool isSuiteFile(const char *path)
-{
-    struct stat info
-    {
-    };
-    return ::lstat(path, &info) == 0 && isSuiteOwner(info.st_uid);
-}
-
 } // namespace
 
 int FileLocker::lockOwn(const char *lockPath, bool wait, bool keepFile)
@@ -63,55 +59,170 @@ int FileLocker::acquire(const char *lockPath, bool wait, int mode, bool own)
         return -1;
     std::memset(path, 0, sizeof path);
     std::memcpy(path, lockPath, length);
+    if (own)
+        return acquireOwn(wait);
 
     // unlock removes the file while it still holds the lock. Whoever waited on
     // the removed file, or opened it just before, then holds a lock on a file
     // nobody else will open: so after each flock the path must still name the
     // file we locked, or we start again on the file that is there now.
-    for (int foreign = 0;;) {
-        if (own && !isSuiteFile(path) && !reclaimPath(path))
+    for (;;) {
+        const int fd = openSharedFile(path, O_RDWR | O_APPEND, mode);
+        if (fd < 0)
             return -1;
+        const int rc = lockAndCheck(fd, wait);
+        if (rc <= 0)
+            return rc;
+    }
+}
+
+int FileLocker::lockAndCheck(int fd, bool wait)
+{
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    struct stat locked
+    {
+    }, named {};
+    if (::fstat(fd, &locked) == 0 && ::lstat(path, &named) == 0 && sameFile(locked, named)) {
+        file = ::fdopen(fd, "ab+");
+        if (!file) {
+            ::close(fd);
+            return -1;
+        }
+        return 0;
+    }
+    ::close(fd);
+    return 1;
+}
+
+namespace {
+
+// A new lock file of ours beside `path`, already locked (nobody else knows
+// its name yet): its descriptor and name, or -1.
+int freshLockFile(const char *path, std::string *name)
+{
+    *name = std::string(path) + ".XXXXXX";
+    const int fd = ::mkostemp(&(*name)[0], O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::fchmod(fd, 0600) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::unlink(name->c_str());
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+int FileLocker::acquireOwn(bool wait)
+{
+    // Another user may plant anything at the path, and again each time we
+    // take it away. So our file is made under a fresh name and put at the
+    // path in one step: linked where nothing is, exchanged with what another
+    // user put there, never created through the path itself.
+    for (int attempt = 0; attempt < 100; ++attempt) {
         struct stat opened
         {
         };
-        const int fd = openSharedFile(path, O_RDWR | O_APPEND, mode, &opened);
-        if (fd < 0)
-            return -1;
-        // Someone else's file that appeared since, or one of ours that others
-        // could open while it was (an older run's) 0666: not a lock of our
-        // own. Ours is removed and made afresh.
-        const bool mine = opened.st_uid == ::geteuid();
-        if (own && (!isSuiteOwner(opened.st_uid) || (mine && (opened.st_mode & 077) != 0))) {
+        int fd;
+        do {
+            fd = ::open(path, O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        } while (fd < 0 && errno == EINTR);
+        const bool missing = fd < 0 && errno == ENOENT;
+        if (fd >= 0 && ::fstat(fd, &opened) != 0)
+            opened.st_mode = 0;
+        if (fd >= 0 && S_ISREG(opened.st_mode) && opened.st_nlink <= 1) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            const bool mine = opened.st_uid == ::geteuid();
+            if (isSuiteOwner(opened.st_uid) && !(mine && (opened.st_mode & 077) != 0)) {
+                const int rc = lockAndCheck(fd, wait);
+                if (rc <= 0)
+                    return rc;
+                continue;
+            }
             ::close(fd);
-            if (mine)
+            // One of ours that others could open while it was (an older
+            // run's) 0666: not a lock of our own. Removed and made afresh.
+            if (mine) {
                 ::unlink(path);
-            if (++foreign > 3) {
-                errno = EPERM;
+                continue;
+            }
+        } else {
+            // Not a lock file: another user's is taken back below; ours (or
+            // root's, or the service's) is not ours to remove.
+            const int error = fd >= 0 ? EINVAL : errno;
+            if (fd >= 0)
+                ::close(fd);
+            struct stat there
+            {
+            };
+            if (!missing && ::lstat(path, &there) != 0)
+                continue; // gone since: look again
+            if (!missing
+                && (isSuiteOwner(there.st_uid)
+                    || (fd < 0 && error != ELOOP && error != EISDIR && error != ENXIO
+                        && error != EACCES && error != EPERM))) {
+                errno = error;
                 return -1;
             }
+        }
+
+        std::string fresh;
+        const int ours = freshLockFile(path, &fresh);
+        if (ours < 0)
+            return -1;
+        if (missing) {
+            // Nothing there: ours goes in unless something came first.
+            const bool linked = ::link(fresh.c_str(), path) == 0;
+            ::unlink(fresh.c_str());
+            if (linked && lockAndCheck(ours, wait) == 0)
+                return 0;
+            if (!linked)
+                ::close(ours);
             continue;
         }
-        int rc;
-        do {
-            rc = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
-        } while (rc != 0 && errno == EINTR);
-        if (rc != 0) {
-            ::close(fd);
+        // Another user's thing: exchanged for ours in one step, so that no
+        // moment finds the path free for them to take again.
+        if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, path, RENAME_EXCHANGE) != 0) {
+            const int error = errno;
+            ::unlink(fresh.c_str());
+            ::close(ours);
+            // A file system without the exchange: take the path back the
+            // plain way and try again.
+            const bool noExchange = error == EINVAL || error == ENOSYS;
+            if (noExchange && reclaimPath(path))
+                continue;
+            errno = noExchange ? EPERM : error;
             return -1;
         }
-        struct stat locked
+        struct stat out
         {
-        }, named {};
-        if (::fstat(fd, &locked) == 0 && ::lstat(path, &named) == 0 && sameFile(locked, named)) {
-            file = ::fdopen(fd, "ab+");
-            if (!file) {
-                ::close(fd);
-                return -1;
-            }
-            return 0;
+        };
+        if (::lstat(fresh.c_str(), &out) == 0 && S_ISREG(out.st_mode) && isSuiteOwner(out.st_uid)) {
+            // A lock of the suite's came in between: it stays, ours goes.
+            ::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, path, RENAME_EXCHANGE);
+            ::unlink(fresh.c_str());
+            ::close(ours);
+            continue;
         }
-        ::close(fd);
+        if (S_ISDIR(out.st_mode) ? ::rmdir(fresh.c_str()) != 0 : ::unlink(fresh.c_str()) != 0)
+            qDebug().noquote() << "[FileLocker] left another user's" << fresh.c_str();
+        if (lockAndCheck(ours, wait) == 0)
+            return 0;
     }
+    errno = EPERM;
+    return -1;
 }
 
 int FileLocker::unlock()

@@ -23,10 +23,10 @@ public:
     int tryLock(const char *path, int mode = 0666);
     // A lock of this program's own that no other user can open, and so never
     // hold (mode 0600): another user's file or folder at the path (not
-    // root's, not the service user's) is taken back first where we may (root
-    // in sticky /tmp), else -1 at once with errno EPERM, never a wait on
-    // someone else's lock. A held lock gives -1
-    // with errno EWOULDBLOCK when `wait` is false. With `keepFile` the file
+    // root's, not the service user's) is taken back where we may (root in
+    // sticky /tmp), even from a user who plants it again and again, else -1
+    // at once with errno EPERM, never a wait on someone else's lock. A held
+    // lock gives -1 with errno EWOULDBLOCK when `wait` is false. With `keepFile` the file
     // stays at unlock, so the path is never free for another user to take.
     int lockOwn(const char *path, bool wait, bool keepFile = false);
     // Releases the lock and removes the lock file (unless kept); 0, also when
@@ -37,6 +37,10 @@ public:
 
 private:
     int acquire(const char *path, bool wait, int mode, bool own = false);
+    int acquireOwn(bool wait);
+    // Locks `fd` (closed on failure) and keeps it when the path still names
+    // its file: 0; -1 when the lock cannot be had; 1 to try again.
+    int lockAndCheck(int fd, bool wait);
 
     FILE *file;
     bool keep = false;

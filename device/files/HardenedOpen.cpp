@@ -1,7 +1,9 @@
 #include "files/HardenedOpen.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +72,39 @@ int openSharedFileForReading(const char *path)
     return openRegular(path, O_RDONLY, &info);
 }
 
+std::string besideName(const char *path, const char *tag)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[6];
+    if (!path || ::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
+        return std::string();
+    std::string name = std::string(path) + tag + ".";
+    for (unsigned char byte : bytes)
+        name += letters[byte % (sizeof letters - 1)];
+    return name;
+}
+
+namespace {
+
+// Renames another user's folder at `path` to a fresh name beside it. In
+// sticky /tmp only root may; the folder's owner finds it there, whole.
+bool moveAside(const char *path)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string aside = besideName(path, ".aside");
+        if (aside.empty())
+            return false;
+        if (::renameat2(AT_FDCWD, path, AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0
+            || errno == ENOENT)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
 bool reclaimPath(const char *path)
 {
     struct stat info
@@ -80,6 +115,36 @@ bool reclaimPath(const char *path)
     if (info.st_uid == ::geteuid())
         return true;
     // unlink and rmdir remove the name itself, never what a link names.
-    const int rc = S_ISDIR(info.st_mode) ? ::rmdir(path) : ::unlink(path);
-    return rc == 0 || errno == ENOENT;
+    if (!S_ISDIR(info.st_mode))
+        return ::unlink(path) == 0 || errno == ENOENT;
+    if (::rmdir(path) == 0 || errno == ENOENT)
+        return true;
+    return (errno == ENOTEMPTY || errno == EEXIST) && moveAside(path);
+}
+
+bool renameIntoPlace(const char *from, const char *path)
+{
+    if (!from || !path) {
+        errno = EINVAL;
+        return false;
+    }
+    // Another user may make a folder at the path again and again; every
+    // rename that meets one puts it aside, and the next one wins.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (::rename(from, path) == 0)
+            return true;
+        if (errno != EISDIR && errno != ENOTEMPTY && errno != EEXIST)
+            return false;
+        struct stat info
+        {
+        };
+        if (::lstat(path, &info) != 0 || !S_ISDIR(info.st_mode))
+            continue;
+        if (info.st_uid == ::geteuid() || !reclaimPath(path)) {
+            errno = EISDIR;
+            return false;
+        }
+    }
+    errno = EISDIR;
+    return false;
 }

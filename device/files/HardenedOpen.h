@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -24,10 +25,23 @@ int openSharedFileForReading(const char *path);
 
 // Takes a fixed path in a shared folder back from another user: whatever
 // another user put there (a file, a link, a socket, an empty folder) is
-// removed where this process may (root in sticky /tmp), never followed.
-// True when the path is now free or holds something of this user's; false,
-// with errno set (EPERM, ENOTEMPTY, ...), when another user's thing stays.
+// removed where this process may (root in sticky /tmp), never followed; a
+// folder with something in it is renamed aside ("<path>.aside.XXXXXX"). True
+// when the path is now free or holds something of this user's; false, with
+// errno set (EPERM, ...), when another user's thing stays.
 bool reclaimPath(const char *path);
+
+// Renames `from` (a file or socket of ours beside `path`) over `path` in one
+// step, so that nobody ever finds the path missing or half made: whatever
+// non-folder is there is replaced; another user's folder that keeps coming
+// back is renamed aside each time. False (errno set) when the path cannot
+// be ours; `from` is then left where it is.
+bool renameIntoPlace(const char *from, const char *path);
+
+// `path` followed by "." and six random letters or digits (the form of
+// mkostemp), for a socket or folder that must be made beside it; empty when
+// the system has no randomness to give.
+std::string besideName(const char *path, const char *tag = "");
 
 // Whether two stat results name one file (device and inode).
 inline bool sameFile(const struct stat &a, const struct stat &b)

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -69,29 +70,38 @@ int Trans_Socket_Server::open(const char *socketPath)
         sock = -1;
         return -1;
     }
+    // The socket is made under a fresh name beside the path and renamed over
+    // it in one step: another user who plants things at the path, again and
+    // again, never finds it free, and no client ever meets a socket that is
+    // not listening yet or not open to it. (A path without room for the fresh
+    // name is taken back and bound the plain way.)
+    const std::string fresh = besideName(path);
+    const bool beside = !fresh.empty() && fresh.size() < sizeof address.sun_path;
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path, length);
-
-    // Another user's file or folder at a fixed path in /tmp is taken back
-    // where we may, else the socket cannot be ours. A stale socket file of
-    // an earlier run would make bind fail. (unlink removes a symlink itself,
-    // never what it points to.)
-    if (!reclaimPath(path)) {
-        ::close(sock);
-        sock = -1;
-        return -1;
+    std::memcpy(address.sun_path, beside ? fresh.c_str() : path, beside ? fresh.size() : length);
+    if (!beside) {
+        // A stale socket file of an earlier run would make bind fail.
+        // (unlink removes a symlink itself, never what it points to.)
+        if (!reclaimPath(path)) {
+            ::close(sock);
+            sock = -1;
+            return -1;
+        }
+        ::unlink(path);
     }
-    ::unlink(path);
+    const char *made = address.sun_path;
     if (::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-        || ::lstat(path, &bound) != 0 || ::chmod(path, static_cast<mode_t>(mode)) != 0
-        || ::listen(sock, SOMAXCONN) != 0) {
+        || ::lstat(made, &bound) != 0 || ::chmod(made, static_cast<mode_t>(mode)) != 0
+        || ::listen(sock, SOMAXCONN) != 0 || (beside && !renameIntoPlace(made, path))) {
+        const int error = errno;
         ::close(sock);
         sock = -1;
         struct stat now
         {
         };
-        if (::lstat(path, &now) == 0 && S_ISSOCK(now.st_mode) && sameFile(now, bound))
-            ::unlink(path);
+        if (::lstat(made, &now) == 0 && S_ISSOCK(now.st_mode) && sameFile(now, bound))
+            ::unlink(made);
+        errno = error;
         return -1;
     }
     return sock;

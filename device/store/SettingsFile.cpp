@@ -135,7 +135,9 @@ bool SettingsFile::write(const Keys &keys) const
     const QByteArray text = format(keys, codec);
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, text.constData(), size_t(text.size()));
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.constData(), path) == 0;
+    // A folder another user keeps putting at the path is put aside where
+    // we may (root in sticky /tmp).
+    ok = ok && renameIntoPlace(temporary.constData(), path);
     if (!ok) {
         qDebug() << "[SettingsFile] cannot write" << path << strerror(errno);
         ::unlink(temporary.constData());
