@@ -63,9 +63,26 @@ char Client::requestPrinterIp(const QString &printerName, int last)
         qDebug() << "waitForBytesWritten false";
         return 0;
     }
-    if (readReply(&answer, 1) == 0)
-        qDebug() << " write success flag" << (answer != 0 ? "true" : "false");
+    if (readReply(&answer, 1) != 0)
+        return 0;
+    // The service's whole answer is one byte, 0 or 1, and then it hangs up.
+    // Anything else (a listener that echoes the question back, as the
+    // service's own request socket does) did not answer this question.
+    if ((answer != 0 && answer != 1) || !endsAfterAnswer()) {
+        qDebug() << "[Client][requestPrinterIp] not an answer to the question";
+        return 0;
+    }
+    qDebug() << " write success flag" << (answer != 0 ? "true" : "false");
     return answer;
+}
+
+bool Client::endsAfterAnswer()
+{
+    if (socket->bytesAvailable() > 0)
+        return false;
+    if (socket->state() != QLocalSocket::UnconnectedState)
+        socket->waitForDisconnected(ioTimeoutMs);
+    return socket->bytesAvailable() == 0 && socket->state() == QLocalSocket::UnconnectedState;
 }
 
 bool Client::isServiceListener() const

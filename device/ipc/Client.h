@@ -20,8 +20,9 @@ public:
         int connectTimeout = 30000, int ioTimeout = 60000);
     ~Client() override;
 
-    // One exchange; the service's answer byte, 0 when any step fails or the
-    // name does not fit the request.
+    // One exchange; the service's answer byte, 0 when any step fails, the
+    // name does not fit the request or the answer is not one byte (0 or 1)
+    // followed by the end of the connection.
     char requestPrinterIp(const QString &printerName, int last);
     // Waits for `length` bytes of answer: 0 when read, 1 when too few, -1 when
     // nothing arrived in time.
@@ -30,6 +31,8 @@ public:
 private:
     // Whether the connected listener runs as root or the service's user.
     bool isServiceListener() const;
+    // Whether the listener hangs up after the answer byte, sending nothing more.
+    bool endsAfterAnswer();
 
     QLocalSocket *socket;
     QString serverName;

@@ -2,6 +2,7 @@
 // request bytes, the answer byte and the failures.
 #include "ipc/Client.h"
 
+#include "ipc/Trans_Socket_Server.h"
 #include "net/SnmpSettings.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +30,12 @@ class StandInService : public QThread
 {
 public:
     StandInService(const QString &name, int answer, int acceptMs = 2000)
+        : StandInService(name, answer < 0 ? QByteArray() : QByteArray(1, char(answer)), acceptMs)
+    {
+        m_hangUp = answer < 0;
+    }
+    // Answers with the bytes `answer`.
+    StandInService(const QString &name, const QByteArray &answer, int acceptMs = 2000)
         : m_name(name)
         , m_answer(answer)
         , m_acceptMs(acceptMs)
@@ -53,8 +61,8 @@ protected:
         QLocalSocket *socket = server.nextPendingConnection();
         while (request.size() < 193 && socket->waitForReadyRead(2000))
             request += socket->readAll();
-        if (m_answer >= 0) {
-            socket->write(QByteArray(1, static_cast<char>(m_answer)));
+        if (!m_hangUp) {
+            socket->write(m_answer);
             socket->waitForBytesWritten(2000);
         }
         socket->close();
@@ -62,7 +70,8 @@ protected:
 
 private:
     QString m_name;
-    int m_answer;
+    QByteArray m_answer;
+    bool m_hangUp = false;
     int m_acceptMs;
     QSemaphore m_ready;
 };
@@ -105,6 +114,51 @@ TEST(Client, FailuresGiveZero)
         Client client(nullptr, testName, 2000, 2000);
         EXPECT_EQ(client.requestPrinterIp(QStringLiteral("P1"), 1), 0) << "answer 0";
     }
+}
+
+// Only one byte, 0 or 1, followed by the end of the connection answers the
+// question; a root listener that answers anything else is not believed.
+TEST(Client, BelievesOnlyAWellFormedAnswer)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray answer;
+        char believed;
+    };
+    const Case cases[] = {
+        { "changed", QByteArray("\x01", 1), 1 },
+        { "not changed", QByteArray("\x00", 1), 0 },
+        { "a byte that is neither", QByteArray("\x02", 1), 0 },
+        { "more than one byte", QByteArray("\x01\x01", 2), 0 },
+        { "the question echoed back",
+            QByteArray("\x01"
+                       "1",
+                2),
+            0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StandInService service(testName, c.answer);
+        Client client(nullptr, testName, 2000, 2000);
+        EXPECT_EQ(client.requestPrinterIp(QStringLiteral("P1"), 1), c.believed);
+    }
+}
+
+// The service's own request socket echoes what it does not know, as it
+// echoes the address question sent there by mistake: no answer.
+TEST(Client, EchoOfTheRequestSocketIsNoAnswer)
+{
+    Trans_Socket_Server server(0666, 2000);
+    ASSERT_GE(server.open(testName.toLatin1().constData()), 0);
+    std::thread serving([&server] {
+        const int fd = server.acceptClient();
+        server.serve(
+            fd, [](void *, char *, int, uid_t) { return 0; }, nullptr);
+    });
+    Client client(nullptr, testName, 2000, 2000);
+    EXPECT_EQ(client.requestPrinterIp(QStringLiteral("Office"), 1), 0);
+    serving.join();
 }
 
 TEST(Client, NameMustFitTheField)
