@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -100,12 +101,21 @@ bool userIdOf(const std::string &name, uid_t *uid)
     return true;
 }
 
+// Not writable by anyone but root, who owns it.
+bool isRootsAlone(const struct stat &info)
+{
+    return info.st_uid == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 // The system file is read on first use rather than at start-up, so that
 // programs which never speak SNMP never touch it.
 void loadSystemFileOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { loadFile(QString::fromUtf8(SnmpSettings::systemFile())); });
+    std::call_once(once, [] {
+        if (SnmpSettings::isTrustedSystemFile(SnmpSettings::systemFile()))
+            loadFile(QString::fromUtf8(SnmpSettings::systemFile()));
+    });
 }
 
 } // namespace
@@ -113,6 +123,21 @@ void loadSystemFileOnce()
 const char *SnmpSettings::systemFile()
 {
     return "/etc/xdg/qnzel/device.ini";
+}
+
+bool SnmpSettings::isTrustedSystemFile(const char *path)
+{
+    struct stat file
+    {
+    }, folder {};
+    if (!path || ::lstat(path, &file) != 0 || !S_ISREG(file.st_mode) || !isRootsAlone(file))
+        return false;
+    const std::string text(path);
+    const size_t slash = text.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? "."
+        : slash == 0                                      ? "/"
+                                                          : text.substr(0, slash);
+    return ::lstat(parent.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) && isRootsAlone(folder);
 }
 
 std::string SnmpSettings::snmpCommunity()

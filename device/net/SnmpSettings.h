@@ -13,6 +13,11 @@ class SnmpSettings
 public:
     // "/etc/xdg/qnzel/device.ini"
     static const char *systemFile();
+    // Whether a system settings file is believed: a regular file of root's
+    // that neither group nor others may write, in a folder of root's that
+    // neither group nor others may write. Anybody else could name the
+    // service's user in it and so make the panel believe their files.
+    static bool isTrustedSystemFile(const char *path);
 
     // The SNMP community of every request we send ("tamrex" unless the INI
     // key "snmp/community" or setSnmpCommunity says otherwise). It is a

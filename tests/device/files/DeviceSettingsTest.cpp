@@ -1,0 +1,100 @@
+// The system settings file, /etc/xdg/qnzel/device.ini: installed with its
+// own modes whatever the installer's umask, and believed only when no one
+// but root can write it or its folder (it names the service's user, whose
+// files the panel then believes).
+#include "net/SnmpSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+mode_t modeOf(const std::string &path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+// A packager's `cmake --install` under umask 000 into a DESTDIR: the folder
+// 0755 and the file 0644, as they are under any other umask.
+TEST(DeviceSettings, InstallGivesFolderAndFileTheirModes)
+{
+    const std::string root = "/tmp/destdir";
+    QProcess install;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DESTDIR"), QString::fromStdString(root));
+    install.setProcessEnvironment(environment);
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    const mode_t old = ::umask(0);
+    install.start(QStringLiteral(QNZEL_CMAKE),
+        { QStringLiteral("--install"), QStringLiteral(QNZEL_BUILD_DIR),
+            QStringLiteral("--component"), QStringLiteral("settings") });
+    const bool ran = install.waitForFinished(60000);
+    ::umask(old);
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().constData();
+
+    const std::string file = root + "/etc/xdg/qnzel/device.ini";
+    EXPECT_EQ(modeOf(root + "/etc/xdg/qnzel"), 0755u);
+    EXPECT_EQ(modeOf(root + "/etc/xdg"), 0755u);
+    EXPECT_EQ(modeOf(file), 0644u);
+    EXPECT_TRUE(SnmpSettings::isTrustedSystemFile(file.c_str()));
+}
+
+TEST(DeviceSettings, BelievedOnlyWhenNoOneButRootCanWriteFileOrFolder)
+{
+    struct Case
+    {
+        const char *what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        mode_t fileMode;
+        uid_t fileOwner;
+        bool believed;
+    };
+    const Case cases[] = {
+        { "as installed", 0755, 0, 0644, 0, true },
+        { "read by root alone", 0700, 0, 0600, 0, true },
+        { "group may write the file", 0755, 0, 0664, 0, false },
+        { "anyone may write the file", 0755, 0, 0666, 0, false },
+        { "anyone may write the folder", 0777, 0, 0644, 0, false },
+        { "group may write the folder", 0775, 0, 0644, 0, false },
+        { "sticky folder anyone may write", 01777, 0, 0644, 0, false },
+        { "another user's file", 0755, 0, 0644, 65534, false },
+        { "another user's folder", 0755, 65534, 0644, 0, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "/tmp/settings";
+        const std::string file = folder + "/device.ini";
+        ::unlink(file.c_str());
+        ::rmdir(folder.c_str());
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::close(::creat(file.c_str(), 0600)), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chown(file.c_str(), c.fileOwner, c.fileOwner), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+        EXPECT_EQ(SnmpSettings::isTrustedSystemFile(file.c_str()), c.believed);
+    }
+    // A link is not the file.
+    const std::string link = "/tmp/settings/link.ini";
+    ASSERT_EQ(::chown("/tmp/settings", 0, 0), 0);
+    ASSERT_EQ(::chmod("/tmp/settings", 0755), 0);
+    ASSERT_EQ(::chmod("/tmp/settings/device.ini", 0644), 0);
+    ASSERT_EQ(::chown("/tmp/settings/device.ini", 0, 0), 0);
+    ASSERT_EQ(::symlink("device.ini", link.c_str()), 0);
+    EXPECT_FALSE(SnmpSettings::isTrustedSystemFile(link.c_str()));
+    EXPECT_TRUE(SnmpSettings::isTrustedSystemFile("/tmp/settings/device.ini"));
+}
