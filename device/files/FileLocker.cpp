@@ -1,7 +1,7 @@
 #include "files/FileLocker.h"
 
+#include "files/DeviceSettings.h"
 #include "files/HardenedOpen.h"
-#include "net/SnmpSettings.h"
 
 #include <QDebug>
 
@@ -36,7 +36,7 @@ namespace {
 // programs (the service, a root tool beside it): never taken from them.
 bool isSuiteOwner(uid_t uid)
 {
-    return uid == ::geteuid() || SnmpSettings::isServiceOwner(uid);
+    return DeviceSettings::isTrustedOwner(uid);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "ipc/Client.h"
 
+#include "files/DeviceSettings.h"
 #include "ipc/IpInfo.h"
-#include "net/SnmpSettings.h"
 
 #include <QDebug>
 #include <QLocalSocket>
@@ -91,7 +91,7 @@ bool Client::isServiceListener() const
     socklen_t size = sizeof peer;
     if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
         return false;
-    return SnmpSettings::isServiceOwner(peer.uid);
+    return DeviceSettings::isServiceOwner(peer.uid);
 }
 
 int Client::readReply(char *buffer, int length)

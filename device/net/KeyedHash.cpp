@@ -1,6 +1,6 @@
 #include "net/KeyedHash.h"
 
-#include "net/SnmpSettings.h"
+#include "files/DeviceSettings.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
@@ -16,5 +16,5 @@ QString computeHmacSha256(const QString &key, const QString &text)
 
 QString computeSha256Hash(const QString &text)
 {
-    return computeHmacSha256(QString::fromStdString(SnmpSettings::addressHashKey()), text);
+    return computeHmacSha256(QString::fromStdString(DeviceSettings::addressHashKey()), text);
 }

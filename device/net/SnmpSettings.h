@@ -1,24 +1,16 @@
 #pragma once
 
 #include <string>
-#include <sys/types.h>
 
 class QString;
 
-// Settings of the device-access layer that an installation may change. They
-// are read once from the system INI file (when it exists) the first time one
-// is asked for, and can be set at run time; every call is thread-safe.
+// SNMP's own setting, the community, from the system settings file
+// (DeviceSettings::systemFile) when it exists and is trusted, read the first
+// time it is asked for; it can be set at run time, and every call is
+// thread-safe.
 class SnmpSettings
 {
 public:
-    // "/etc/xdg/qnzel/device.ini"
-    static const char *systemFile();
-    // Whether a system settings file is believed: a regular file of root's
-    // that neither group nor others may write, in a folder of root's that
-    // neither group nor others may write. Anybody else could name the
-    // service's user in it and so make the panel believe their files.
-    static bool isTrustedSystemFile(const char *path);
-
     // The SNMP community of every request we send ("tamrex" unless the INI
     // key "snmp/community" or setSnmpCommunity says otherwise). It is a
     // password of sorts: never write it to a log.
@@ -26,28 +18,8 @@ public:
     // False, changing nothing, for a community longer than kSnmpMaxCommunity.
     static bool setSnmpCommunity(const std::string &community);
 
-    // The key of the keyed hashes under which the printer-address file keeps
-    // MAC addresses and serial numbers ("qnz" unless the INI key
-    // "address/hashKey" or setAddressHashKey says otherwise). Every program
-    // that reads or writes that file must use the same key; like the
-    // community, it is never written to a log.
-    static std::string addressHashKey();
-    // False, changing nothing, for an empty key.
-    static bool setAddressHashKey(const std::string &key);
-
-    // The user the status service runs as ("root" unless the INI key
-    // "service/user" or setServiceUser says otherwise): a name, or a number.
-    // Both programs believe the service's files and its address-repair
-    // socket only when root or this user owns them.
-    static std::string serviceUser();
-    // False, changing nothing, for an empty name.
-    static bool setServiceUser(const std::string &user);
-    // Whether `uid` is root or the service's user. A name the system does
-    // not know leaves root alone.
-    static bool isServiceOwner(uid_t uid);
-
-    // Reads the settings present in the INI file `path`; false when it does
-    // not exist or cannot be read. Keys that are absent or invalid keep
+    // Reads the SNMP settings present in the INI file `path`; false when it
+    // does not exist or cannot be read. Keys that are absent or invalid keep
     // their current values.
     static bool load(const QString &path);
 };

@@ -1,8 +1,8 @@
 #include "store/SettingsFile.h"
 
+#include "files/DeviceSettings.h"
 #include "files/HardenedOpen.h"
 #include "files/WriteAll.h"
-#include "net/SnmpSettings.h"
 
 #include <QDebug>
 
@@ -19,9 +19,7 @@ namespace {
 
 bool trusted(const struct stat &info)
 {
-    // The service may run as a user of its own, which the panel must believe.
-    return S_ISREG(info.st_mode)
-        && (info.st_uid == ::geteuid() || SnmpSettings::isServiceOwner(info.st_uid))
+    return S_ISREG(info.st_mode) && DeviceSettings::isTrustedOwner(info.st_uid)
         && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 

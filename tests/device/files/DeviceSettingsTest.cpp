@@ -2,7 +2,7 @@
 // own modes whatever the installer's umask, and believed only when no one
 // but root can write it or its folder (it names the service's user, whose
 // files the panel then believes).
-#include "net/SnmpSettings.h"
+#include "files/DeviceSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ TEST(DeviceSettings, InstallGivesFolderAndFileTheirModes)
     EXPECT_EQ(modeOf(root + "/etc/xdg/qnzel"), 0755u);
     EXPECT_EQ(modeOf(root + "/etc/xdg"), 0755u);
     EXPECT_EQ(modeOf(file), 0644u);
-    EXPECT_TRUE(SnmpSettings::isTrustedSystemFile(file.c_str()));
+    EXPECT_TRUE(DeviceSettings::isTrustedSystemFile(file.c_str()));
 }
 
 TEST(DeviceSettings, BelievedOnlyWhenNoOneButRootCanWriteFileOrFolder)
@@ -86,7 +86,7 @@ TEST(DeviceSettings, BelievedOnlyWhenNoOneButRootCanWriteFileOrFolder)
         ASSERT_EQ(::chown(file.c_str(), c.fileOwner, c.fileOwner), 0);
         ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
         ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
-        EXPECT_EQ(SnmpSettings::isTrustedSystemFile(file.c_str()), c.believed);
+        EXPECT_EQ(DeviceSettings::isTrustedSystemFile(file.c_str()), c.believed);
     }
     // A link is not the file.
     const std::string link = "/tmp/settings/link.ini";
@@ -95,6 +95,6 @@ TEST(DeviceSettings, BelievedOnlyWhenNoOneButRootCanWriteFileOrFolder)
     ASSERT_EQ(::chmod("/tmp/settings/device.ini", 0644), 0);
     ASSERT_EQ(::chown("/tmp/settings/device.ini", 0, 0), 0);
     ASSERT_EQ(::symlink("device.ini", link.c_str()), 0);
-    EXPECT_FALSE(SnmpSettings::isTrustedSystemFile(link.c_str()));
-    EXPECT_TRUE(SnmpSettings::isTrustedSystemFile("/tmp/settings/device.ini"));
+    EXPECT_FALSE(DeviceSettings::isTrustedSystemFile(link.c_str()));
+    EXPECT_TRUE(DeviceSettings::isTrustedSystemFile("/tmp/settings/device.ini"));
 }

@@ -2,7 +2,7 @@
 // lock files come and go, and never redirected by what others plant in /tmp.
 #include "files/FileLocker.h"
 
-#include "net/SnmpSettings.h"
+#include "files/DeviceSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +202,7 @@ TEST(FileLocker, OwnLockIsPrivateAndTakenBackFromOtherUsers)
         { "another user's folder", 65534, true, false },
         { "the service user's file", 4242, false, true },
     };
-    ASSERT_TRUE(SnmpSettings::setServiceUser("4242"));
+    ASSERT_TRUE(DeviceSettings::setServiceUser("4242"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ::unlink(path);
@@ -232,6 +232,6 @@ TEST(FileLocker, OwnLockIsPrivateAndTakenBackFromOtherUsers)
         own.unlock();
         EXPECT_TRUE(exists(path)) << "kept at unlock";
     }
-    ASSERT_TRUE(SnmpSettings::setServiceUser("root"));
+    ASSERT_TRUE(DeviceSettings::setServiceUser("root"));
     ::unlink(path);
 }

@@ -2,8 +2,8 @@
 // request bytes, the answer byte and the failures.
 #include "ipc/Client.h"
 
+#include "files/DeviceSettings.h"
 #include "ipc/Trans_Socket_Server.h"
-#include "net/SnmpSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -253,7 +253,7 @@ TEST(Client, BelievesOnlyAListenerOfRootOrTheServicesUser)
         return true;
     };
     ASSERT_TRUE(impostorAnswers(false));
-    ASSERT_TRUE(SnmpSettings::setServiceUser("nobody"));
+    ASSERT_TRUE(DeviceSettings::setServiceUser("nobody"));
     ASSERT_TRUE(impostorAnswers(true));
-    ASSERT_TRUE(SnmpSettings::setServiceUser("root"));
+    ASSERT_TRUE(DeviceSettings::setServiceUser("root"));
 }

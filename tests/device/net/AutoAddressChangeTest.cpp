@@ -7,9 +7,9 @@
 
 #include "cups/CupsPrinters.h"
 #include "cups/ProcessRunner.h"
+#include "files/DeviceSettings.h"
 #include "net/KeyedHash.h"
 #include "net/MacAddressLookup.h"
-#include "net/SnmpSettings.h"
 #include "printer-sim/SimPrinter.h"
 #include "support/CupsFixture.h"
 
@@ -129,13 +129,13 @@ TEST(KeyedHash, HmacSha256)
     EXPECT_EQ(computeHmacSha256(QString(), QString()), QString());
 
     // The address hash key is a setting; both programs share its default.
-    EXPECT_EQ(SnmpSettings::addressHashKey(), "qnz");
+    EXPECT_EQ(DeviceSettings::addressHashKey(), "qnz");
     const QString mac = QStringLiteral("02:00:00:00:00:05");
     EXPECT_EQ(computeSha256Hash(mac), computeHmacSha256(QStringLiteral("qnz"), mac));
-    ASSERT_TRUE(SnmpSettings::setAddressHashKey("abc"));
+    ASSERT_TRUE(DeviceSettings::setAddressHashKey("abc"));
     EXPECT_EQ(computeSha256Hash(mac), computeHmacSha256(QStringLiteral("abc"), mac));
-    EXPECT_FALSE(SnmpSettings::setAddressHashKey(""));
-    ASSERT_TRUE(SnmpSettings::setAddressHashKey("qnz"));
+    EXPECT_FALSE(DeviceSettings::setAddressHashKey(""));
+    ASSERT_TRUE(DeviceSettings::setAddressHashKey("qnz"));
 }
 
 namespace {

@@ -2,6 +2,8 @@
 // time, and what every request then carries.
 #include "net/SnmpSettings.h"
 
+#include "files/DeviceSettings.h"
+
 #include "printer-sim/SimPrinter.h"
 #include "net/SnmpBer.h"
 #include "net/SnmpClient.h"
@@ -28,7 +30,7 @@ QString writeIni(const std::string &name, const std::string &text)
 TEST(SnmpSettings, CommunityDefaultsToTamrex)
 {
     EXPECT_EQ(SnmpSettings::snmpCommunity(), "tamrex");
-    EXPECT_STREQ(SnmpSettings::systemFile(), "/etc/xdg/qnzel/device.ini");
+    EXPECT_STREQ(DeviceSettings::systemFile(), "/etc/xdg/qnzel/device.ini");
 }
 
 TEST(SnmpSettings, CommunityFromIniFile)
@@ -83,12 +85,12 @@ TEST(SnmpSettings, EveryRequestCarriesTheConfiguredCommunity)
 
 TEST(SnmpSettings, AddressHashKeyFromIniFile)
 {
-    EXPECT_EQ(SnmpSettings::addressHashKey(), "qnz");
-    EXPECT_TRUE(SnmpSettings::load(writeIni("keys.ini", "[address]\nhashKey=site\n")));
-    EXPECT_EQ(SnmpSettings::addressHashKey(), "site");
+    EXPECT_EQ(DeviceSettings::addressHashKey(), "qnz");
+    EXPECT_TRUE(DeviceSettings::load(writeIni("keys.ini", "[address]\nhashKey=site\n")));
+    EXPECT_EQ(DeviceSettings::addressHashKey(), "site");
     EXPECT_EQ(SnmpSettings::snmpCommunity(), "tamrex");
     // An empty key would hash with no secret at all: the last one stays.
-    EXPECT_TRUE(SnmpSettings::load(writeIni("keys.ini", "[address]\nhashKey=\n")));
-    EXPECT_EQ(SnmpSettings::addressHashKey(), "site");
-    ASSERT_TRUE(SnmpSettings::setAddressHashKey("qnz"));
+    EXPECT_TRUE(DeviceSettings::load(writeIni("keys.ini", "[address]\nhashKey=\n")));
+    EXPECT_EQ(DeviceSettings::addressHashKey(), "site");
+    ASSERT_TRUE(DeviceSettings::setAddressHashKey("qnz"));
 }

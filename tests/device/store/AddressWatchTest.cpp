@@ -5,9 +5,9 @@
 #include "store/StatusManager.h"
 
 #include "FakeAddressProbe.h"
+#include "files/DeviceSettings.h"
 #include "files/UIConfig.h"
 #include "net/KeyedHash.h"
-#include "net/SnmpSettings.h"
 #include "store/PrinterIpFile.h"
 #include "store/SettingsFile.h"
 
@@ -279,17 +279,17 @@ TEST_F(AddressWatchTest, PanelBelievesTheServicesOwnUser)
     EXPECT_EQ(PrinterIpFile::storedAddress(QStringLiteral("Office")), QString());
 
     std::ofstream("/tmp/device.ini") << "[service]\nuser=nobody\n";
-    ASSERT_TRUE(SnmpSettings::load(QStringLiteral("/tmp/device.ini")));
-    EXPECT_EQ(SnmpSettings::serviceUser(), "nobody");
+    ASSERT_TRUE(DeviceSettings::load(QStringLiteral("/tmp/device.ini")));
+    EXPECT_EQ(DeviceSettings::serviceUser(), "nobody");
     EXPECT_EQ(PrinterIpFile::storedAddress(QStringLiteral("Office")), QStringLiteral("127.0.7.5"));
     EXPECT_TRUE(SettingsFile(UIConfig::print_ipinfo_file, IniText::Codec::Utf8).isTrusted());
 
     // By number as well; a name the system does not know trusts root alone.
-    ASSERT_TRUE(SnmpSettings::setServiceUser("65534"));
-    EXPECT_TRUE(SnmpSettings::isServiceOwner(65534));
-    ASSERT_TRUE(SnmpSettings::setServiceUser("no-such-user-here"));
-    EXPECT_FALSE(SnmpSettings::isServiceOwner(65534));
-    EXPECT_TRUE(SnmpSettings::isServiceOwner(0));
+    ASSERT_TRUE(DeviceSettings::setServiceUser("65534"));
+    EXPECT_TRUE(DeviceSettings::isServiceOwner(65534));
+    ASSERT_TRUE(DeviceSettings::setServiceUser("no-such-user-here"));
+    EXPECT_FALSE(DeviceSettings::isServiceOwner(65534));
+    EXPECT_TRUE(DeviceSettings::isServiceOwner(0));
     EXPECT_EQ(PrinterIpFile::storedAddress(QStringLiteral("Office")), QString());
-    ASSERT_TRUE(SnmpSettings::setServiceUser("root"));
+    ASSERT_TRUE(DeviceSettings::setServiceUser("root"));
 }
