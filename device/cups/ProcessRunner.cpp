@@ -172,10 +172,13 @@ ProcessResult runProcess(
     int out[2] = { -1, -1 }, err[2] = { -1, -1 }, report[2] = { -1, -1 };
     int input = above2(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     const bool piped = makePipe(out) && makePipe(err) && makePipe(report) && input >= 0;
+    // The lists are built here: building them in the child would allocate.
+    char **const argList = argv.list();
+    char **const envList = envp.list();
     const pid_t parent = ::getpid();
     const pid_t pid = piped ? ::fork() : -1;
     if (pid == 0)
-        execChild(path.constData(), argv.list(), envp.list(), parent, input, out[1],
+        execChild(path.constData(), argList, envList, parent, input, out[1],
             options.errorFd >= 0 ? options.errorFd : err[1], report[1]);
     closeFd(input);
     closeFd(out[1]);
