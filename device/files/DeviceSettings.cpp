@@ -1,4 +1,5 @@
 #include "files/DeviceSettings.h"
+#include "files/IniText.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -31,15 +32,6 @@ Store &store()
     return instance;
 }
 
-// An unquoted value with commas comes back from QSettings as a list.
-std::string textOf(const QVariant &value)
-{
-    const QString text = value.type() == QVariant::StringList
-        ? value.toStringList().join(QLatin1Char(','))
-        : value.toString();
-    return text.toStdString();
-}
-
 bool loadFile(const QString &path)
 {
     const QFileInfo info(path);
@@ -50,7 +42,7 @@ bool loadFile(const QString &path)
         return false;
     const QVariant key = ini.value(QStringLiteral("address/hashKey"));
     if (key.isValid()) {
-        const std::string hashKey = textOf(key);
+        const std::string hashKey = IniText::settingsValueText(key);
         if (!hashKey.empty()) {
             Store &s = store();
             std::lock_guard<std::mutex> lock(s.mutex);
@@ -59,7 +51,7 @@ bool loadFile(const QString &path)
     }
     const QVariant user = ini.value(QStringLiteral("service/user"));
     if (user.isValid()) {
-        const std::string name = textOf(user);
+        const std::string name = IniText::settingsValueText(user);
         if (!name.empty()) {
             Store &s = store();
             std::lock_guard<std::mutex> lock(s.mutex);

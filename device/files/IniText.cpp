@@ -1,5 +1,8 @@
 #include "files/IniText.h"
 
+#include <QStringList>
+#include <QVariant>
+
 #include <cctype>
 
 namespace IniText {
@@ -210,6 +213,14 @@ QString unescapedKey(const QByteArray &text)
         i = first + digits;
     }
     return out;
+}
+
+std::string settingsValueText(const QVariant &value)
+{
+    const QString text = value.type() == QVariant::StringList
+        ? value.toStringList().join(QLatin1Char(','))
+        : value.toString();
+    return text.toStdString();
 }
 
 } // namespace IniText

@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+
+class QVariant;
+
 // Keys and values in the INI form of Qt's settings class, for the state files
 // that we read and write ourselves (so that nothing in them is ever taken for
 // a serialised variant, and a file is read with a size cap). Qt's settings
@@ -25,5 +29,9 @@ QString unescapedValue(const QByteArray &text, Codec codec = Codec::Latin1);
 // stay, any other character becomes %XX or %UXXXX.
 QByteArray escapedKey(const QString &key);
 QString unescapedKey(const QByteArray &text);
+
+// The text of a value read by Qt's settings class itself: an unquoted value
+// with commas comes back from it as a list, joined here again.
+std::string settingsValueText(const QVariant &value);
 
 } // namespace IniText

@@ -1,6 +1,7 @@
 #include "net/SnmpSettings.h"
 
 #include "files/DeviceSettings.h"
+#include "files/IniText.h"
 #include "net/SnmpBer.h"
 
 #include <QFileInfo>
@@ -20,15 +21,6 @@ struct Store
     std::string community = kDefaultCommunity;
 };
 
-// An unquoted value with commas comes back from QSettings as a list.
-std::string textOf(const QVariant &value)
-{
-    const QString text = value.type() == QVariant::StringList
-        ? value.toStringList().join(QLatin1Char(','))
-        : value.toString();
-    return text.toStdString();
-}
-
 Store &store()
 {
     static Store instance;
@@ -45,7 +37,7 @@ bool loadFile(const QString &path)
         return false;
     const QVariant value = ini.value(QStringLiteral("snmp/community"));
     if (value.isValid()) {
-        const std::string community = textOf(value);
+        const std::string community = IniText::settingsValueText(value);
         if (!community.empty() && community.size() <= size_t(kSnmpMaxCommunity)) {
             Store &s = store();
             std::lock_guard<std::mutex> lock(s.mutex);
