@@ -127,9 +127,14 @@ private:
 
 TEST(ServiceKill, EveryStartAfterAKillComesUp)
 {
+    // The test follows the service's children by being their subreaper and
+    // reading what each one runs, neither of which qemu-user offers: there
+    // every child runs the emulator, and the reaper setting is refused.
+    if (targetEmulator())
+        GTEST_SKIP() << "qemu-user refuses PR_SET_CHILD_SUBREAPER; the host builds run this test";
     const int kills = qEnvironmentVariableIsSet("QNZEL_SERVICE_KILLS")
         ? qEnvironmentVariableIntValue("QNZEL_SERVICE_KILLS")
-        : (targetEmulator() ? 10 : 40);
+        : 40;
     CupsFixture cups;
     ASSERT_TRUE(cups.isRunning());
     std::vector<std::unique_ptr<sim::SimPrinter>> printers;
