@@ -37,21 +37,6 @@ const char *const requestSocket = "/tmp/qnzeltransrw_m3";
 const char *const repairSocket = "/tmp/qnzelserver";
 const char *const printerNames[] = { "First", "Second", "Third" };
 
-// The service answers "start://up" with its own text once it listens.
-bool answers()
-{
-    const int fd = connectUnix(requestSocket);
-    if (fd < 0)
-        return false;
-    timeval limit { 5, 0 };
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    (void)!::send(fd, "start://up", 10, MSG_NOSIGNAL);
-    char reply[32] = {};
-    const ssize_t got = ::recv(fd, reply, sizeof reply - 1, 0);
-    ::close(fd);
-    return got == 10 && std::strcmp(reply, "start://up") == 0;
-}
-
 QByteArray exeOf(qint64 pid)
 {
     return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).toLocal8Bit();
@@ -175,12 +160,14 @@ TEST(ServiceKill, EveryStartAfterAKillComesUp)
         const qint64 pid = service.processId();
         QElapsedTimer timer;
         timer.start();
-        while (!answers() && timer.elapsed() < 30000 && !service.waitForFinished(0))
+        while (!serviceAnswers(requestSocket) && timer.elapsed() < 30000
+            && !service.waitForFinished(0))
             ::poll(nullptr, 0, 10);
         ASSERT_EQ(service.state(), QProcess::Running)
             << "start after " << kill << " kills (" << duringSpawn
             << " during a spawn) ended: " << service.readAll().constData();
-        ASSERT_TRUE(answers()) << "start after " << kill << " kills does not answer";
+        ASSERT_TRUE(serviceAnswers(requestSocket))
+            << "start after " << kill << " kills does not answer";
 
         // Killed while a child is still the service's program (between fork
         // and exec), or at a random moment when none comes in time.

@@ -36,21 +36,6 @@ constexpr uid_t nobody = 65534;
 const char *const fixedPaths[] = { instanceLock, requestSocket, repairSocket,
     UIConfig::status_lock_file, UIConfig::status_file, UIConfig::print_ipinfo_file };
 
-// The service answers "start://up" with its own text once it listens.
-bool answers()
-{
-    const int fd = connectUnix(requestSocket);
-    if (fd < 0)
-        return false;
-    timeval limit { 5, 0 };
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    (void)!::send(fd, "start://up", 10, MSG_NOSIGNAL);
-    char reply[32] = {};
-    const ssize_t got = ::recv(fd, reply, sizeof reply - 1, 0);
-    ::close(fd);
-    return got == 10 && std::strcmp(reply, "start://up") == 0;
-}
-
 bool isRootSocket(const char *path)
 {
     struct stat info
@@ -117,7 +102,7 @@ protected:
             const bool listening = QTest::qWaitFor(
                 [&] {
                     return service.state() != QProcess::Running
-                        || (answers() && isRootSocket(repairSocket));
+                        || (serviceAnswers(requestSocket) && isRootSocket(repairSocket));
                 },
                 15000);
             if (listening && service.state() == QProcess::Running)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -18,4 +19,20 @@ inline int connectUnix(const char *path)
         return -1;
     }
     return fd;
+}
+
+// Whether the status service listens on its request socket: it answers
+// "start://up" with its own text, within 5 s.
+inline bool serviceAnswers(const char *requestSocket)
+{
+    const int fd = connectUnix(requestSocket);
+    if (fd < 0)
+        return false;
+    timeval limit { 5, 0 };
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    (void)!::send(fd, "start://up", 10, MSG_NOSIGNAL);
+    char reply[32] = {};
+    const ssize_t got = ::recv(fd, reply, sizeof reply - 1, 0);
+    ::close(fd);
+    return got == 10 && std::strcmp(reply, "start://up") == 0;
 }
