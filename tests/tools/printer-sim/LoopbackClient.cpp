@@ -1,6 +1,7 @@
 #include "LoopbackClient.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -53,21 +54,42 @@ void TcpClient::shutdownWrite()
         shutdown(m_fd, SHUT_WR);
 }
 
-TcpClient::Received TcpClient::receive(int firstMs, int quietMs)
+TcpClient::Received TcpClient::receive(std::size_t count, bool untilClosed)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    Received received;
+    const auto expectedIsIn
+        = [&] { return received.closed || (received.bytes.size() >= count && !untilClosed); };
+    while (m_fd >= 0 && !expectedIsIn()) {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 || !take(received, int(left.count())))
+            break;
+    }
+    while (m_fd >= 0 && !received.closed && take(received, 100)) { }
+    return received;
+}
+
+TcpClient::Received TcpClient::receiveWithin(int waitMs)
 {
     Received received;
-    int waitMs = firstMs;
-    while (m_fd >= 0 && readable(m_fd, waitMs)) {
-        uint8_t buffer[1024];
-        const ssize_t count = recv(m_fd, buffer, sizeof buffer, 0);
-        if (count <= 0) {
-            received.closed = true;
-            break;
-        }
-        received.bytes.insert(received.bytes.end(), buffer, buffer + count);
-        waitMs = quietMs;
-    }
+    take(received, waitMs);
     return received;
+}
+
+bool TcpClient::take(Received &received, int waitMs)
+{
+    if (!readable(m_fd, waitMs))
+        return false;
+    uint8_t buffer[1024];
+    const ssize_t count = recv(m_fd, buffer, sizeof buffer, 0);
+    if (count <= 0) {
+        received.closed = true;
+        return false;
+    }
+    received.bytes.insert(received.bytes.end(), buffer, buffer + count);
+    return true;
 }
 
 std::optional<Bytes> udpExchange(

@@ -21,7 +21,9 @@ extern char **environ;
 
 namespace {
 
-// Runs printer-sim with its standard input and output on pipes.
+// Runs printer-sim with its standard input, output and error on pipes. Its
+// complaints are read, not passed through: a usage text repeated for every
+// refused option would bury a failing test's report.
 class Program
 {
 public:
@@ -29,11 +31,17 @@ public:
     {
         int out[2];
         int in[2];
+        int err[2];
         if (pipe(out) != 0)
             return;
         if (pipe(in) != 0) {
             close(out[0]);
             close(out[1]);
+            return;
+        }
+        if (pipe(err) != 0) {
+            for (int fd : { out[0], out[1], in[0], in[1] })
+                close(fd);
             return;
         }
         posix_spawn_file_actions_t actions;
@@ -42,6 +50,8 @@ public:
         posix_spawn_file_actions_addclose(&actions, out[0]);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, err[0]);
         arguments.insert(arguments.begin(), PRINTER_SIM_PROGRAM);
         if (targetEmulator())
             arguments.insert(arguments.begin(), targetEmulator());
@@ -54,8 +64,10 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         close(in[0]);
+        close(err[1]);
         m_input = in[1];
         m_output = fdopen(out[0], "r");
+        m_errors = fdopen(err[0], "r");
     }
 
     ~Program()
@@ -66,6 +78,8 @@ public:
         }
         if (m_output)
             std::fclose(m_output);
+        if (m_errors)
+            std::fclose(m_errors);
         if (m_input >= 0)
             close(m_input);
     }
@@ -87,6 +101,17 @@ public:
         return line;
     }
 
+    // What it wrote to its standard error, read to the end: call it once the
+    // program has ended.
+    std::string errors()
+    {
+        std::string text;
+        char chunk[512];
+        while (m_errors && std::fgets(chunk, sizeof chunk, m_errors))
+            text += chunk;
+        return text;
+    }
+
     // Sends the signal (when given) and returns the exit status, -1 if it did not exit normally.
     int finish(int signal = 0)
     {
@@ -104,6 +129,7 @@ private:
     pid_t m_pid = -1;
     int m_input = -1;
     FILE *m_output = nullptr;
+    FILE *m_errors = nullptr;
 };
 
 const Bytes serialRequest = { 0x30, 0x29, 0x02, 0x01, 0x00, 0x04, 0x06, 't', 'a', 'm', 'r', 'e',
@@ -116,6 +142,7 @@ TEST(PrinterSimProgram, RefusesAddressesOffLoopback)
         Program program({ "--addr", address });
         EXPECT_EQ(program.readLine(), "") << address;
         EXPECT_EQ(program.finish(), 2) << address;
+        EXPECT_EQ(program.errors().rfind("printer-sim: refusing ", 0), 0u) << address;
     }
 }
 
@@ -148,6 +175,9 @@ TEST(PrinterSimProgram, RejectsBadOptions)
             { "--toner" }, { "--colour", "red" }, { "--state", "on-fire" } }) {
         Program program(arguments);
         EXPECT_EQ(program.finish(), 2) << arguments[0];
+        const std::string errors = program.errors();
+        EXPECT_EQ(errors.rfind("printer-sim: ", 0), 0u) << errors;
+        EXPECT_NE(errors.find("\nusage: printer-sim --addr ADDRESS"), std::string::npos) << errors;
     }
 }
 
@@ -189,10 +219,11 @@ std::string deviceIdOf(sim::PrinterState state)
     return model.deviceId();
 }
 
-// What the printer reports over SNMP; "" when it does not answer.
-std::string reportedId(const char *address)
+// What the printer reports over SNMP; "" when it does not answer within
+// waitMs (short only where no answer is expected).
+std::string reportedId(const char *address, int waitMs = 10000)
 {
-    const auto reply = udpExchange(address, 161, deviceIdRequest, 300);
+    const auto reply = udpExchange(address, 161, deviceIdRequest, waitMs);
     if (!reply)
         return {};
     const std::string text(reply->begin(), reply->end());
@@ -211,14 +242,14 @@ TEST(PrinterSimProgram, ChangesStateByCommandWhileServing)
     {
         TcpClient vendor(address, 9100);
         ASSERT_TRUE(vendor.send(sleepTimeSet12));
-        EXPECT_EQ(vendor.receive().bytes.size(), 11u);
+        EXPECT_EQ(vendor.receive(11).bytes.size(), 11u);
     }
 
     EXPECT_EQ(program.command("state cover-open"), "ok\n");
     EXPECT_EQ(reportedId(address), deviceIdOf(sim::PrinterState::CoverOpen));
 
     EXPECT_EQ(program.command("off"), "ok\n");
-    EXPECT_EQ(reportedId(address), "");
+    EXPECT_EQ(reportedId(address, 300), "");
     EXPECT_FALSE(TcpClient(address, 9100).isConnected());
 
     EXPECT_EQ(program.command("on"), "ok\n");
@@ -226,7 +257,7 @@ TEST(PrinterSimProgram, ChangesStateByCommandWhileServing)
     EXPECT_EQ(reportedId(address), deviceIdOf(sim::PrinterState::Ready));
     TcpClient vendor(address, 9100);
     ASSERT_TRUE(vendor.send(sleepTimeGet));
-    const Bytes reply = vendor.receive().bytes;
+    const Bytes reply = vendor.receive(12).bytes;
     ASSERT_EQ(reply.size(), 12u);
     EXPECT_EQ(reply[11], 12) << "the sleep time stored before it was switched off";
 
@@ -254,6 +285,7 @@ TEST(PrinterSimProgram, JournalIsNotWrittenThroughASymbolicLink)
     Program program({ "--addr", "127.0.0.8", "--journal", link });
     EXPECT_EQ(program.readLine(), "");
     EXPECT_EQ(program.finish(), 1);
+    EXPECT_EQ(program.errors().rfind("printer-sim: cannot open /tmp/printer-sim-link: ", 0), 0u);
     EXPECT_NE(access(target, F_OK), 0);
 }
 

@@ -171,9 +171,9 @@ TEST(ScannerPort, AnswersOnTcp53010AndJournalsEveryCommand)
     TcpClient client("127.0.0.5", 53010);
     ASSERT_TRUE(client.isConnected());
     ASSERT_TRUE(client.send(command('l')));
-    EXPECT_EQ(client.receive().bytes, status(0));
+    EXPECT_EQ(client.receive(status(0).size()).bytes, status(0));
     ASSERT_TRUE(client.send(command('u')));
-    EXPECT_EQ(client.receive().bytes, status(0));
+    EXPECT_EQ(client.receive(status(0).size()).bytes, status(0));
     std::vector<Bytes> journaled;
     for (const sim::JournalEntry &entry : printer.journal().entries())
         if (entry.channel == "scanner")

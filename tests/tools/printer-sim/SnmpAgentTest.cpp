@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -155,6 +156,19 @@ protected:
         return udpExchange(printerAddress, 161, request, waitMs);
     }
 
+    // The agent's thread journals a datagram when it reads it, which on a
+    // loaded machine can be after a test stopped waiting for a reply.
+    std::vector<sim::JournalEntry> journaled(std::size_t atLeast)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::vector<sim::JournalEntry> entries = printer.journal().entries();
+        while (entries.size() < atLeast && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            entries = printer.journal().entries();
+        }
+        return entries;
+    }
+
     sim::SimPrinter printer { printerAddress };
 };
 
@@ -286,7 +300,7 @@ TEST_F(SnmpAgent, RequestsThatGetNoReply)
         SCOPED_TRACE(c.name);
         printer.journal().clear();
         EXPECT_FALSE(ask(c.request, 200));
-        const auto entries = printer.journal().entries();
+        const auto entries = journaled(1);
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].channel, "snmp");
         EXPECT_EQ(entries[0].connection, 0u);

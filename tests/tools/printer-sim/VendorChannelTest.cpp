@@ -62,11 +62,11 @@ TEST_F(VendorChannel, GetAndSetGoldenBytes)
     ASSERT_TRUE(client.isConnected());
 
     ASSERT_TRUE(client.send(sleepTimeGet));
-    EXPECT_EQ(client.receive().bytes,
+    EXPECT_EQ(client.receive(12).bytes,
         (Bytes { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01, 0x04, 0x00, 0x13, 0x01, 0x00, 0x2A }));
 
     ASSERT_TRUE(client.send(tonerReset));
-    EXPECT_EQ(client.receive().bytes, tonerResetDone);
+    EXPECT_EQ(client.receive(tonerResetDone.size()).bytes, tonerResetDone);
     EXPECT_EQ(printer.vendorStore().lastSetPayload(0x107, 25), Bytes { 0x00 });
 
     // A copy start: 139 bytes, length field 131, the copy block at 11..22.
@@ -75,7 +75,7 @@ TEST_F(VendorChannel, GetAndSetGoldenBytes)
     const Bytes copyStart = request(0x109, 1, 139, copyBlock);
     ASSERT_EQ(copyStart[6], 131);
     ASSERT_TRUE(client.send(copyStart));
-    EXPECT_EQ(client.receive().bytes, header(0x109, 11, 0));
+    EXPECT_EQ(client.receive(11).bytes, header(0x109, 11, 0));
     Bytes expectedArea(128, 0);
     std::copy(copyBlock.begin(), copyBlock.end(), expectedArea.begin());
     EXPECT_EQ(printer.vendorStore().lastSetPayload(0x109, 1), expectedArea);
@@ -86,15 +86,16 @@ TEST_F(VendorChannel, StreamIsFramedByTheLengthField)
     TcpClient client(printerAddress, 9100);
     // Two requests in one write are answered in order...
     ASSERT_TRUE(client.send(concat(tonerReset, sleepTimeGet)));
-    EXPECT_EQ(client.receive().bytes, concat(tonerResetDone, sleepTimeZero));
+    const Bytes bothReplies = concat(tonerResetDone, sleepTimeZero);
+    EXPECT_EQ(client.receive(bothReplies.size()).bytes, bothReplies);
     // ...and one request trickling in byte by byte is answered once whole.
     for (std::size_t i = 0; i < tonerReset.size(); ++i) {
         ASSERT_TRUE(client.send({ tonerReset[i] }));
         if (i + 1 < tonerReset.size()) {
-            EXPECT_TRUE(client.receive(20, 10).bytes.empty());
+            EXPECT_TRUE(client.receiveWithin(20).bytes.empty());
         }
     }
-    EXPECT_EQ(client.receive().bytes, tonerResetDone);
+    EXPECT_EQ(client.receive(tonerResetDone.size()).bytes, tonerResetDone);
 }
 
 TEST_F(VendorChannel, ClientThatEndsItsStreamStillGetsTheDelayedReply)
@@ -105,7 +106,7 @@ TEST_F(VendorChannel, ClientThatEndsItsStreamStillGetsTheDelayedReply)
     client.shutdownWrite();
     rusage before {}, after {};
     getrusage(RUSAGE_SELF, &before);
-    const TcpClient::Received received = client.receive(2000);
+    const TcpClient::Received received = client.receive(tonerResetDone.size(), true);
     getrusage(RUSAGE_SELF, &after);
     EXPECT_EQ(received.bytes, tonerResetDone);
     EXPECT_TRUE(received.closed);
@@ -176,7 +177,7 @@ TEST_F(VendorChannel, RefusedRequestsCloseTheConnectionAndAreJournaled)
         printer.journal().clear();
         TcpClient client(printerAddress, 9100);
         ASSERT_TRUE(client.send(c.bytes));
-        const TcpClient::Received received = client.receive();
+        const TcpClient::Received received = client.receive(0, true);
         EXPECT_TRUE(received.bytes.empty());
         EXPECT_TRUE(received.closed);
         const auto entries = printer.journal().entries();
@@ -231,7 +232,7 @@ TEST_F(VendorChannel, ScriptedFaults)
         for (const Round &round : c.rounds) {
             const Clock::time_point sent = Clock::now();
             ASSERT_TRUE(client.send(tonerReset));
-            const TcpClient::Received received = client.receive();
+            const TcpClient::Received received = client.receive(round.reply.size(), round.closed);
             EXPECT_EQ(received.bytes, round.reply);
             EXPECT_EQ(received.closed, round.closed);
             EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(c.minDelayMs));
@@ -239,7 +240,7 @@ TEST_F(VendorChannel, ScriptedFaults)
         // Faults are per command: another command on a still open connection is answered.
         if (!c.rounds.back().closed) {
             ASSERT_TRUE(client.send(sleepTimeGet));
-            EXPECT_EQ(client.receive().bytes, sleepTimeZero);
+            EXPECT_EQ(client.receive(sleepTimeZero.size()).bytes, sleepTimeZero);
         }
     }
 }
@@ -250,11 +251,11 @@ TEST_F(VendorChannel, JournalRecordsEveryRequestPerConnection)
         TcpClient first(printerAddress, 9100);
         TcpClient second(printerAddress, 9100);
         ASSERT_TRUE(first.send(sleepTimeGet));
-        first.receive();
+        ASSERT_EQ(first.receive(sleepTimeZero.size()).bytes, sleepTimeZero);
         ASSERT_TRUE(second.send(tonerReset));
-        second.receive();
+        ASSERT_EQ(second.receive(tonerResetDone.size()).bytes, tonerResetDone);
         ASSERT_TRUE(first.send(tonerReset));
-        first.receive();
+        ASSERT_EQ(first.receive(tonerResetDone.size()).bytes, tonerResetDone);
     }
     const auto entries = printer.journal().entries();
     ASSERT_EQ(entries.size(), 3u);
@@ -285,7 +286,9 @@ TEST(SimPrinters, TenPrintersServeSideBySide)
     for (int i = 10; i < 20; ++i) {
         TcpClient client(("127.0.0." + std::to_string(i)).c_str(), 9100);
         ASSERT_TRUE(client.send(sleepTimeGet));
-        EXPECT_EQ(client.receive().bytes.back(), i);
+        const Bytes reply = client.receive(sleepTimeZero.size()).bytes;
+        ASSERT_EQ(reply.size(), sleepTimeZero.size());
+        EXPECT_EQ(reply.back(), i);
     }
     for (auto &printer : printers)
         EXPECT_EQ(printer->journal().entries().size(), 1u);
