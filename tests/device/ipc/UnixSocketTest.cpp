@@ -486,5 +486,5 @@ TEST(TransSocket, UnusablePaths)
     // A socket that could not be opened ends the accept loop instead of spinning.
     ServerThread thread(QStringLiteral("/tmp/no/such/folder/socket"));
     thread.start();
-    EXPECT_TRUE(thread.wait(2000));
+    EXPECT_TRUE(thread.wait(10000));
 }

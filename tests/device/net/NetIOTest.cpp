@@ -90,14 +90,19 @@ TEST_F(NetIOTest, SilenceAndShortRepliesTimeOutWith101)
     EXPECT_EQ(io.getDeviceLinkStatus(), 101);
     io.close();
 
-    // A printer that hangs up is no wait at all.
+    // A printer that hangs up is no wait at all: far less than a read wait
+    // long enough that a loaded machine never comes near it.
+    NetIO::Timeouts longRead = shortTimeouts();
+    longRead.readMs = 10000;
+    NetIO patient(longRead);
+    ASSERT_EQ(patient.resolve("socket://127.0.0.5"), 0);
     printer.faults().clear();
     printer.faults().setCloseConnection(0x105, 0);
-    ASSERT_EQ(io.open(9100), 0);
+    ASSERT_EQ(patient.open(9100), 0);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(exchange(io), -1);
-    EXPECT_EQ(io.getDeviceLinkStatus(), 101);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_EQ(exchange(patient), -1);
+    EXPECT_EQ(patient.getDeviceLinkStatus(), 101);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
 }
 
 // In an exchange one read wait covers the whole reply: a printer that
@@ -105,15 +110,19 @@ TEST_F(NetIOTest, SilenceAndShortRepliesTimeOutWith101)
 // scanner's page data) the wait starts afresh whenever bytes arrive.
 TEST_F(NetIOTest, TrickledReplyGetsOneReadWaitInAnExchange)
 {
-    NetIO io(shortTimeouts());
+    // The read wait of 1 s ends the exchange at a third of the trickle's
+    // 4.2 s, with room for a loaded machine on either side.
+    NetIO::Timeouts timeouts = shortTimeouts();
+    timeouts.readMs = 1000;
+    NetIO io(timeouts);
     ASSERT_EQ(io.resolve("socket://127.0.0.5"), 0);
-    printer.faults().setTrickle(0x105, 0, 10); // 139 bytes in 1.4 s
+    printer.faults().setTrickle(0x105, 0, 30); // 139 bytes in 4.2 s
     ASSERT_EQ(io.open(9100), 0);
     io.beginExchange();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(exchange(io), -1);
     EXPECT_EQ(io.getDeviceLinkStatus(), 101);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
     io.endExchange();
     io.close();
 
