@@ -78,7 +78,8 @@ qint64 nowMs()
 // The child between fork and exec: system calls only, no waiting on anybody.
 // It dies with the thread that started it (so a service killed mid-spawn
 // leaves nothing behind that holds its files), keeps no descriptor of ours
-// across exec, and reports a failed exec through `report`.
+// across exec, and reports a failed exec through `report`. It leads a
+// process group of its own, so that a time-out ends whatever it started too.
 [[noreturn]] void execChild(const char *path, char **argv, char **envp, pid_t parent, int input,
     int output, int errors, int report)
 {
@@ -86,6 +87,7 @@ qint64 nowMs()
     // The parent died before the line above: nobody would ever reap us.
     if (::getppid() != parent)
         ::_exit(127);
+    ::setpgid(0, 0);
     if (::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0
         || ::dup2(errors, STDERR_FILENO) < 0) {
         const int error = errno;
@@ -180,6 +182,10 @@ ProcessResult runProcess(
     if (pid == 0)
         execChild(path.constData(), argList, envList, parent, input, out[1],
             options.errorFd >= 0 ? options.errorFd : err[1], report[1]);
+    // Also here: whichever of the two runs first, the group exists before
+    // anything could need to end it.
+    if (pid > 0)
+        ::setpgid(pid, pid);
     closeFd(input);
     closeFd(out[1]);
     closeFd(err[1]);
@@ -232,7 +238,10 @@ ProcessResult runProcess(
     if (!timedOut && !reap(pid, deadline, &status))
         timedOut = true;
     if (timedOut) {
-        ::kill(pid, SIGKILL);
+        // The helper's own children go with it: a hung helper that forked
+        // would otherwise leave them running, one more at each time-out.
+        if (::kill(-pid, SIGKILL) != 0)
+            ::kill(pid, SIGKILL);
         if (!reap(pid, nowMs() + 1000, &status))
             ::waitpid(pid, &status, 0);
         for (pollfd &entry : fds) {

@@ -13,7 +13,8 @@
 // behind that keeps the next one from starting.
 struct ProcessResult {
     bool started = false;   // the program could be started
-    bool finished = false;  // it ended within the time limit (else it was killed)
+    bool finished = false;  // it ended within the time limit (else it was killed,
+                            // with every process of its group)
     int exitCode = -1;      // its exit status when it ended normally
     QByteArray output;      // its standard output
     QByteArray errors;      // its standard error (unless sent to a file)
