@@ -11,16 +11,17 @@
 // (the service's instance lock among them) and is killed when the thread
 // that started it dies, so that a service killed mid-spawn leaves nothing
 // behind that keeps the next one from starting.
-struct ProcessResult {
-    bool started = false;   // the program could be started
-    bool finished = false;  // it ended within the time limit (else it was killed,
-                            // with every process of its group)
-    int exitCode = -1;      // its exit status when it ended normally
-    QByteArray output;      // its standard output
-    QByteArray errors;      // its standard error (unless sent to a file)
+struct ProcessResult
+{
+    bool started = false; // the program could be started
+    bool finished = false; // it ended in time (else its whole group was killed)
+    int exitCode = -1; // its exit status when it ended normally
+    QByteArray output; // its standard output
+    QByteArray errors; // its standard error (unless sent to a file)
 };
 
-struct ProcessOptions {
+struct ProcessOptions
+{
     int timeoutMs = 30000;
     // Variables set in the child's environment only, e.g. {"LC_ALL", "C"}.
     QStringList environment;
