@@ -1,5 +1,6 @@
 #include "files/DeviceSettings.h"
 #include "files/IniText.h"
+#include "net/SnmpBer.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -7,6 +8,7 @@
 #include <QVariant>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <pwd.h>
@@ -16,20 +18,57 @@
 
 namespace {
 
-const char kDefaultHashKey[] = "qnz";
-const char kDefaultServiceUser[] = "root";
+// What each key of the file may hold: a text that is not empty (an empty
+// service user, community or hash key would be no setting at all) and at
+// most `maxLength` bytes long.
+struct KeyRule
+{
+    const char *iniKey;
+    const char *defaultValue;
+    size_t maxLength;
+};
+
+// In the order of DeviceSettings::Key.
+// clang-format off
+const KeyRule keyRules[] = {
+    { "service/user",    "root",   SIZE_MAX },
+    { "snmp/community",  "tamrex", size_t(kSnmpMaxCommunity) },
+    { "address/hashKey", "qnz",    SIZE_MAX },
+};
+// clang-format on
+constexpr size_t keyCount = sizeof keyRules / sizeof keyRules[0];
+
+bool isValid(size_t key, const std::string &text)
+{
+    return !text.empty() && text.size() <= keyRules[key].maxLength;
+}
 
 struct Store
 {
+    Store()
+    {
+        for (size_t key = 0; key < keyCount; ++key)
+            values[key] = keyRules[key].defaultValue;
+    }
     std::mutex mutex;
-    std::string hashKey = kDefaultHashKey;
-    std::string serviceUser = kDefaultServiceUser;
+    std::string values[keyCount];
 };
 
 Store &store()
 {
     static Store instance;
     return instance;
+}
+
+// Takes `text` for `key` when it is valid.
+bool storeValue(size_t key, const std::string &text)
+{
+    if (!isValid(key, text))
+        return false;
+    Store &s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.values[key] = text;
+    return true;
 }
 
 bool loadFile(const QString &path)
@@ -40,23 +79,10 @@ bool loadFile(const QString &path)
     QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
         return false;
-    const QVariant key = ini.value(QStringLiteral("address/hashKey"));
-    if (key.isValid()) {
-        const std::string hashKey = IniText::settingsValueText(key);
-        if (!hashKey.empty()) {
-            Store &s = store();
-            std::lock_guard<std::mutex> lock(s.mutex);
-            s.hashKey = hashKey;
-        }
-    }
-    const QVariant user = ini.value(QStringLiteral("service/user"));
-    if (user.isValid()) {
-        const std::string name = IniText::settingsValueText(user);
-        if (!name.empty()) {
-            Store &s = store();
-            std::lock_guard<std::mutex> lock(s.mutex);
-            s.serviceUser = name;
-        }
+    for (size_t key = 0; key < keyCount; ++key) {
+        const QVariant value = ini.value(QLatin1String(keyRules[key].iniKey));
+        if (value.isValid())
+            storeValue(key, IniText::settingsValueText(value));
     }
     return true;
 }
@@ -120,42 +146,48 @@ bool DeviceSettings::isTrustedSystemFile(const char *path)
     return ::lstat(parent.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) && isRootsAlone(folder);
 }
 
-std::string DeviceSettings::addressHashKey()
+std::string DeviceSettings::value(Key key)
 {
     loadSystemFileOnce();
     Store &s = store();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return s.hashKey;
+    return s.values[size_t(key)];
+}
+
+bool DeviceSettings::set(Key key, const std::string &text)
+{
+    loadSystemFileOnce();
+    return storeValue(size_t(key), text);
+}
+
+std::string DeviceSettings::snmpCommunity()
+{
+    return value(Key::SnmpCommunity);
+}
+
+bool DeviceSettings::setSnmpCommunity(const std::string &community)
+{
+    return set(Key::SnmpCommunity, community);
+}
+
+std::string DeviceSettings::addressHashKey()
+{
+    return value(Key::AddressHashKey);
 }
 
 bool DeviceSettings::setAddressHashKey(const std::string &key)
 {
-    loadSystemFileOnce();
-    if (key.empty())
-        return false;
-    Store &s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.hashKey = key;
-    return true;
+    return set(Key::AddressHashKey, key);
 }
 
 std::string DeviceSettings::serviceUser()
 {
-    loadSystemFileOnce();
-    Store &s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.serviceUser;
+    return value(Key::ServiceUser);
 }
 
 bool DeviceSettings::setServiceUser(const std::string &user)
 {
-    loadSystemFileOnce();
-    if (user.empty())
-        return false;
-    Store &s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.serviceUser = user;
-    return true;
+    return set(Key::ServiceUser, user);
 }
 
 bool DeviceSettings::isServiceOwner(uid_t uid)

@@ -5,12 +5,13 @@
 
 class QString;
 
-// The installation's settings in the system file /etc/xdg/qnzel/device.ini
-// that are not SNMP's (SnmpSettings keeps the community): the user the status
-// service runs as, whose files and listener both programs believe, and the
-// key of the printer-address file's hashes. They are read once from the
-// system file (when it exists and is trusted) the first time one is asked
-// for, and can be set at run time; every call is thread-safe.
+// The installation's settings, from the system file
+// /etc/xdg/qnzel/device.ini: the user the status service runs as (whose
+// files and listener both programs believe), the SNMP community of every
+// query, and the key of the printer-address file's hashes. One table names
+// each key with its default and its bound; the system file (when it exists
+// and is trusted) is read once, the first time a setting is asked for, and
+// each can be set at run time. Every call is thread-safe.
 class DeviceSettings
 {
 public:
@@ -21,6 +22,14 @@ public:
     // neither group nor others may write. Anybody else could name the
     // service's user in it and so make the panel believe their files.
     static bool isTrustedSystemFile(const char *path);
+
+    // The SNMP community of every request we send ("tamrex" unless the INI
+    // key "snmp/community" or setSnmpCommunity says otherwise). It is a
+    // password of sorts: never write it to a log.
+    static std::string snmpCommunity();
+    // False, changing nothing, for an empty community or one longer than
+    // kSnmpMaxCommunity.
+    static bool setSnmpCommunity(const std::string &community);
 
     // The key of the keyed hashes under which the printer-address file keeps
     // MAC addresses and serial numbers ("qnz" unless the INI key
@@ -49,4 +58,9 @@ public:
     // exist or cannot be read. Keys that are absent or invalid keep their
     // current values.
     static bool load(const QString &path);
+
+private:
+    enum class Key { ServiceUser, SnmpCommunity, AddressHashKey };
+    static std::string value(Key key);
+    static bool set(Key key, const std::string &text);
 };

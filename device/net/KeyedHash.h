@@ -10,5 +10,5 @@
 // as 64 lower-case hexadecimal digits; the empty text for an empty `text`.
 QString computeHmacSha256(const QString &key, const QString &text);
 
-// computeHmacSha256 under the address hash key of SnmpSettings.
+// computeHmacSha256 under the address hash key of DeviceSettings.
 QString computeSha256Hash(const QString &text);

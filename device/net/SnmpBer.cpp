@@ -1,6 +1,6 @@
 #include "net/SnmpBer.h"
 
-#include "net/SnmpSettings.h"
+#include "files/DeviceSettings.h"
 
 #include <cstdint>
 #include <cstring>
@@ -136,7 +136,7 @@ int writeGetRequest(const GetRequest &request, char *out, int outSize)
 
 std::string communityOrSetting(const char *community)
 {
-    return community ? std::string(community) : SnmpSettings::snmpCommunity();
+    return community ? std::string(community) : DeviceSettings::snmpCommunity();
 }
 
 // Reads one TLV header at `p`: the tag must be `tag`; on success `contents`

@@ -2,7 +2,7 @@
 
 // Blocking SNMP queries over UDP port 161: a printer's IEEE-1284 device id
 // from one host or from many at once, and its serial number. Every request
-// carries the community of SnmpSettings. Each query owns its socket and its
+// carries the community of DeviceSettings. Each query owns its socket and its
 // buffers, so any number of threads may query at the same time.
 //
 // Hosts are literal address texts; nothing here looks a name up, and an

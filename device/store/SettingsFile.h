@@ -12,7 +12,7 @@
 // class, which reads these files as they are.
 //
 // Trust: a file is believed only when it is a regular file, owned by this
-// program's user, by root or by the service's user (SnmpSettings), and
+// program's user, by root or by the service's user (DeviceSettings), and
 // writable by nobody else; any other file
 // reads as empty, and the owner replaces it (claim, or simply its next
 // write). A write never goes through the path: a new file of ours gets its

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -97,4 +98,54 @@ TEST(DeviceSettings, BelievedOnlyWhenNoOneButRootCanWriteFileOrFolder)
     ASSERT_EQ(::symlink("device.ini", link.c_str()), 0);
     EXPECT_FALSE(DeviceSettings::isTrustedSystemFile(link.c_str()));
     EXPECT_TRUE(DeviceSettings::isTrustedSystemFile("/tmp/settings/device.ini"));
+}
+
+// One reader for every key: what the installed file shows is each key's
+// default, and one file that sets all three sets all three.
+TEST(DeviceSettings, EveryKeyFromOneFileWithItsDefault)
+{
+    struct Key
+    {
+        const char *iniKey;
+        std::string (*value)();
+        const char *defaultValue;
+        const char *fromFile;
+    };
+    const Key keys[] = {
+        { "service/user", &DeviceSettings::serviceUser, "root", "printsvc" },
+        { "snmp/community", &DeviceSettings::snmpCommunity, "tamrex", "site-community" },
+        { "address/hashKey", &DeviceSettings::addressHashKey, "qnz", "site-key" },
+    };
+    QFile installed(qEnvironmentVariable("QNZEL_SOURCE_DIR") + "/service/device.ini");
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    const QString shipped = QString::fromUtf8(installed.readAll());
+    QString everyKey;
+    for (const Key &key : keys) {
+        SCOPED_TRACE(key.iniKey);
+        EXPECT_EQ(key.value(), key.defaultValue);
+        // Shown in the installed file at its default (set or commented out).
+        const QString name = QString::fromLatin1(key.iniKey).section('/', 1);
+        const QString group = QString::fromLatin1(key.iniKey).section('/', 0, 0);
+        EXPECT_TRUE(shipped.contains(QStringLiteral("[%1]").arg(group)));
+        EXPECT_TRUE(shipped.contains(QStringLiteral("%1=%2").arg(name, key.defaultValue)));
+        everyKey += QStringLiteral("[%1]\n%2=%3\n").arg(group, name, key.fromFile);
+    }
+    const QString path = QStringLiteral("/tmp/every-key.ini");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(everyKey.toUtf8());
+    file.close();
+    ASSERT_TRUE(DeviceSettings::load(path));
+    for (const Key &key : keys)
+        EXPECT_EQ(key.value(), key.fromFile) << key.iniKey;
+    // Empty values are no setting: each key keeps what it had.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[service]\nuser=\n[snmp]\ncommunity=\n[address]\nhashKey=\n");
+    file.close();
+    ASSERT_TRUE(DeviceSettings::load(path));
+    for (const Key &key : keys)
+        EXPECT_EQ(key.value(), key.fromFile) << key.iniKey;
+    ASSERT_TRUE(DeviceSettings::setServiceUser("root"));
+    ASSERT_TRUE(DeviceSettings::setSnmpCommunity("tamrex"));
+    ASSERT_TRUE(DeviceSettings::setAddressHashKey("qnz"));
 }

@@ -2,8 +2,8 @@
 // take a printer's GetResponse apart without ever trusting its lengths.
 #include "net/SnmpBer.h"
 
-#include "net/SnmpSettings.h"
 #include "SnmpReplies.h"
+#include "files/DeviceSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ struct Message
 
 TEST(SnmpRequest, GoldenBytesWithDefaultCommunity)
 {
-    ASSERT_EQ(SnmpSettings::snmpCommunity(), "tamrex");
+    ASSERT_EQ(DeviceSettings::snmpCommunity(), "tamrex");
     char out[kSnmpMaxRequest];
 
     const std::string deviceId = bytes({ 0x30, 0x30, 0x02, 0x01, 0x01, 0x04, 0x06, 't', 'a', 'm',

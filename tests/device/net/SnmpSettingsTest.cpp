@@ -1,7 +1,5 @@
 // The SNMP community is a setting: read from an INI file, changed at run
 // time, and what every request then carries.
-#include "net/SnmpSettings.h"
-
 #include "files/DeviceSettings.h"
 
 #include "printer-sim/SimPrinter.h"
@@ -29,7 +27,7 @@ QString writeIni(const std::string &name, const std::string &text)
 
 TEST(SnmpSettings, CommunityDefaultsToTamrex)
 {
-    EXPECT_EQ(SnmpSettings::snmpCommunity(), "tamrex");
+    EXPECT_EQ(DeviceSettings::snmpCommunity(), "tamrex");
     EXPECT_STREQ(DeviceSettings::systemFile(), "/etc/xdg/qnzel/device.ini");
 }
 
@@ -50,12 +48,12 @@ TEST(SnmpSettings, CommunityFromIniFile)
         { "other keys only", "[other]\ncommunity=nope\n", "a,b" },
     };
     for (const Case &c : cases) {
-        EXPECT_TRUE(SnmpSettings::load(writeIni("device.ini", c.ini))) << c.name;
-        EXPECT_EQ(SnmpSettings::snmpCommunity(), c.expected) << c.name;
+        EXPECT_TRUE(DeviceSettings::load(writeIni("device.ini", c.ini))) << c.name;
+        EXPECT_EQ(DeviceSettings::snmpCommunity(), c.expected) << c.name;
     }
-    EXPECT_FALSE(SnmpSettings::load(QStringLiteral("/tmp/missing.ini")));
-    EXPECT_EQ(SnmpSettings::snmpCommunity(), "a,b");
-    ASSERT_TRUE(SnmpSettings::setSnmpCommunity("tamrex"));
+    EXPECT_FALSE(DeviceSettings::load(QStringLiteral("/tmp/missing.ini")));
+    EXPECT_EQ(DeviceSettings::snmpCommunity(), "a,b");
+    ASSERT_TRUE(DeviceSettings::setSnmpCommunity("tamrex"));
 }
 
 TEST(SnmpSettings, EveryRequestCarriesTheConfiguredCommunity)
@@ -66,7 +64,7 @@ TEST(SnmpSettings, EveryRequestCarriesTheConfiguredCommunity)
     printer.snmpAgent().setCommunity("site-secret");
     ASSERT_TRUE(printer.start());
 
-    ASSERT_TRUE(SnmpSettings::setSnmpCommunity("site-secret"));
+    ASSERT_TRUE(DeviceSettings::setSnmpCommunity("site-secret"));
     char request[kSnmpMaxRequest];
     EXPECT_EQ(snmpBuildDeviceIdRequest(nullptr, request, int(sizeof request)), 55);
     EXPECT_EQ(std::string(request + 7, 11), "site-secret");
@@ -78,9 +76,9 @@ TEST(SnmpSettings, EveryRequestCarriesTheConfiguredCommunity)
     EXPECT_EQ(snmp_get_deviceSN("127.0.0.31", serial, int(sizeof serial)), 1);
     EXPECT_STREQ(serial, "SERIAL31");
 
-    EXPECT_FALSE(SnmpSettings::setSnmpCommunity(std::string(256, 'x')));
-    EXPECT_EQ(SnmpSettings::snmpCommunity(), "site-secret");
-    ASSERT_TRUE(SnmpSettings::setSnmpCommunity("tamrex"));
+    EXPECT_FALSE(DeviceSettings::setSnmpCommunity(std::string(256, 'x')));
+    EXPECT_EQ(DeviceSettings::snmpCommunity(), "site-secret");
+    ASSERT_TRUE(DeviceSettings::setSnmpCommunity("tamrex"));
 }
 
 TEST(SnmpSettings, AddressHashKeyFromIniFile)
@@ -88,7 +86,7 @@ TEST(SnmpSettings, AddressHashKeyFromIniFile)
     EXPECT_EQ(DeviceSettings::addressHashKey(), "qnz");
     EXPECT_TRUE(DeviceSettings::load(writeIni("keys.ini", "[address]\nhashKey=site\n")));
     EXPECT_EQ(DeviceSettings::addressHashKey(), "site");
-    EXPECT_EQ(SnmpSettings::snmpCommunity(), "tamrex");
+    EXPECT_EQ(DeviceSettings::snmpCommunity(), "tamrex");
     // An empty key would hash with no secret at all: the last one stays.
     EXPECT_TRUE(DeviceSettings::load(writeIni("keys.ini", "[address]\nhashKey=\n")));
     EXPECT_EQ(DeviceSettings::addressHashKey(), "site");
