@@ -9,6 +9,7 @@
 #include "alternative/StatusWatcher.h"
 #include "files/UIConfig.h"
 #include "store/StatusManager.h"
+#include "support/ThreadState.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,8 @@ TEST(AlternativeStatusClasses, StopPromptlyAndLeaveTheStatusFileAlone)
         SCOPED_TRACE(thread->metaObject()->className());
         EXPECT_EQ(statusFile(), before) << "made";
         thread->start();
-        QThread::msleep(300);
+        // In its sleep between two rounds: the destructor must cut it short.
+        ASSERT_TRUE(waitUntilThreadAsleep(thread->metaObject()->className()));
         QElapsedTimer timer;
         timer.start();
         thread.reset();

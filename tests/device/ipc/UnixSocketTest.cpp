@@ -5,6 +5,7 @@
 #include "ipc/Trans_Socket_Client.h"
 #include "ipc/Trans_Socket_Server.h"
 #include "support/ConnectUnix.h"
+#include "support/ThreadState.h"
 
 #include <gtest/gtest.h>
 
@@ -392,7 +393,9 @@ TEST(AppServer, ClientsOfABusyServerWaitOutsideTheProcess)
             ::send(fd, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
         fds.push_back(fd);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The server thread stops taking connections once its places are full,
+    // and then waits for the busy thread: only then is the count final.
+    ASSERT_TRUE(waitUntilThreadAsleep("ServerThread"));
     EXPECT_LE(openDescriptors() - before - clients,
         ServerThread::maxWaiting + ServerThread::maxHandedOver + 1)
         << "connections piled up on their way to a busy thread";
