@@ -5,9 +5,11 @@
 // up as a changed guard (and, in the sanitizer build, as an overflow).
 //
 // What each band must deliver, and every pixel of it, is worked out here
-// from the documented rules of the scaler, step by step as they are written
-// (a running sub-pixel position across a line, a running accumulator down
-// the page), not from the library's formulas. Each input pixel's value tells
+// from the scaler's rule one step at a time, not from the library's
+// formulas: across a line, a position in 1/32 pixel that grows by
+// 320000 / HTScaleX for each output pixel picks the source pixel; down the
+// page, an accumulator of HTScaleY passes a line each time it reaches 10000
+// (HorizontalSources and VerticalRule below). Each input pixel's value tells
 // its line and column apart from its neighbours', so a pick of the wrong
 // pixel or line shows.
 
@@ -45,7 +47,7 @@ uint8_t InputValue(Mode mode, int x, int n, int c)
     }
 }
 
-// Horizontal reduction as documented: a position in 1/32 pixel starts at 0;
+// Horizontal reduction: a position in 1/32 pixel starts at 0;
 // output pixel x takes the source pixel at the position's whole part, and
 // the position grows by the step 320000 / HTScaleX. At 1:1 each pixel is its
 // own source. The scan path never enlarges across a line.
@@ -61,7 +63,7 @@ std::vector<int> HorizontalSources(int width, int scaleX)
     return sources;
 }
 
-// Vertical scaling as documented, one input line at a time: how often each
+// Vertical scaling, one input line at a time: how often each
 // is passed on. A reducer adds HTScaleY to its accumulator and passes the
 // line once when that reaches 10000 (taking 10000 off), else drops it; an
 // enlarger adds twice HTScaleY and passes the line once for each 20000 it can
