@@ -41,27 +41,8 @@ function defaultScanSetting() {
 
 // A printer address as the settings pages and the address check accept it:
 // four decimal numbers without leading zeros, each 0 to 255; the first names
-// a host network (0 to 223) other than loopback (127). Unanchored, so that a
-// validator can tell a beginning from a wrong text.
-var ipv4Pattern = /(?:[0-9]|[1-9][0-9]|1[01][0-9]|12[0-689]|1[3-9][0-9]|2[01][0-9]|22[0-3])(?:\.(?:[0-9]|[1-9][0-9]|1[0-9][0-9]|2[0-4][0-9]|25[0-5])){3}/;
-
-// A subnet mask written in full with its ones in one run from the left; all
-// ones is no subnet and is refused, all zeros is taken.
-var maskPattern = /(?:(?:128|192|224|240|248|252|254)\.0\.0\.0|255\.(?:0|128|192|224|240|248|252|254)\.0\.0|255\.255\.(?:0|128|192|224|240|248|252|254)\.0|255\.255\.255\.(?:0|128|192|224|240|248|252|254)|0\.0\.0\.0)/;
-
-function matchesWhole(pattern, text) {
-    return new RegExp("^(?:" + pattern.source + ")$").test(text);
-}
-
-function isIpv4Address(text) {
-    return matchesWhole(ipv4Pattern, text);
-}
-
-function isSubnetMask(text) {
-    return matchesWhole(maskPattern, text);
-}
-
-// The parts a first part of an address, and a later one, may be.
+// a host network (0 to 223) other than loopback (127). The parts a first
+// part of an address, and a later one, may be:
 function ipv4PartTexts(first) {
     var parts = [];
     for (var n = 0; n <= (first ? 223 : 255); ++n) {
@@ -82,23 +63,41 @@ function beginsOneOf(texts, beginning) {
     return false;
 }
 
-// Whether typing on can still make `text` a whole address: a field marks
-// its text as wrong while the user types only once no more keys can mend it.
-function isIpv4Beginning(text) {
+// Whether the dotted parts of `text` can be the beginning of an address
+// (`whole` false: the last part may be unfinished) or are a whole one.
+function ipv4PartsFit(text, whole) {
     var parts = String(text).split(".");
-    if (parts.length > 4)
+    if (parts.length > 4 || (whole && parts.length < 4))
         return false;
     for (var i = 0; i < parts.length; ++i) {
         var allowed = i === 0 ? ipv4FirstParts : ipv4LaterParts;
-        var last = i === parts.length - 1;
-        if (last ? !beginsOneOf(allowed, parts[i]) : allowed.indexOf(parts[i]) < 0)
+        var unfinished = !whole && i === parts.length - 1;
+        if (unfinished ? !beginsOneOf(allowed, parts[i]) : allowed.indexOf(parts[i]) < 0)
             return false;
     }
     return true;
 }
 
+function isIpv4Address(text) {
+    return ipv4PartsFit(text, true);
+}
+
+// Whether typing on can still make `text` a whole address: a field marks
+// its text as wrong while the user types only once no more keys can mend it.
+function isIpv4Beginning(text) {
+    return ipv4PartsFit(text, false);
+}
+
+// A static address and mask are all the printer answers on afterwards, and
+// a wrong pair cuts it off the network beyond the panel's reach. So a
+// static mask must have a network, and a static address must be one a host
+// can have: not on network 0, and not its subnet's network or broadcast
+// address. A /31 is a point-to-point link whose two addresses are both
+// hosts' (it has neither). The masks, written in full with their ones in
+// one run from the left: 1 to 31 ones (0.0.0.0 has no network, all ones
+// no host).
 var subnetMasks = (function () {
-    var masks = ["0.0.0.0"];
+    var masks = [];
     for (var ones = 1; ones < 32; ++ones) {
         var octets = [];
         for (var k = 0; k < 4; ++k) {
@@ -110,8 +109,51 @@ var subnetMasks = (function () {
     return masks;
 })();
 
-function isSubnetMaskBeginning(text) {
+function isStaticMask(text) {
+    return subnetMasks.indexOf(String(text)) >= 0;
+}
+
+function isStaticMaskBeginning(text) {
     return beginsOneOf(subnetMasks, String(text));
+}
+
+// The 32 bits of a whole address or mask as an unsigned number.
+function ipv4Bits(text) {
+    var parts = String(text).split(".");
+    return (((parts[0] << 24) | (parts[1] << 16) | (parts[2] << 8) | parts[3]) >>> 0);
+}
+
+// Judged against `mask` only when that is a whole static mask: until then
+// the mask field shows its own error.
+function isStaticAddress(text, mask) {
+    if (!isIpv4Address(text) || String(text).split(".")[0] === "0")
+        return false;
+    if (!isStaticMask(mask))
+        return true;
+    var hostBits = (~ipv4Bits(mask)) >>> 0;
+    if (hostBits === 1)
+        return true;
+    var host = (ipv4Bits(text) & hostBits) >>> 0;
+    return host !== 0 && host !== hostBits;
+}
+
+// A beginning of fewer than four parts can always be finished as a host's
+// address: finished with parts of 1 its lowest bits are 01, which makes it
+// a host's under any static mask. In the fourth part only the digits still
+// to come can mend it.
+function isStaticAddressBeginning(text, mask) {
+    var parts = String(text).split(".");
+    if (!isIpv4Beginning(text) || parts[0] === "0")
+        return false;
+    if (parts.length < 4)
+        return true;
+    var head = parts.slice(0, 3).join(".") + ".";
+    for (var i = 0; i < ipv4LaterParts.length; ++i) {
+        var last = ipv4LaterParts[i];
+        if (last.indexOf(parts[3]) === 0 && isStaticAddress(head + last, mask))
+            return true;
+    }
+    return false;
 }
 
 // Why a Wi-Fi network of the printer's `encryption` code can never take

@@ -4,7 +4,8 @@ import "../JSapi.js" as JSapi
 // The IPv4 page: one IPv4 configuration. Save needs a change, and every
 // address the printer would take (static: address, mask and gateway;
 // manual DNS: the server) must be whole, since a broken one would reach the
-// printer as 0.0.0.0.
+// printer as 0.0.0.0; a static address and mask must also leave the printer
+// reachable, as on the network page.
 Item_ipv4Form {
     id: root
     signal save(int action)
@@ -42,8 +43,9 @@ Item_ipv4Form {
     }
 
     Component.onCompleted: {
-        checkField(address, JSapi.isIpv4Address, JSapi.isIpv4Beginning);
-        checkField(mask, JSapi.isSubnetMask, JSapi.isSubnetMaskBeginning);
+        checkField(address, function (text) { return JSapi.isStaticAddress(text, mask.text); },
+                   function (text) { return JSapi.isStaticAddressBeginning(text, mask.text); });
+        checkField(mask, JSapi.isStaticMask, JSapi.isStaticMaskBeginning);
         checkField(gateway, JSapi.isIpv4Address, JSapi.isIpv4Beginning);
         checkField(dns, JSapi.isIpv4Address, JSapi.isIpv4Beginning);
     }
@@ -60,8 +62,8 @@ Item_ipv4Form {
     saveButton.enabled: {
         var now = getIpv4Settings();
         var changed = JSapi.ipv4Changed(now, setting_ipv4);
-        var whole = (!isStatic || (JSapi.isIpv4Address(now.address) && JSapi.isSubnetMask(now.subnetMask)
-                                   && JSapi.isIpv4Address(now.gatewayAddress)))
+        var whole = (!isStatic || (JSapi.isStaticAddress(now.address, now.subnetMask)
+                                   && JSapi.isStaticMask(now.subnetMask) && JSapi.isIpv4Address(now.gatewayAddress)))
                 && (!dnsMode || JSapi.isIpv4Address(now.dns));
         return changed && whole;
     }

@@ -2,11 +2,11 @@ import QtQuick 2.9
 import "../JSapi.js" as JSapi
 
 // The network page: the Wi-Fi network and its password, and the wired and
-// wireless IPv4 settings. An address, gateway or DNS field takes only an
-// IPv4 address and the mask field only a subnet mask: a field keeps what
-// was typed, marks it as wrong, and Save waits until it is mended. Save
-// writes the parts that changed, named by the record's mode bits (1 wired,
-// 2 wireless IPv4, 4 Wi-Fi).
+// wireless IPv4 settings. A gateway or DNS field takes only an IPv4
+// address, and a static address and mask only a pair the printer stays
+// reachable on: a field keeps what was typed, marks it as wrong, and Save
+// waits until it is mended. Save writes the parts that changed, named by
+// the record's mode bits (1 wired, 2 wireless IPv4, 4 Wi-Fi).
 Item_netForm {
     id: root
     signal save()
@@ -187,8 +187,11 @@ Item_netForm {
         view.dnsType.currentIndex = Qt.binding(function () { return dnsModeOf(i) ? 1 : 0; });
         view.ipType.activated.connect(function (index) { setModes(i, index === 1 ? 4 : 3, dnsModeOf(i)); });
         view.dnsType.activated.connect(function (index) { setModes(i, modeOf(i), index === 1); });
-        checkField(view.address, JSapi.isIpv4Address, JSapi.isIpv4Beginning);
-        checkField(view.mask, JSapi.isSubnetMask, JSapi.isSubnetMaskBeginning);
+        // Address and mask are editable, and so judged, only as static ones;
+        // the address is judged against the mask beside it.
+        checkField(view.address, function (text) { return JSapi.isStaticAddress(text, view.mask.text); },
+                   function (text) { return JSapi.isStaticAddressBeginning(text, view.mask.text); });
+        checkField(view.mask, JSapi.isStaticMask, JSapi.isStaticMaskBeginning);
         checkField(view.gateway, JSapi.isIpv4Address, JSapi.isIpv4Beginning);
         checkField(view.dns, JSapi.isIpv4Address, JSapi.isIpv4Beginning);
     }

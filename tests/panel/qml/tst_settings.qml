@@ -426,16 +426,31 @@ Item {
                 { tag: "223.1.1.1", field: "address", text: "223.1.1.1", ok: true },
                 { tag: "205.1.1.1", field: "address", text: "205.1.1.1", ok: true },
                 { tag: "10.0.0.1", field: "address", text: "10.0.0.1", ok: true },
-                { tag: "0.0.0.0", field: "address", text: "0.0.0.0", ok: true },
+                { tag: "0.0.0.0: no host's address", field: "address", text: "0.0.0.0", ok: false },
+                { tag: "0.1.2.3: network 0", field: "address", text: "0.1.2.3", ok: false },
+                { tag: "192.168.1.0: network address of its /24", field: "address", text: "192.168.1.0", ok: false },
+                { tag: "192.168.1.255: broadcast address of its /24", field: "address", text: "192.168.1.255", ok: false },
+                { tag: "192.168.1.23: broadcast address of its /29", field: "address", text: "192.168.1.23",
+                  mask: "255.255.255.248", ok: false },
+                { tag: "192.168.1.22: a host of its /29", field: "address", text: "192.168.1.22", mask: "255.255.255.248",
+                  ok: true },
+                { tag: "192.168.1.21: a /31 has no broadcast address", field: "address", text: "192.168.1.21",
+                  mask: "255.255.255.254", ok: true },
+                { tag: "10.255.255.255: broadcast address of its /8", field: "address", text: "10.255.255.255",
+                  mask: "255.0.0.0", ok: false },
+                { tag: "10.0.0.255: a host of its /8", field: "address", text: "10.0.0.255", mask: "255.0.0.0", ok: true },
                 { tag: "three parts", field: "address", text: "10.0.0", ok: false },
                 { tag: "part above 255", field: "address", text: "10.0.0.256", ok: false },
                 { tag: "empty", field: "address", text: "", ok: false },
                 { tag: "gateway 127.0.0.1", field: "gateway", text: "127.0.0.1", ok: false },
                 { tag: "gateway 192.168.1.254", field: "gateway", text: "192.168.1.254", ok: true },
+                { tag: "gateway 0.0.0.0: none", field: "gateway", text: "0.0.0.0", ok: true },
                 { tag: "dns 8.8.8.8", field: "dns", text: "8.8.8.8", ok: true, manualDns: true },
                 { tag: "dns 8.8.8.08", field: "dns", text: "8.8.8.08", ok: false, manualDns: true },
                 { tag: "mask 255.255.255.0", field: "mask", text: "255.255.255.0", ok: true },
-                { tag: "mask 0.0.0.0", field: "mask", text: "0.0.0.0", ok: true },
+                { tag: "mask 0.0.0.0: no network", field: "mask", text: "0.0.0.0", ok: false },
+                { tag: "mask 255.255.255.252 makes the address its subnet's network address", field: "mask",
+                  text: "255.255.255.252", ok: false, marked: "address" },
                 { tag: "mask 255.255.254.0", field: "mask", text: "255.255.254.0", ok: true },
                 { tag: "mask 128.0.0.0", field: "mask", text: "128.0.0.0", ok: true },
                 { tag: "mask 255.255.255.255", field: "mask", text: "255.255.255.255", ok: false },
@@ -447,14 +462,17 @@ Item {
         }
 
         // Typed and left, or loaded, the text stays as it is and shows its
-        // error exactly when it breaks the rule; Save waits for it.
+        // error exactly when it breaks the rule (the address's, when the
+        // mask makes it no host's); Save waits for it. The card is static.
         function test_address_and_mask_rules(row) {
             open(mfp, VXInterface.Ready);
             var record = netRecord();
             record.ipv4.dnsMode = !!row.manualDns;
+            if (row.mask)
+                record.ipv4.subnetMask = row.mask;
             var page = show("button3", VXInterface.CMD_GetNet, record);
             var field = findChild(findChild(page, "wiredSection"), row.field);
-            var error = findChild(findChild(page, "wiredSection"), row.field + "Error");
+            var error = findChild(findChild(page, "wiredSection"), (row.marked || row.field) + "Error");
             var before = field.text;
             verify(field.enabled);
             verify(!error.visible);
@@ -491,6 +509,10 @@ Item {
                 { tag: "mask 255.255.255.255", field: "mask", text: "255.255.255.255", markedAt: "255.255.255.255" },
                 { tag: "mask 255.0.255.0", field: "mask", text: "255.0.255.0", markedAt: "255.0.2" },
                 { tag: "address with five parts", field: "address", text: "10.1.2.3.4", markedAt: "10.1.2.3." },
+                { tag: "address on network 0", field: "address", text: "0.0.0.0", markedAt: "0" },
+                { tag: "mask 0.0.0.0", field: "mask", text: "0.0.0.0", markedAt: "0" },
+                { tag: "network address of the /24", field: "address", text: "192.168.1.0", markedAt: "192.168.1.0" },
+                { tag: "broadcast address of the /24", field: "address", text: "192.168.1.255", markedAt: "192.168.1.255" },
                 { tag: "unfinished address, left", field: "address", text: "192.168.1", leave: true },
                 { tag: "whole address", field: "address", text: "192.168.1.21", ok: true },
             ];
@@ -535,6 +557,7 @@ Item {
                 { tag: "part above 255", text: "192.168.1.256" },
                 { tag: "five parts", text: "10.1.2.3.4" },
                 { tag: "four digits", text: "10.1.2.3456" },
+                { tag: "no host's address", text: "0.0.0.0" },
             ];
         }
 
@@ -782,10 +805,19 @@ Item {
         // editable, so their errors do not hold back a Wi-Fi change; once
         // the user makes the address static the error is his to mend. An
         // error takes its own room under its field: it covers no other row.
-        function test_error_on_a_field_the_user_cannot_edit_does_not_block_save() {
+        // A printer still waiting for its lease reports 0.0.0.0 for both.
+        function test_error_on_a_field_the_user_cannot_edit_does_not_block_save_data() {
+            return [
+                { tag: "address with a leading zero", address: "0.0.0.01", mask: "255.255.255.0" },
+                { tag: "no lease yet", address: "0.0.0.0", mask: "0.0.0.0" },
+            ];
+        }
+
+        function test_error_on_a_field_the_user_cannot_edit_does_not_block_save(row) {
             var record = netRecord();
             record.ipv4.mode = 3;
-            record.ipv4.address = "0.0.0.01";
+            record.ipv4.address = row.address;
+            record.ipv4.subnetMask = row.mask;
             var page = showNet(record), save = findChild(page, "saveButton");
             var wired = findChild(page, "wiredSection");
             var field = findChild(wired, "address"), error = findChild(wired, "addressError");
