@@ -98,6 +98,7 @@ Item {
                         objectName: "passwordField"
                         parent: passwordRow.item_container
                         anchors.fill: parent
+                        opacity: enabled ? 1.0 : 0.5
                         password: true
                         echo_password: true
                     }

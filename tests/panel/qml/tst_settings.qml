@@ -277,6 +277,8 @@ Item {
                 { tag: "advanced", button: "button5", cmd: VXInterface.CMD_GetAdvancedSettings,
                   parts: ["resetTonerLink", "resetDrumLink", "resetFuserLink", "stirRow/link", "leadingEdge",
                           "sideToSide", "factoryResetLink", "saveButton"] },
+                { tag: "network", button: "button3", cmd: VXInterface.CMD_GetNet,
+                  parts: ["ssidChoice", "passwordField", "wiredSection/ipType", "wiredSection/dnsType", "saveButton"] },
             ];
         }
 
