@@ -122,6 +122,29 @@ Item {
             dialog = null;
         }
 
+        // The address repair failed: each button says what it does.
+        function test_address_repair_failure_buttons_data() {
+            return [
+                { tag: "check again", button: "retryButton", key: "ResStr_IP_Address_Repair_Fail_Retry", answer: "redetect" },
+                { tag: "more", button: "moreButton", key: "ResStr_IP_Address_Repair_Fail_More", answer: "detail" },
+                { tag: "give up", button: "cancelButton", key: "ResStr_IP_Address_Repair_Fail_Cancel", answer: "cancel" },
+            ];
+        }
+
+        function test_address_repair_failure_buttons(row) {
+            var record = answers;
+            dialog = view.openCheckIPWindowWarning(view.window, "", function (d) {
+                ["redetect", "detail", "cancel"].forEach(function (name) {
+                    d[name].connect(function () { record.push(name); });
+                });
+            });
+            tryCompare(dialog, "visible", true);
+            compare(part(row.button).text, row.key);
+            mouseClick(part(row.button));
+            compare(answers, [row.answer]);
+            dialog = null; // it destroys itself
+        }
+
         // A message of many lines pushes the buttons down, and the window
         // grows with them; a short one keeps the plain 185 px.
         function test_confirmation_grows_with_its_message_data() {

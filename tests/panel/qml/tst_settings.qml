@@ -598,6 +598,9 @@ Item {
                       findChild(page, "passwordField").text = "new secret";
                       findChild(findChild(page, "wiredSection"), "address").text = "192.168.1.21";
                   }, mode: 5, password: "new secret" },
+                { tag: "WEP key index only", wifi: { "encryption": 1, "password": "abcde" },
+                  change: function (page) { page.keyButtons.itemAt(2).clicked(); },
+                  mode: 4, password: "abcde", encryption: 1, wepkeyid: 2 },
             ];
         }
 
@@ -606,7 +609,10 @@ Item {
             mouseClick(settings.button3);
             compare(sent()[0].cmd, VXInterface.CMD_GetNet);
             compare(sent()[0].data.mode, 7);    // wired 1 + wireless IPv4 2 + Wi-Fi 4
-            vxInterface.deliverResult(VXInterface.CMD_GetNet, 0, JSON.stringify(netRecord()));
+            var record = netRecord();
+            for (var member in row.wifi || {})
+                record.wifi[member] = row.wifi[member];
+            vxInterface.deliverResult(VXInterface.CMD_GetNet, 0, JSON.stringify(record));
             vxInterface.clearCommands();
             var page = settings.page, save = findChild(page, "saveButton");
             verify(!save.enabled);
@@ -621,6 +627,7 @@ Item {
             compare(write[0].data.wifi.password, row.password);
             compare(write[0].data.wifi.ssid, row.ssid || "home");
             compare(write[0].data.wifi.encryption, row.encryption === undefined ? 3 : row.encryption);
+            compare(write[0].data.wifi.wepkeyid, row.wepkeyid || 0);
             compare(write[0].data.ipv4.subnetMask, "255.255.255.0");
         }
 
@@ -686,7 +693,8 @@ Item {
         // The printer keeps 64 Latin-1 characters of the password, and the
         // chosen network's encryption takes only passwords of its own form: a
         // password either cannot take is refused in the field, with the
-        // reason. The record's networks: "home" WPA2, "lab" WEP, "cafe" open.
+        // reason. The record's networks: "home" WPA2 (or the row's code),
+        // "lab" WEP, "cafe" open.
         function test_wifi_password_the_printer_cannot_keep_is_refused_in_the_field_data() {
             function repeat(text, times) { return new Array(times + 1).join(text); }
             var wpa = "ResStr_Wifi_password_wpa_length", wep = "ResStr_Wifi_password_wep_length";
@@ -698,6 +706,8 @@ Item {
                 { tag: "WPA: 63 characters", text: repeat("p", 63) },
                 { tag: "WPA: 8 characters", text: "12345678" },
                 { tag: "WPA: 7 characters", text: "1234567", reason: wpa },
+                { tag: "WPA-TKIP (code 2): 7 characters", encryption: 2, text: "1234567", reason: wpa },
+                { tag: "mixed WPA/WPA2 (code 4): 7 characters", encryption: 4, text: "1234567", reason: wpa },
                 { tag: "WPA: 70 characters", text: repeat("p", 70), reason: wpa },
                 { tag: "WPA: Latin-1 letters", text: "Passwört-é" },
                 { tag: "WPA: Cyrillic", text: "пароль", reason: "ResStr_Text_has_characters_the_printer_cannot_take" },
@@ -714,7 +724,10 @@ Item {
         }
 
         function test_wifi_password_the_printer_cannot_keep_is_refused_in_the_field(row) {
-            var page = showNet(netRecord()), save = findChild(page, "saveButton");
+            var record = netRecord();
+            if (row.encryption !== undefined)
+                record.wifi.encryption = record.wifi.aplist_encryption[0] = row.encryption;
+            var page = showNet(record), save = findChild(page, "saveButton");
             var field = findChild(page, "passwordField"), error = findChild(page, "passwordError");
             if (row.network)
                 findChild(page, "ssidChoice").activated(row.network);
@@ -839,6 +852,29 @@ Item {
                 var next = findChild(wired, "ipType").mapToItem(page, 0, 0).y;
                 return errorTop >= fieldBottom && next >= errorTop + error.height;
             }, 2000, "the error lies between its field and the next row");
+        }
+
+        // Address, mask and gateway are the user's with a static address,
+        // the DNS server with DNS by hand: each follows its own choice.
+        function test_fields_follow_the_address_and_dns_choices_data() {
+            return [
+                { tag: "DHCP, DNS automatic", isStatic: false, manualDns: false },
+                { tag: "DHCP, DNS by hand", isStatic: false, manualDns: true },
+                { tag: "static, DNS automatic", isStatic: true, manualDns: false },
+                { tag: "static, DNS by hand", isStatic: true, manualDns: true },
+            ];
+        }
+
+        function test_fields_follow_the_address_and_dns_choices(row) {
+            var record = netRecord();
+            record.ipv4.mode = 3;
+            var page = showNet(record), wired = findChild(page, "wiredSection");
+            findChild(wired, "ipType").activated(row.isStatic ? 1 : 0);
+            findChild(wired, "dnsType").activated(row.manualDns ? 1 : 0);
+            ["address", "mask", "gateway"].forEach(function (name) {
+                compare(findChild(wired, name).enabled, row.isStatic, name);
+            });
+            compare(findChild(wired, "dns").enabled, row.manualDns, "dns");
         }
 
         function test_network_write_reports_by_message_box_data() {
