@@ -7,7 +7,7 @@ import QtQml 2.2
 QtObject {
     readonly property var settings: [
         "settings-scanpath", "settings-common", "settings-net", "settings-net-end", "settings-net-wrong",
-        "settings-net-kept", "settings-safe", "settings-advanced",
+        "settings-net-zero", "settings-net-kept", "settings-net-offline", "settings-safe", "settings-advanced",
         "settings-about", "settings-about-text", "settings-wifi", "settings-ipv4", "settings-softap",
         "settings-password", "settings-savetime", "settings-fuser-ask", "settings-fuser-done",
         "settings-common-none", "settings-advanced-none", "settings-advanced-reset"

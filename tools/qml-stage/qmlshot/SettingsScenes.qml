@@ -5,7 +5,8 @@ import com.pelvane.VXInterface 1.0
 // it: an MFP on the network with Wi-Fi, security and toner mixing. The
 // "-none" pages are those of a panel without a printer, whose reads fail;
 // "settings-advanced-reset" waits for a restarting printer's values after a
-// factory reset.
+// factory reset, and "settings-net-offline" shows the network page of a
+// printer that went offline.
 QtObject {
     id: scenes
     property var view: null
@@ -101,6 +102,20 @@ QtObject {
             settings.button3.clicked();
             answer(VXInterface.CMD_GetNet, { "mode": 7, "ipv4": wired, "wifi_ipv4": wireless, "wifi": wifi });
             settings.page.sections.itemAt(0).address.text = "192.168.1.256";
+            break;
+        case "settings-net-zero":
+            // a static wired address and mask typed as 0.0.0.0, which would
+            // cut the printer off the network
+            settings.button3.clicked();
+            answer(VXInterface.CMD_GetNet, { "mode": 7, "ipv4": wired, "wifi_ipv4": wireless, "wifi": wifi });
+            settings.page.sections.itemAt(0).address.text = "0.0.0.0";
+            settings.page.sections.itemAt(0).mask.text = "0.0.0.0";
+            break;
+        case "settings-net-offline":
+            // the printer went offline while its network page was open
+            settings.button3.clicked();
+            answer(VXInterface.CMD_GetNet, { "mode": 7, "ipv4": wired, "wifi_ipv4": wireless, "wifi": wifi });
+            uidata.deviceStatus = offline;
             break;
         case "settings-net-kept":
             // the network the printer keeps is out of reach, and its WPA
