@@ -8,8 +8,9 @@
 //   <program dir>/FAQ/<language>/<locale><document>/<locale><document>.htm
 //
 // for example FAQ/de/de_de15847317/de_de15847317.htm for a cover left open
-// on a German system in Germany. Which pages exist is up to the install;
-// this only names them.
+// on a German system in Germany. The build writes a page for every path
+// this names under a locale the panel has texts for (tools/help-pages) and
+// installs them beside the program.
 namespace HelpPages {
 
 // The model whose pages are numbered apart ("contains", case-sensitive).

@@ -23,15 +23,20 @@ QString unreachableFileOf(const QLocale &locale)
 
 } // namespace
 
-bool loadTranslation(QTranslator &translator, const QLocale &locale)
+bool loadOwnTranslation(QTranslator &translator, const QLocale &locale)
 {
     const QString dir = QString::fromLatin1(directory);
     if (translator.load(locale, QString::fromLatin1(baseName), QString::fromLatin1(prefix), dir))
         return true;
     const QString other = unreachableFileOf(locale);
-    if (!other.isEmpty() && translator.load(other, dir))
+    return !other.isEmpty() && translator.load(other, dir);
+}
+
+bool loadTranslation(QTranslator &translator, const QLocale &locale)
+{
+    if (loadOwnTranslation(translator, locale))
         return true;
     qDebug() << "load trans";
-    return translator.load(
-        QLocale(QLocale::English), QString::fromLatin1(baseName), QString::fromLatin1(prefix), dir);
+    return translator.load(QLocale(QLocale::English), QString::fromLatin1(baseName),
+        QString::fromLatin1(prefix), QString::fromLatin1(directory));
 }

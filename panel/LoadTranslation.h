@@ -13,3 +13,7 @@ class QTranslator;
 // after the debug line "load trans"). False when not even English loaded: the
 // screens then show the bare keys.
 bool loadTranslation(QTranslator &translator, const QLocale &locale);
+
+// The same choice without the English fallback: false when the locale has no
+// file of its own (the help pages are written for the locales that have one).
+bool loadOwnTranslation(QTranslator &translator, const QLocale &locale);
