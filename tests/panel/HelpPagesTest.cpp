@@ -196,24 +196,24 @@ TEST_F(HelpPages, APageSpeaksThePanelsLanguage)
         const char *script;
         const char *locale;
         int status;
+        int pictures; // of the cartridge guide, in each language of the page
         const char *statusKey; // StatusPaser's, as the main screen shows it
         const char *titleKey; // the page's title, the first status it covers
         const char *lang;
         const char *dir;
         const char *alsoIn; // another language the same page holds
-        int pictures;
     } cases[] = {
-        { "Latin", "de_DE", UIStruct::CoverOpen, "ResStr_Cover_Open", "ResStr_Cover_Open", "de",
-            "ltr", nullptr, 0 },
-        { "Cyrillic", "ru_RU", UIStruct::NoTonerCartridge, "ResStr_No_Toner_Cartridge",
-            "ResStr_Toner_End_ABC", "ru", "ltr", nullptr, 4 },
-        { "Arabic", "ar_SA", UIStruct::OPCEnd, "ResStr_OPC_End_ABC_Plus", "ResStr_OPC_Near_End",
-            "ar-SA", "rtl", nullptr, 0 },
+        { "Latin", "de_DE", UIStruct::CoverOpen, 0, "ResStr_Cover_Open", "ResStr_Cover_Open", "de",
+            "ltr", nullptr },
+        { "Cyrillic", "ru_RU", UIStruct::NoTonerCartridge, 4, "ResStr_No_Toner_Cartridge",
+            "ResStr_Toner_End_ABC", "ru", "ltr", nullptr },
+        { "Arabic", "ar_SA", UIStruct::OPCEnd, 0, "ResStr_OPC_End_ABC_Plus", "ResStr_OPC_Near_End",
+            "ar-SA", "rtl", nullptr },
         // Every locale holding "en" names the Chinese page: it speaks both.
-        { "Chinese", "zh_CN", UIStruct::JamAtExitStayOn, "ResStr_Paper_Jam_Exit",
-            "ResStr_Paper_Jam_Paper_Remained", "zh", "ltr", "en_US", 0 },
-        { "Chinese, from English", "en_GB", UIStruct::TonerNearEnd, "ResStr_Toner_Near_End",
-            "ResStr_Toner_End_ABC", "zh", "ltr", "zh_CN", 4 },
+        { "Chinese", "zh_CN", UIStruct::JamAtExitStayOn, 0, "ResStr_Paper_Jam_Exit",
+            "ResStr_Paper_Jam_Paper_Remained", "zh", "ltr", "en_US" },
+        { "Chinese, from English", "en_GB", UIStruct::TonerNearEnd, 4, "ResStr_Toner_Near_End",
+            "ResStr_Toner_End_ABC", "zh", "ltr", "zh_CN" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.script);
