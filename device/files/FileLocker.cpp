@@ -39,6 +39,17 @@ bool isSuiteOwner(uid_t uid)
     return DeviceSettings::isTrustedOwner(uid);
 }
 
+// A regular file with a second name is some other file linked at our path:
+// any file a user may read and write can be linked anywhere, root's shared
+// 0666 USB files too. It is never a lock of ours, whoever owns it. Only a
+// file nobody else can open stays ours however many names it has: nobody
+// else can have linked it there, nor hold its lock.
+bool isLinkedHere(const struct stat &info)
+{
+    const bool privateToUs = info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+    return S_ISREG(info.st_mode) && info.st_nlink > 1 && !privateToUs;
+}
+
 } // namespace
 
 int FileLocker::lockOwn(const char *lockPath, bool wait, bool keepFile)
@@ -142,7 +153,7 @@ int FileLocker::acquireOwn(bool wait)
         const bool missing = fd < 0 && errno == ENOENT;
         if (fd >= 0 && ::fstat(fd, &opened) != 0)
             opened.st_mode = 0;
-        if (fd >= 0 && S_ISREG(opened.st_mode) && opened.st_nlink <= 1) {
+        if (fd >= 0 && S_ISREG(opened.st_mode) && !isLinkedHere(opened)) {
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
             const bool mine = opened.st_uid == ::geteuid();
             if (isSuiteOwner(opened.st_uid) && !(mine && (opened.st_mode & 077) != 0)) {
@@ -159,8 +170,9 @@ int FileLocker::acquireOwn(bool wait)
                 continue;
             }
         } else {
-            // Not a lock file: another user's is taken back below; ours (or
-            // root's, or the service's) is not ours to remove.
+            // Not a lock file: another user's, or any file linked here, is
+            // taken back below (only the name goes, the file stays as it
+            // is); ours (or root's, or the service's) is not ours to remove.
             const int error = fd >= 0 ? EINVAL : errno;
             if (fd >= 0)
                 ::close(fd);
@@ -170,7 +182,7 @@ int FileLocker::acquireOwn(bool wait)
             if (!missing && ::lstat(path, &there) != 0)
                 continue; // gone since: look again
             if (!missing
-                && (isSuiteOwner(there.st_uid)
+                && ((isSuiteOwner(there.st_uid) && !isLinkedHere(there))
                     || (fd < 0 && error != ELOOP && error != EISDIR && error != ENXIO
                         && error != EACCES && error != EPERM))) {
                 errno = error;
@@ -209,7 +221,8 @@ int FileLocker::acquireOwn(bool wait)
         struct stat out
         {
         };
-        if (::lstat(fresh.c_str(), &out) == 0 && S_ISREG(out.st_mode) && isSuiteOwner(out.st_uid)) {
+        if (::lstat(fresh.c_str(), &out) == 0 && S_ISREG(out.st_mode) && isSuiteOwner(out.st_uid)
+            && !isLinkedHere(out)) {
             // A lock of the suite's came in between: it stays, ours goes.
             ::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, path, RENAME_EXCHANGE);
             ::unlink(fresh.c_str());

@@ -23,11 +23,13 @@ public:
     int tryLock(const char *path, int mode = 0666);
     // A lock of this program's own that no other user can open, and so never
     // hold (mode 0600): another user's file or folder at the path (not
-    // root's, not the service user's) is taken back where we may (root in
-    // sticky /tmp), even from a user who plants it again and again, else -1
-    // at once with errno EPERM, never a wait on someone else's lock. A held
-    // lock gives -1 with errno EWOULDBLOCK when `wait` is false. With `keepFile` the file
-    // stays at unlock, so the path is never free for another user to take.
+    // root's, not the service user's), and a file of anyone's linked there
+    // under a second name, is taken back where we may (root in sticky /tmp;
+    // the linked file itself stays as it is), even from a user who plants it
+    // again and again, else -1 at once with errno EPERM, never a wait on
+    // someone else's lock. A held lock gives -1 with errno EWOULDBLOCK when
+    // `wait` is false. With `keepFile` the file stays at unlock, so the path
+    // is never free for another user to take.
     int lockOwn(const char *path, bool wait, bool keepFile = false);
     // Releases the lock and removes the lock file (unless kept); 0, also when
     // nothing was held.

@@ -185,36 +185,56 @@ TEST(FileLocker, ChildStartedWithExecDoesNotKeepTheLock)
 }
 
 // A lock of the service's own: 0600, another user's file or folder at its
-// path taken back, and one of root or the service's user left to them.
+// path taken back, and one of root or the service's user left to them. A
+// file linked there under a second name is nobody's lock, root's shared 0666
+// file included: the name is taken back, the file stays as it was. Only a
+// file nobody else can open is ours whatever its names.
 TEST(FileLocker, OwnLockIsPrivateAndTakenBackFromOtherUsers)
 {
     const char *path = "/tmp/qnzel_test_own.lock";
+    const char *linked = "/tmp/qnzel_test_linked";
+    enum class Plant { Nothing, File, Folder, SecondName };
     struct Case
     {
         const char *name;
+        Plant plant;
         uid_t owner;
-        bool folder;
+        mode_t mode;
         bool keptAsItWas;
     };
     const Case cases[] = {
-        { "nothing there", 0, false, false },
-        { "another user's file", 65534, false, false },
-        { "another user's folder", 65534, true, false },
-        { "the service user's file", 4242, false, true },
+        { "nothing there", Plant::Nothing, 0, 0, false },
+        { "another user's file", Plant::File, 65534, 0666, false },
+        { "another user's folder", Plant::Folder, 65534, 0777, false },
+        { "the service user's file", Plant::File, 4242, 0666, true },
+        { "root's shared file linked there", Plant::SecondName, 0, 0666, false },
+        { "the service user's file linked there", Plant::SecondName, 4242, 0644, false },
+        { "our private lock with a second name", Plant::SecondName, 0, 0600, true },
     };
     ASSERT_TRUE(DeviceSettings::setServiceUser("4242"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ::unlink(path);
         ::rmdir(path);
-        if (c.owner != 0) {
-            if (c.folder)
-                ASSERT_EQ(::mkdir(path, 0777), 0);
-            else
-                std::ofstream(path).flush();
-            ASSERT_EQ(::chown(path, c.owner, c.owner), 0);
-            ASSERT_EQ(::chmod(path, 0666), 0);
+        ::unlink(linked);
+        const char *planted = c.plant == Plant::SecondName ? linked : path;
+        if (c.plant == Plant::Folder) {
+            ASSERT_EQ(::mkdir(planted, 0777), 0);
+        } else if (c.plant != Plant::Nothing) {
+            std::ofstream(planted) << "Device_Uri=usb://Maker/Model\n";
         }
+        if (c.plant != Plant::Nothing) {
+            ASSERT_EQ(::chown(planted, c.owner, c.owner), 0);
+            ASSERT_EQ(::chmod(planted, c.mode), 0);
+        }
+        if (c.plant == Plant::SecondName) {
+            ASSERT_EQ(::link(linked, path), 0);
+        }
+        struct stat before
+        {
+        };
+        ::lstat(planted, &before);
+
         FileLocker own;
         ASSERT_EQ(own.lockOwn(path, false, true), 0);
         struct stat info
@@ -225,6 +245,17 @@ TEST(FileLocker, OwnLockIsPrivateAndTakenBackFromOtherUsers)
         EXPECT_EQ(info.st_uid, c.keptAsItWas ? c.owner : ::geteuid());
         if (!c.keptAsItWas) {
             EXPECT_EQ(info.st_mode & 07777, 0600u);
+            EXPECT_EQ(info.st_nlink, 1u);
+        }
+        if (c.plant == Plant::SecondName) {
+            struct stat after
+            {
+            };
+            ASSERT_EQ(::lstat(linked, &after), 0);
+            EXPECT_EQ(after.st_ino == info.st_ino, c.keptAsItWas);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(contents(linked), "Device_Uri=usb://Maker/Model\n");
         }
         FileLocker second;
         EXPECT_EQ(second.lockOwn(path, false), -1);
@@ -234,4 +265,5 @@ TEST(FileLocker, OwnLockIsPrivateAndTakenBackFromOtherUsers)
     }
     ASSERT_TRUE(DeviceSettings::setServiceUser("root"));
     ::unlink(path);
+    ::unlink(linked);
 }
