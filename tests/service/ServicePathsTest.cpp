@@ -3,6 +3,7 @@
 // or files and full folders made the moment a path is free. Every start must
 // come up and listen on both of its sockets. No scheduler and no printer:
 // only the paths are under test, and a start and stop takes a moment.
+#include "files/IniStateFile.h"
 #include "files/UIConfig.h"
 #include "support/ConnectUnix.h"
 #include "support/TreeProgram.h"
@@ -17,7 +18,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -42,6 +45,12 @@ bool isRootSocket(const char *path)
     {
     };
     return ::lstat(path, &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == 0;
+}
+
+std::string contents(const char *path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A folder with a file in it at `path`, as another user leaves one.
@@ -157,4 +166,38 @@ TEST_F(ServicePaths, UserRacingOntoThePathsNeverKeepsTheServiceOut)
         ::_exit(0);
     });
     EXPECT_EQ(startAndStop(20), 20);
+}
+
+// A root file that any user may write (the USB info file, which the service
+// itself leaves with mode 0666) linked by nobody at every free path before
+// each start: every start comes up, and the linked file keeps its content,
+// owner and mode and gets back its single name.
+TEST_F(ServicePaths, LinksToARootFileAtEveryPathBeforeEachStart)
+{
+    const char *const shared = UIConfig::lock_vopscan_info_file;
+    ASSERT_TRUE(IniStateFile(shared).write({ { QStringLiteral("Device_Uri"),
+        QStringLiteral("usb://Maker/Model?serial=A1") } }));
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::lstat(shared, &before), 0);
+    ASSERT_EQ(before.st_mode & 07777, 0666u);
+    const std::string text = contents(shared);
+
+    const int up = startAndStop(3, [this, shared] {
+        asNobody([shared] {
+            for (const char *path : fixedPaths)
+                ::link(shared, path);
+        });
+    });
+    EXPECT_EQ(up, 3);
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::lstat(shared, &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_nlink, 1u) << "a name at one of the paths stayed linked";
+    EXPECT_EQ(contents(shared), text);
 }
