@@ -1,5 +1,6 @@
 #include "Service.h"
 
+#include "InstanceLock.h"
 #include "Watcher.h"
 #include "files/Log.h"
 #include "ipc/AppServer.h"
@@ -29,6 +30,12 @@ namespace {
 // for its request or for room for the reply.
 constexpr int kSocketTimeoutMs = 2000;
 
+// How long a start waits for the holder of the instance lock to answer, or
+// to let go of it: a child of a killed service dies within moments, and a
+// service that has just taken the lock listens within a second or two even
+// on a loaded machine.
+constexpr int kHolderWaitMs = 10000;
+
 } // namespace
 
 int startService()
@@ -36,11 +43,22 @@ int startService()
     init_log();
     // The lock is ours alone: another user's file at the path (one that
     // would make us believe a service runs) is taken back where we may.
-    if (app_file_locker.lockOwn(ServicePaths::lock_file, false) != 0) {
-        if (errno == EWOULDBLOCK) {
-            qInfo() << "another status service runs";
-            return -1;
-        }
+    switch (InstanceLock(app_file_locker, ServicePaths::lock_file, ServicePaths::socket)
+                .take(kHolderWaitMs)) {
+    case InstanceLock::Outcome::Taken:
+        break;
+    case InstanceLock::Outcome::AnotherRuns:
+        qInfo() << "another status service runs";
+        return -1;
+    case InstanceLock::Outcome::HeldWithoutAnswer:
+        // Not a running service, and not ours to take: fail, so that a
+        // supervisor tries again, rather than end as if a service ran.
+        qCritical().noquote()
+            << QStringLiteral("%1 stays held by a process that does not answer on %2")
+                   .arg(QString::fromLatin1(ServicePaths::lock_file),
+                       QString::fromLatin1(ServicePaths::socket));
+        return -2;
+    case InstanceLock::Outcome::Refused:
         qCritical().noquote() << QStringLiteral("cannot take %1: %2 (another user's?)")
                                      .arg(QString::fromLatin1(ServicePaths::lock_file),
                                          QString::fromLocal8Bit(strerror(errno)));

@@ -17,14 +17,15 @@ extern Watcher *watcher;
 
 // Takes the single-instance lock, opens the request socket and starts the
 // status thread (with the address-repair server): 0; -1 when another
-// service holds the lock (nothing is created then); -2, logged, when a fixed
-// path in /tmp is held by another user and cannot be taken back (stopService
-// then removes what was made).
+// service holds the lock and answers on the request socket (nothing is
+// created then); -2, logged, when a fixed path in /tmp is held by another
+// user and cannot be taken back, or when the lock stays held by a process
+// that does not answer (stopService then removes what was made).
 int startService();
 // Tears down what startService made and releases the lock.
 void stopService();
-// The whole program: 0 when another service runs, 1 when the service cannot
-// be set up, else the event loop's code.
+// The whole program: 0 when another service runs and answers, 1 when the
+// service cannot be set up, else the event loop's code.
 int runService(int &argc, char **argv);
 
 // Forwards one request to the service socket and leaves its reply in

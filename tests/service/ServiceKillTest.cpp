@@ -3,7 +3,8 @@
 // of three simulated network printers, which a stand-in panel keeps asking
 // about): nothing of a killed service may live on, so that every next start
 // comes up and listens. QNZEL_SERVICE_KILLS sets the number of kills (40;
-// a run by hand takes 200).
+// a run by hand takes 200). And a restart that meets the instance lock
+// still held by a child of the killed service.
 #include "ipc/IpInfo.h"
 #include "printer-sim/SimPrinter.h"
 #include "support/ConnectUnix.h"
@@ -24,6 +25,8 @@
 #include <cstring>
 #include <memory>
 #include <poll.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -35,6 +38,7 @@ namespace {
 
 const char *const requestSocket = "/tmp/qnzeltransrw_m3";
 const char *const repairSocket = "/tmp/qnzelserver";
+const char *const instanceLock = "/tmp/.qnzelservice_locker_m3";
 const char *const printerNames[] = { "First", "Second", "Third" };
 
 QByteArray exeOf(qint64 pid)
@@ -108,7 +112,110 @@ private:
     std::thread thread;
 };
 
+// A child that a killed service forked and that has not reached its exec:
+// a root process that holds the instance lock (the service's own file,
+// 0600) and never answers on the request socket, until it dies.
+class DyingChild
+{
+public:
+    DyingChild()
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const int fd = ::open(instanceLock, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd < 0 || ::fchmod(fd, 0600) != 0 || ::flock(fd, LOCK_EX) != 0)
+                ::_exit(1);
+            (void)!::write(ready[1], "r", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        holding = pid > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~DyingChild() { die(); }
+
+    bool isHolding() const { return holding; }
+    void die()
+    {
+        if (pid <= 0)
+            return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+
+private:
+    pid_t pid = -1;
+    bool holding = false;
+};
+
+// Reads what the process says until it has said `text`, it ends, or `ms`
+// pass; all it said so far is kept in `said`.
+bool waitForSaying(QProcess &process, const QByteArray &text, QByteArray &said, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!said.contains(text) && timer.elapsed() < ms) {
+        if (process.state() == QProcess::NotRunning && process.bytesAvailable() == 0)
+            break;
+        process.waitForReadyRead(100);
+        said += process.readAll();
+    }
+    return said.contains(text);
+}
+
 } // namespace
+
+// A restart that comes while a child of the killed service still holds the
+// instance lock: nobody answers on the request socket, so no service runs.
+// The start waits; when the child dies it takes the lock and runs, and when
+// the lock stays held it fails, so that a supervisor tries again. Never does
+// it end with 0, as if another service ran.
+TEST(ServiceKill, RestartWhileAChildOfTheKilledServiceHoldsTheLock)
+{
+    struct Case
+    {
+        const char *name;
+        bool childDies;
+    };
+    for (const Case &c : { Case { "the child dies", true }, Case { "the lock stays held", false } }) {
+        SCOPED_TRACE(c.name);
+        DyingChild child;
+        ASSERT_TRUE(child.isHolding());
+        QProcess service;
+        service.setProcessChannelMode(QProcess::MergedChannels);
+        startTreeProgram(service, QStringLiteral(QNZEL_SERVICE));
+        ASSERT_TRUE(service.waitForStarted(5000));
+        QByteArray said;
+        EXPECT_TRUE(waitForSaying(service, "does not answer", said, 30000)) << said.constData();
+        if (c.childDies) {
+            child.die();
+            QElapsedTimer timer;
+            timer.start();
+            while (!serviceAnswers(requestSocket) && timer.elapsed() < 30000
+                && !service.waitForFinished(0))
+                ::poll(nullptr, 0, 10);
+            said += service.readAll();
+            EXPECT_EQ(service.state(), QProcess::Running) << said.constData();
+            EXPECT_TRUE(serviceAnswers(requestSocket));
+            if (service.state() == QProcess::Running)
+                ::kill(pid_t(service.processId()), SIGINT);
+        }
+        EXPECT_TRUE(service.waitForFinished(60000) || service.state() == QProcess::NotRunning);
+        said += service.readAll();
+        EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(service.exitCode(), c.childDies ? 0 : 1) << said.constData();
+        if (!c.childDies) {
+            EXPECT_TRUE(said.contains("stays held")) << said.constData();
+        }
+    }
+}
 
 TEST(ServiceKill, EveryStartAfterAKillComesUp)
 {
