@@ -22,7 +22,8 @@ endfunction()
 set(QNZEL_ISOLATE ${CMAKE_SOURCE_DIR}/tests/isolate CACHE INTERNAL "test isolation wrapper")
 
 # qnzel_add_test(NAME name [HOST_COMMAND] COMMAND program [args...] [TIMEOUT s])
-# Every test runs in its own network namespace (loopback only) with a private /tmp.
+# Every test runs in its own network and PID namespaces (loopback only) with a
+# private /tmp.
 # In a cross build (cmake/toolchain-aarch64-linux-gnu.cmake) the program runs
 # under the toolchain's emulator, and QNZEL_EMULATOR tells the test so: it
 # starts the tree's own programs through it and skips, with the reason, what
@@ -35,14 +36,16 @@ function(qnzel_add_test)
     endif()
     set(environment "QNZEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QNZEL_BINARY_DIR=${CMAKE_BINARY_DIR};QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
     set(emulator)
-    set(isolation)
+    # A PID namespace of its own for every test: whatever the test started
+    # (the service, a scheduler, a simulated printer) ends with it, also when
+    # the harness kills it from outside at its time-out; and under emulation,
+    # where a process id can go wrong (see EmulatorFixes.c), no signal the
+    # test sends reaches anything outside.
+    set(isolation --pid)
     if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
         if(NOT T_HOST_COMMAND)
             set(emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
         endif()
-        # Under emulation a process id can go wrong (see EmulatorFixes.c): a
-        # PID namespace keeps any signal the test sends inside it.
-        set(isolation --pid)
         list(APPEND environment "QNZEL_EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
             "QEMU_SET_ENV=LD_PRELOAD=$<TARGET_FILE:qnzelemulatorfixes>")
         math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")

@@ -1,11 +1,14 @@
 // The test harness itself: every test must run where nothing can reach the
-// LAN and where /tmp belongs to that test alone.
+// LAN, where /tmp belongs to that test alone, and where nothing it starts
+// outlives it.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <ifaddrs.h>
 #include <netinet/in.h>
 #include <string>
@@ -87,4 +90,17 @@ TEST(Isolation, TmpIsPrivate)
         EXPECT_TRUE(kept) << "unexpected entry in private /tmp: " << path;
     }
     closedir(dir);
+}
+
+// The test runs in a PID namespace whose first process is tests/isolate: when
+// the harness kills the test from outside (its time-out), the namespace goes
+// and with it every process the test started, a service among them, even
+// one that left the test's process group or changed its user.
+TEST(Isolation, WhatTheTestStartsEndsWithIt)
+{
+    std::ifstream in("/proc/1/cmdline");
+    const std::string first(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(first.find("tests/isolate"), std::string::npos)
+        << "the first process of the test's PID namespace: " << first.c_str();
+    EXPECT_NE(getpid(), 1) << "the first process ignores signals it has no handler for";
 }
