@@ -53,10 +53,8 @@ int startService()
     case InstanceLock::Outcome::HeldWithoutAnswer:
         // Not a running service, and not ours to take: fail, so that a
         // supervisor tries again, rather than end as if a service ran.
-        qCritical().noquote()
-            << QStringLiteral("%1 stays held by a process that does not answer on %2")
-                   .arg(QString::fromLatin1(ServicePaths::lock_file),
-                       QString::fromLatin1(ServicePaths::socket));
+        qCritical() << ServicePaths::lock_file << "stays held by a process that does not answer on"
+                    << ServicePaths::socket;
         return -2;
     case InstanceLock::Outcome::Refused:
         qCritical().noquote() << QStringLiteral("cannot take %1: %2 (another user's?)")

@@ -82,7 +82,13 @@ private:
 
 TEST(InstanceLock, OnlyAnAnsweringServiceOfOursCountsAsRunning)
 {
-    enum class Holder { Nobody, SilentProcess, AnsweringService, AnotherUsersAnswer, SilentListener };
+    enum class Holder {
+        Nobody,
+        SilentProcess,
+        AnsweringService,
+        AnotherUsersAnswer,
+        SilentListener
+    };
     struct Case
     {
         const char *name;
@@ -107,7 +113,8 @@ TEST(InstanceLock, OnlyAnAnsweringServiceOfOursCountsAsRunning)
         }
         std::unique_ptr<Listener> listener;
         if (c.holder == Holder::AnsweringService || c.holder == Holder::SilentListener)
-            listener = std::make_unique<Listener>(::geteuid(), c.holder == Holder::AnsweringService);
+            listener
+                = std::make_unique<Listener>(::geteuid(), c.holder == Holder::AnsweringService);
         if (c.holder == Holder::AnotherUsersAnswer)
             listener = std::make_unique<Listener>(nobody, true);
         if (listener) {

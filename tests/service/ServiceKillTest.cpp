@@ -23,9 +23,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <poll.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -184,7 +184,8 @@ TEST(ServiceKill, RestartWhileAChildOfTheKilledServiceHoldsTheLock)
         const char *name;
         bool childDies;
     };
-    for (const Case &c : { Case { "the child dies", true }, Case { "the lock stays held", false } }) {
+    const Case cases[] = { { "the child dies", true }, { "the lock stays held", false } };
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DyingChild child;
         ASSERT_TRUE(child.isHolding());

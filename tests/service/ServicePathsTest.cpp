@@ -175,8 +175,8 @@ TEST_F(ServicePaths, UserRacingOntoThePathsNeverKeepsTheServiceOut)
 TEST_F(ServicePaths, LinksToARootFileAtEveryPathBeforeEachStart)
 {
     const char *const shared = UIConfig::lock_vopscan_info_file;
-    ASSERT_TRUE(IniStateFile(shared).write({ { QStringLiteral("Device_Uri"),
-        QStringLiteral("usb://Maker/Model?serial=A1") } }));
+    ASSERT_TRUE(IniStateFile(shared).write(
+        { { QStringLiteral("Device_Uri"), QStringLiteral("usb://Maker/Model?serial=A1") } }));
     struct stat before
     {
     };
