@@ -2,6 +2,7 @@
 
 #include "UIStruct.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 namespace HelpPages {
@@ -81,6 +82,17 @@ QString url(const QString &programDir, const QString &localeName, int status, co
     // Encoded, so that a program folder with a space or a '#' in its name
     // still names the file.
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+QString shownUrl(
+    const QString &programDir, const QString &localeName, int status, const QString &model)
+{
+    const QString named = url(programDir, localeName, status, model);
+    if (QFileInfo(QUrl(named).toLocalFile()).isFile())
+        return named;
+    // Every locale name holding "en" reads the page that carries English.
+    const QString english = url(programDir, QStringLiteral("en"), status, model);
+    return QFileInfo(QUrl(english).toLocalFile()).isFile() ? english : named;
 }
 
 } // namespace HelpPages

@@ -29,4 +29,11 @@ QString documentNumber(int status, const QString &language, bool gvt);
 // The page's file:// URL.
 QString url(const QString &programDir, const QString &localeName, int status, const QString &model);
 
+// The URL of the page a "View details" link opens: url()'s, unless no such
+// page was installed while the English one was. A locale the panel has no
+// texts of its own for is shown in English, and its link then opens the
+// English page instead of leading nowhere.
+QString shownUrl(
+    const QString &programDir, const QString &localeName, int status, const QString &model);
+
 } // namespace HelpPages

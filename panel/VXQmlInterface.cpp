@@ -568,7 +568,8 @@ bool VXQmlInterface::getOpenFilePathMethod()
 QString VXQmlInterface::spliceErrorUrl(int errorCode)
 {
     constUrl = configUrl.read(applicationDirPath + QStringLiteral("/config/config.ini"));
-    return HelpPages::url(applicationDirPath, QLocale().name(), errorCode, printerModleName.get());
+    return HelpPages::shownUrl(
+        applicationDirPath, QLocale().name(), errorCode, printerModleName.get());
 }
 
 int VXQmlInterface::printTestPage(QString *notSentReason)

@@ -62,8 +62,10 @@ const Language shipped[] = {
 };
 
 // Systems that show a shipped language under another country's name, and
-// those that get the English texts.
-const char *const otherLocales[] = { "de_AT", "es_MX", "ar_SA", "ms_SG", "en_AU", "C" };
+// those that get the English texts (with "en" in their names, or without,
+// whose links open the English page).
+const char *const otherLocales[]
+    = { "de_AT", "es_MX", "ar_SA", "ms_SG", "en_AU", "C", "ja_JP", "zh_TW", "pt_BR", "fr_CA" };
 
 class HelpPages : public ::testing::Test
 {
