@@ -10,6 +10,16 @@ enum DeviceKind {
     DeviceKindNetwork = 2,
 };
 
+// What getDeviceLinkStatus answers: the trouble of the transport's last
+// transfer. The network transport sets LinkReadTimedOut at the start of
+// every write too, so it reads so after a write until the next read.
+enum DeviceLinkStatus {
+    LinkOk = 0,
+    LinkWriteTimedOut = 1, // network: a write was not confirmed in time
+    LinkUsbTransferFailed = 100, // USB: a read or bulk transfer failed
+    LinkReadTimedOut = 101, // network: no data within a read wait, or the printer closed
+};
+
 // The transport to one printer, whatever its connection. NetIO talks TCP and
 // SNMP to a network printer, UsbIO talks to a USB printer through libusb.
 // The order of the virtual operations is fixed: both programs and both

@@ -9,6 +9,7 @@
 #include "scan/ScanGeometry.h"
 #include "scan/ScanParameters.h"
 #include "scan/ScanProgressReporter.h"
+#include "scan/ScanResult.h"
 #include "scan/Scanner.h"
 #include "vendor/FixedText.h"
 #include "vendor/SettingsBlocks.h"
@@ -691,9 +692,9 @@ QString UIDeviceManager::getResultString(int code)
 
 QString UIDeviceManager::getScanResultString(int code)
 {
-    if (code <= 0 || code == 101)
+    if (code <= 0 || code == ScanResult::Cancelled)
         return QString();
-    if (code == 104)
+    if (code == ScanResult::Busy)
         return QCoreApplication::translate(
             "QObject", "ResStr_The_machine_is_busy_please_try_later");
     if (code == 10)
@@ -709,9 +710,9 @@ QString UIDeviceManager::getScanResultString(int code)
         return QCoreApplication::translate(
             "QObject", "ResStr_Operation_can_not_be_carried_out_due_to_machine_malfunction");
     const int link = GetUSBNetStatus();
-    if (link == 100)
+    if (link == LinkUsbTransferFailed)
         return QCoreApplication::translate("QObject", "aaaa_01");
-    if (link == 0 || link == 101)
+    if (link == LinkOk || link == LinkReadTimedOut)
         return QCoreApplication::translate(
             "QObject", "ResStr_The_machine_is_busy_please_try_later");
     return QCoreApplication::translate(

@@ -180,7 +180,7 @@ int NetIO::close()
 
 int NetIO::write(const char *buf, int len)
 {
-    lastError = 101;
+    lastError = LinkReadTimedOut;
     if (!opened || !socket || !buf || len < 0)
         return -1;
     const qint64 written = socket->write(buf, len);
@@ -188,7 +188,7 @@ int NetIO::write(const char *buf, int len)
         return -1;
     while (socket->bytesToWrite() > 0) {
         if (!socket->waitForBytesWritten(timeouts.writeMs)) {
-            lastError = 1;
+            lastError = LinkWriteTimedOut;
             return -1;
         }
     }
@@ -230,11 +230,11 @@ int NetIO::read(char *buf, int len)
         replyDeadline = QDeadlineTimer(timeouts.readMs);
     int total = 0;
     while (total < len) {
-        lastError = 0;
+        lastError = LinkOk;
         const int waitMs = inExchange ? int(replyDeadline.remainingTime()) : timeouts.readMs;
         if (socket->bytesAvailable() <= 0 && !socket->waitForReadyRead(waitMs)) {
             // A time-out or a connection the printer closed: no data in time.
-            lastError = 101;
+            lastError = LinkReadTimedOut;
             break;
         }
         const qint64 got = socket->read(buf + total, len - total);
@@ -251,17 +251,17 @@ int NetIO::read_bulk_some(char *buf, int len, int waitMs)
         return -1;
     if (len == 0)
         return 0;
-    lastError = 0;
+    lastError = LinkOk;
     if (socket->bytesAvailable() <= 0 && !socket->waitForReadyRead(std::max(0, waitMs))) {
         // Still connected: nothing came in time. Otherwise the printer closed.
         if (socket->state() == QAbstractSocket::ConnectedState)
             return 0;
-        lastError = 101;
+        lastError = LinkReadTimedOut;
         return -1;
     }
     const qint64 got = socket->read(buf, len);
     if (got < 0) {
-        lastError = 101;
+        lastError = LinkReadTimedOut;
         return -1;
     }
     return int(got);

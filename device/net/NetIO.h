@@ -55,7 +55,7 @@ private:
     QTcpSocket *socket = nullptr;
     QHostAddress address;
     QString socketUri;
-    int lastError = 0;
+    int lastError = LinkOk; // a DeviceLinkStatus
     Timeouts timeouts;
     QByteArray addressText; // what getDeviceAddress hands out
     bool inExchange = false;

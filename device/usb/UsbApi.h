@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DeviceIO.h"
+
 #include <libusb.h>
 
 class UsbLibrary;
@@ -32,7 +34,7 @@ public:
         bulkInTimeoutMs = 30000,
     };
     // What getLastError reports after a failed read or bulk transfer.
-    static constexpr int transferError = 100;
+    static constexpr int transferError = LinkUsbTransferFailed;
 
     // The library is borrowed; the default is the real libusb.
     UsbApi();

@@ -7,6 +7,7 @@
 #include "scan/ScanPageWriter.h"
 #include "scan/ScanParameters.h"
 #include "scan/ScanProgressRules.h"
+#include "scan/ScanResult.h"
 
 #include <QDebug>
 
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int cancelled = 101;
-constexpr int dataFailure = 103;
 
 // The most lines one band can give: three scan lines, each repeated by the
 // vertical scale, and one for the scaler's rounding.
@@ -43,7 +41,7 @@ int ScanBandLoop::run(ScanParameters &block, const std::atomic<bool> *cancel)
     const int job = cms.init(g);
     if (job != 0) {
         qDebug() << "[ScanBandLoop] the image library refused the page:" << job;
-        return dataFailure;
+        return ScanResult::OtherFailure;
     }
 
     const int stride = cms.lineBytes();
@@ -56,7 +54,7 @@ int ScanBandLoop::run(ScanParameters &block, const std::atomic<bool> *cancel)
     for (int done = 0; done < g.lines; done += bandLines) {
         // A page the user cancelled is no page, even half made.
         if (cancel && *cancel)
-            return cancelled;
+            return ScanResult::Cancelled;
         const int lines = std::min(bandLines, g.lines - done);
         ++bands;
         if (g.lines - done > bandLines && bands % step == 0 && block.percent <= 98) {

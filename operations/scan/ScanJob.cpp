@@ -2,23 +2,13 @@
 
 #include "files/UIConfig.h"
 #include "scan/ScanParameters.h"
+#include "scan/ScanResult.h"
 
 #include <QDebug>
 
 namespace {
 
-enum Result {
-    Cancelled = 101,
-    ChannelFailure = 102,
-    OtherFailure = 103,
-    Busy = 104,
-    NotLocked = 105,
-    ScannerPageFailure14 = 106,
-    ScannerPageFailure15 = 107,
-    FeederEmpty = 16,
-    FeederFault15 = 17,
-    FeederFault13 = 18,
-};
+using namespace ScanResult;
 
 constexpr int attempts = 3;
 constexpr int betweenAttemptsMs = 100;
@@ -74,7 +64,7 @@ int ScanJob::lockScanner(Printer_struct *printer, ScanParameters &block)
             return Cancelled;
         const int opened = m_channel->open(printer);
         if (opened != 0) {
-            rc = opened == UIConfig::usb_error_scanning ? Busy : ChannelFailure;
+            rc = opened == UIConfig::usb_error_scanning ? Busy : ChannelOrFileFailure;
             m_failure = rc == Busy ? ScanFailure::None : ScanFailure::Connection;
             continue;
         }
@@ -152,7 +142,7 @@ void ScanJob::release(bool afterFailure)
 int ScanJob::scanOnePage(ScanParameters &block, int *anotherPage, bool releaseAfter)
 {
     m_midRead = false;
-    int rc = m_handler ? m_handler->beginPage(block) : ChannelFailure;
+    int rc = m_handler ? m_handler->beginPage(block) : ChannelOrFileFailure;
     if (rc == 0) {
         block.blockCounter = 0;
         block.percent = 0;
@@ -201,7 +191,7 @@ int ScanJob::readPage(ScanParameters &block, int *anotherPage)
         if (reply.kind == ScannerPacket::Reply::Kind::Data) {
             if (reply.length > block.receiveBuffer.size()) {
                 m_failure = ScanFailure::BadPage;
-                return ChannelFailure;
+                return ChannelOrFileFailure;
             }
             pageBytes += reply.length;
             if (pageBytes > limit) {

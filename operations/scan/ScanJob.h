@@ -35,11 +35,11 @@ enum class ScanFailure { None, Connection, BadPage };
 // thing: complete (0) or not (no page; cancelled is 101), whenever the
 // cancel came.
 //
-// Results: 0 scanned; 101 cancelled (or the page ended with status 9); 102
-// channel or file failure, or a data block longer than the receive buffer;
-// 103 any other failure (a reply that is neither status nor data among
-// them); 104 scanner busy; 106 and 107 the page failed in the scanner;
-// another scanner status as it came.
+// Results, named in ScanResult.h: 0 scanned; 101 cancelled (or the page
+// ended with status 9); 102 channel or file failure, or a data block longer
+// than the receive buffer; 103 any other failure (a reply that is neither
+// status nor data among them); 104 scanner busy; 106 and 107 the page
+// failed in the scanner; another scanner status as it came.
 //
 // Runs on the command thread; setCancel may come from any thread.
 class ScanJob

@@ -1,6 +1,7 @@
 #include "scan/ScanLineReader.h"
 
 #include "scan/ScanFiles.h"
+#include "scan/ScanResult.h"
 
 #include <QDebug>
 #include <QFile>
@@ -8,10 +9,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int cancelled = 101;
-constexpr int fileFailure = 102;
-constexpr int dataFailure = 103;
 
 // The scan line's width and components, and no more lines than the page.
 bool fitsTheScan(const JpegPageDecoder &decoder, const PageGeometry &g)
@@ -40,7 +37,7 @@ int ScanLineReader::open(
     m_jpeg = geometry.dataKind == ScanDataKind::Jpeg;
     m_file = openScanFile(path);
     if (!m_file)
-        return fileFailure;
+        return ScanResult::ChannelOrFileFailure;
     if (!m_jpeg)
         return 0;
     // The header against the scan before anything is decoded: a scanner
@@ -48,7 +45,7 @@ int ScanLineReader::open(
     m_decoder.watchCancel(cancel);
     if (m_decoder.open(m_file) != 0 || !fitsTheScan(m_decoder, geometry) || m_decoder.start() != 0
         || !fitsTheScan(m_decoder, geometry)) {
-        const int rc = m_decoder.cancelled() ? cancelled : dataFailure;
+        const int rc = m_decoder.cancelled() ? ScanResult::Cancelled : ScanResult::OtherFailure;
         close();
         return rc;
     }
@@ -58,13 +55,13 @@ int ScanLineReader::open(
 int ScanLineReader::readBand(uint8_t *band, int lines)
 {
     if (!m_file)
-        return fileFailure;
+        return ScanResult::ChannelOrFileFailure;
     const size_t lineBytes = size_t(m_geometry.scanLineBytes());
     int got = 0;
     if (m_jpeg) {
         got = m_decoder.readRows(band, lines, int(lineBytes));
         if (got < 0)
-            return m_decoder.cancelled() ? cancelled : dataFailure;
+            return m_decoder.cancelled() ? ScanResult::Cancelled : ScanResult::OtherFailure;
     } else {
         got = int(std::fread(band, lineBytes, size_t(lines), m_file));
     }
@@ -76,10 +73,10 @@ int ScanLineReader::readBand(uint8_t *band, int lines)
 int ScanLineReader::finish()
 {
     if (!m_file)
-        return fileFailure;
+        return ScanResult::ChannelOrFileFailure;
     // A page cut short is no page, even when the cut spared every row the
     // panel keeps: what is missing may be the rows themselves.
-    const int rc = m_jpeg && m_decoder.finish() != 0 ? dataFailure : 0;
+    const int rc = m_jpeg && m_decoder.finish() != 0 ? ScanResult::OtherFailure : 0;
     if (rc != 0)
         qDebug() << "[ScanLineReader] the scanner's JPEG ends early";
     close();

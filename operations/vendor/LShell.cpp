@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int maxReads = 20;
-constexpr int netReadTimedOut = 101;
 constexpr int vendorPort = 9100;
 
 } // namespace
@@ -191,7 +190,7 @@ int LShell::exchangeOnce(const char *request, int requestLength, char *reply, in
         }
         if (kind == DeviceKindUsb) {
             m_pause(250);
-        } else if (m_device->getDeviceLinkStatus() == netReadTimedOut) {
+        } else if (m_device->getDeviceLinkStatus() == LinkReadTimedOut) {
             // A network printer that let a whole read wait pass (or closed the
             // connection) will not answer the next one either: do not hold
             // the command thread for twenty waits.
