@@ -4,6 +4,7 @@
 #include "DeviceManager.h"
 #include "vendor/VendorCommandTable.h"
 #include "vendor/VendorPacket.h"
+#include "vendor/VendorStreamReader.h"
 
 #include <QDebug>
 
@@ -15,6 +16,17 @@ namespace {
 
 constexpr int maxReads = 20;
 constexpr int vendorPort = 9100;
+
+// A packet of another exchange: late, or nobody asked for it.
+void logDroppedPacket(const std::vector<uint8_t> &packet)
+{
+    qDebug() << "[LShell] dropped a packet of class" << Qt::hex
+             << VendorPacket::commandClass(packet.data()) << "sub-command"
+             << (packet.size() > size_t(VendorPacket::resultOffset)
+                        ? int(packet[VendorPacket::resultOffset])
+                        : -1)
+             << Qt::dec << "length" << packet.size();
+}
 
 } // namespace
 
@@ -143,59 +155,51 @@ int LShell::exchangeOnce(const char *request, int requestLength, char *reply, in
     if (written != requestLength && kind != DeviceKindUsb)
         return -1;
 
-    // On the network the replies come as one byte stream, and a packet
-    // nobody asked for may have any length: each packet is cut out of the
-    // stream by its length field, so that one of another length never
-    // shifts the reply that follows it. Bytes read past the end of one
-    // packet are the start of the next. A USB read is one packet.
-    const bool stream = kind == DeviceKindNetwork;
-    std::vector<uint8_t> packet;
-    std::vector<uint8_t> nextPacket;
-    for (int attempt = 0; attempt < maxReads; ++attempt) {
-        packet.swap(nextPacket);
-        nextPacket.clear();
-        const int carried = int(packet.size());
-        packet.resize(size_t(std::max(replyLength, carried)));
-        const int wanted = replyLength - carried;
-        const int got = wanted > 0
-            ? m_device->read(reinterpret_cast<char *>(packet.data()) + carried, wanted)
-            : 0;
-        if (got == wanted && VendorPacket::hasMagic(packet.data())) {
-            const int frame = std::max(VendorPacket::frameSize(packet.data()), 8);
-            if (stream && frame < int(packet.size())) {
-                nextPacket.assign(packet.begin() + frame, packet.end());
-                packet.resize(size_t(frame));
-            } else if (stream && frame > int(packet.size())) {
-                // A longer packet than ours: read past the rest of it.
-                std::vector<uint8_t> rest(size_t(frame) - packet.size());
-                if (m_device->read(reinterpret_cast<char *>(rest.data()), int(rest.size()))
-                    != int(rest.size()))
-                    return -1;
-            }
-            if (frame == replyLength && int(packet.size()) == replyLength
-                && requestLength >= VendorPacket::headerSize
-                && VendorPacket::answers(packet.data(), reinterpret_cast<const uint8_t *>(request),
-                    !m_replyCarriesSubCommand)) {
+    const auto *asked = reinterpret_cast<const uint8_t *>(request);
+    const bool isSet = !m_replyCarriesSubCommand;
+    const auto isOurReply = [&](const std::vector<uint8_t> &packet) {
+        return int(packet.size()) == replyLength
+            && VendorPacket::frameSize(packet.data()) == replyLength
+            && requestLength >= VendorPacket::headerSize
+            && VendorPacket::answers(packet.data(), asked, isSet);
+    };
+
+    // On the network the replies come as one byte stream, which the
+    // reader cuts into packets (past any noise before a packet's magic), so
+    // that a packet of another length never shifts the reply behind it.
+    if (kind == DeviceKindNetwork) {
+        VendorStreamReader stream(m_device, replyLength);
+        std::vector<uint8_t> packet;
+        for (int attempt = 0; attempt < maxReads; ++attempt) {
+            // A failed read means a whole read wait passed (or the printer
+            // closed): it will not answer the next one either.
+            if (!stream.next(&packet))
+                return -1;
+            if (isOurReply(packet)) {
                 memcpy(reply, packet.data(), size_t(replyLength));
                 return 0;
             }
-            // Another exchange's packet: read on for ours within the same wait.
-            qDebug() << "[LShell] dropped a packet of class" << Qt::hex
-                     << VendorPacket::commandClass(packet.data()) << "sub-command"
-                     << (packet.size() > size_t(VendorPacket::resultOffset)
-                                ? int(packet[VendorPacket::resultOffset])
-                                : -1)
-                     << Qt::dec << "length" << frame;
+            logDroppedPacket(packet);
+        }
+        return -1;
+    }
+
+    // A USB read is one control transfer: one packet, read from its start.
+    std::vector<uint8_t> packet(static_cast<size_t>(replyLength));
+    for (int attempt = 0; attempt < maxReads; ++attempt) {
+        const int got = m_device->read(reinterpret_cast<char *>(packet.data()), replyLength);
+        if (got == replyLength && VendorPacket::hasMagic(packet.data())) {
+            if (isOurReply(packet)) {
+                memcpy(reply, packet.data(), size_t(replyLength));
+                return 0;
+            }
+            logDroppedPacket(packet);
             continue;
         }
-        if (kind == DeviceKindUsb) {
+        if (kind == DeviceKindUsb)
             m_pause(250);
-        } else if (m_device->getDeviceLinkStatus() == LinkReadTimedOut) {
-            // A network printer that let a whole read wait pass (or closed the
-            // connection) will not answer the next one either: do not hold
-            // the command thread for twenty waits.
+        else if (m_device->getDeviceLinkStatus() == LinkReadTimedOut)
             return -1;
-        }
     }
     return -1;
 }

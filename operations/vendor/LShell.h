@@ -18,7 +18,8 @@ class DeviceIOManager;
 // are dropped, every packet is read by its length field and only one of the
 // reply's length, class and (for a get) sub-command answers, the whole reply
 // has one read wait, and after a failed exchange the next one starts on a
-// fresh connection.
+// fresh connection. On the network, bytes before a packet's magic (noise on
+// the line) are dropped and reading goes on from the next magic.
 class LShell
 {
 public:

@@ -28,6 +28,7 @@ class VendorPacket
 public:
     static constexpr int headerSize = 11;
     static constexpr int resultOffset = 10;
+    static constexpr uint8_t magic[4] = { 0x4D, 0x3C, 0x2B, 0x1A };
 
     static void writeHeader(uint8_t *out, int commandClass, int packetSize, int subCommand)
     {
@@ -47,6 +48,21 @@ public:
     static bool hasMagic(const uint8_t *packet)
     {
         return packet[0] == 0x4D && packet[1] == 0x3C && packet[2] == 0x2B && packet[3] == 0x1A;
+    }
+
+    // Where a packet may start among `size` bytes of a stream: at the first
+    // magic, else at the first bytes of one that the end of `bytes` cuts off
+    // (4D, 4D 3C or 4D 3C 2B), else at `size`.
+    static int packetStart(const uint8_t *bytes, int size)
+    {
+        for (int start = 0; start < size; ++start) {
+            int same = 0;
+            while (same < 4 && start + same < size && bytes[start + same] == magic[same])
+                ++same;
+            if (same == 4 || start + same == size)
+                return start;
+        }
+        return size;
     }
 
     static int commandClass(const uint8_t *packet) { return packet[4] | packet[5] << 8; }

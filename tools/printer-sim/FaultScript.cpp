@@ -51,6 +51,12 @@ void FaultScript::setLeading(uint16_t commandClass, uint8_t subCommand, Bytes le
     entry(commandClass, subCommand).leading = std::move(leading);
 }
 
+void FaultScript::setNoise(uint16_t commandClass, uint8_t subCommand, Bytes noise)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    entry(commandClass, subCommand).noise = std::move(noise);
+}
+
 void FaultScript::setTrailing(uint16_t commandClass, uint8_t subCommand, Bytes trailing)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -22,6 +22,7 @@ struct VendorFault
     int wrongMagicReplies = 0; // the next N replies carry a wrong magic
     std::optional<std::size_t> shortReply; // send only the first N bytes of the reply
     Bytes leading; // a packet nobody asked for, sent right before the reply (or the silence)
+    Bytes noise; // bytes that start no packet, sent before all of these (line noise)
     Bytes trailing; // extra bytes sent right after the reply
     Bytes late; // a packet nobody asked for, sent `lateMs` after the reply
     int lateMs = 0;
@@ -81,6 +82,7 @@ public:
     void setWrongMagic(uint16_t commandClass, uint8_t subCommand, int replies);
     void setShortReply(uint16_t commandClass, uint8_t subCommand, std::size_t bytes);
     void setLeading(uint16_t commandClass, uint8_t subCommand, Bytes leading);
+    void setNoise(uint16_t commandClass, uint8_t subCommand, Bytes noise);
     void setTrailing(uint16_t commandClass, uint8_t subCommand, Bytes trailing);
     void setLatePacket(uint16_t commandClass, uint8_t subCommand, Bytes packet, int afterMs);
     void setTrickle(uint16_t commandClass, uint8_t subCommand, int msPerByte);

@@ -71,11 +71,12 @@ VendorOutcome VendorEngine::handle(const Bytes &request)
     if (fault.silent) {
         outcome.action = VendorOutcome::Action::Silence;
         outcome.note = "scripted silence";
-        if (!fault.leading.empty()) {
-            // The unasked packet goes out; the answer never does.
+        if (!fault.leading.empty() || !fault.noise.empty()) {
+            // The unasked packet and the noise go out; the answer never does.
             outcome.action = VendorOutcome::Action::Reply;
-            outcome.reply = fault.leading;
-            outcome.note = "scripted packet, then silence";
+            outcome.reply = fault.noise;
+            outcome.reply.insert(outcome.reply.end(), fault.leading.begin(), fault.leading.end());
+            outcome.note = "scripted bytes, then silence";
         }
         return outcome;
     }
@@ -106,6 +107,10 @@ VendorOutcome VendorEngine::handle(const Bytes &request)
     if (!fault.leading.empty()) {
         reply.insert(reply.begin(), fault.leading.begin(), fault.leading.end());
         outcome.note = "scripted packet before the reply";
+    }
+    if (!fault.noise.empty()) {
+        reply.insert(reply.begin(), fault.noise.begin(), fault.noise.end());
+        outcome.note = "scripted noise before the reply";
     }
     if (!fault.trailing.empty()) {
         reply.insert(reply.end(), fault.trailing.begin(), fault.trailing.end());

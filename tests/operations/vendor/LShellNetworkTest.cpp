@@ -240,3 +240,59 @@ TEST(LShellOverTcp, UnaskedPacketsAreCutOutByTheirLength)
         EXPECT_EQ(result, 0);
     }
 }
+
+// A printer may put a few bytes of noise before a packet. They are dropped
+// and the reply read from its magic on, within the one read wait of the
+// exchange: a reply behind noise is not a time-out.
+TEST(LShellOverTcp, NoiseBeforeAPacketIsSkipped)
+{
+    const sim::Bytes threeBytes = { 0xEE, 0x00, 0x13 };
+    struct Case
+    {
+        const char *what;
+        std::function<void(Channel &)> script;
+        int tonerReset;
+    };
+    const Case cases[] = {
+        { "three bytes before every reply",
+            [&](Channel &c) {
+                for (uint8_t sub : { 0, 57, 25 })
+                    c.printer.faults().setNoise(0x107, sub, threeBytes);
+            },
+            0 },
+        { "300 bytes, many times the reply",
+            [](Channel &c) { c.printer.faults().setNoise(0x107, 0, sim::Bytes(300, 0xA5)); }, 0 },
+        { "ten bytes: the first read of the reply ends inside its magic",
+            [](Channel &c) { c.printer.faults().setNoise(0x107, 0, sim::Bytes(10, 0xEE)); }, 0 },
+        { "noise that ends in the magic's first bytes",
+            [](Channel &c) {
+                c.printer.faults().setNoise(0x107, 0, { 0xEE, 0x4D, 0x3C, 0x2B });
+            },
+            0 },
+        { "noise, then a packet of another class, then the reply",
+            [&](Channel &c) {
+                c.printer.faults().setNoise(0x107, 0, threeBytes);
+                c.printer.faults().setLeading(0x107, 0, setReplyOf(0x105, 0));
+            },
+            0 },
+        { "noise and then silence: the set fails after one read wait",
+            [&](Channel &c) {
+                c.printer.faults().setNoise(0x107, 25, threeBytes);
+                c.printer.faults().setSilent(0x107, 25);
+            },
+            -1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Channel channel;
+        c.script(channel);
+        int result = -1;
+        EXPECT_EQ(channel.sleepTime(&result), 5);
+        EXPECT_EQ(result, 0);
+        const Clock::time_point start = Clock::now();
+        EXPECT_EQ(channel.shell.toner_reset(), c.tonerReset);
+        EXPECT_LT(msSince(start), readWaitMs * 2) << "one read wait at most";
+        EXPECT_EQ(channel.autoCancel(&result), 9);
+        EXPECT_EQ(result, 0);
+    }
+}

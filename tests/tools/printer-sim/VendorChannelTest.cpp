@@ -221,6 +221,13 @@ TEST_F(VendorChannel, ScriptedFaults)
                 f.setTrailing(0x107, 25, { 0xEE, 0xFF });
             },
             { { concat(tonerResetDone, { 0xEE, 0xFF }), false } }, 0 },
+        { "noise and a packet before the reply",
+            [](sim::FaultScript &f) {
+                f.setNoise(0x107, 25, { 0xEE, 0x4D });
+                f.setLeading(0x107, 25, header(0x105, 11, 0));
+            },
+            { { concat(concat({ 0xEE, 0x4D }, header(0x105, 11, 0)), tonerResetDone), false } },
+            0 },
         { "trickled a byte every 20 ms", [](sim::FaultScript &f) { f.setTrickle(0x107, 25, 20); },
             { { tonerResetDone, false } }, 200 },
     };
