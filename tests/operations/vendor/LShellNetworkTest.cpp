@@ -114,6 +114,11 @@ TEST(LShellOverTcp, LateOrExtraBytesNeverAnswerAnotherRequest)
                 c.printer.faults().setSilent(0x107, 25);
             },
             -1 },
+        { "the first bytes of a packet, cut short, follow the sleep-time reply",
+            [](Channel &c) {
+                c.printer.faults().setTrailing(0x107, 0, { 0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01 });
+            },
+            0 },
         { "a sleep-time reply arrives again while the auto-cancel get waits for its own",
             [](Channel &c) {
                 const sim::Bytes sleepTimeReply
