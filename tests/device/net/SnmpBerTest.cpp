@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -194,6 +195,40 @@ TEST(BerLength, ReadsShortAndLongFormsWithinTheBytesLeft)
     const char p[1] = { 0 };
     EXPECT_EQ(berReadLength(p, p + 1, nullptr), nullptr);
     EXPECT_EQ(berReadLength(nullptr, p + 1, &length), nullptr);
+}
+
+// The writer beside the reader: the short form ends at 127, and each
+// length written is read back whole.
+TEST(BerLength, WritesTheFormTheReaderTakesBack)
+{
+    struct Case
+    {
+        int length;
+        std::string expected; // the length field; empty when refused
+    };
+    const Case cases[] = {
+        { 0, bytes({ 0x00 }) },
+        { 127, bytes({ 0x7F }) },
+        { 128, bytes({ 0x81, 0x80 }) },
+        { 255, bytes({ 0x81, 0xFF }) },
+        { 256, bytes({ 0x82, 0x01, 0x00 }) },
+        { 0xFFFF, bytes({ 0x82, 0xFF, 0xFF }) },
+        { 0x10000, "" },
+        { -1, "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(berWriteLength(c.length, nullptr), int(c.expected.size()));
+        char field[8] = {};
+        const int n = berWriteLength(c.length, field);
+        ASSERT_EQ(hex(std::string(field, size_t(std::max(n, 0)))), hex(c.expected));
+        if (n == 0)
+            continue;
+        const Message m(std::string(field, size_t(n)) + std::string(size_t(c.length), 'x'));
+        int length = -7;
+        EXPECT_NE(berReadLength(m.data(), m.data() + m.size(), &length), nullptr);
+        EXPECT_EQ(length, c.length);
+    }
 }
 
 TEST(SnmpReply, GoldenDeviceIdReply)
