@@ -95,6 +95,22 @@ bool UsbIO::heldForCommandUse() const
     return false;
 }
 
+void UsbIO::tellWaiting()
+{
+    if (arbitration.waiting)
+        arbitration.waiting();
+}
+
+// Another thread on this transport holds the printer: wait for its close.
+TransportLock::Result UsbIO::takeTransportLock()
+{
+    const TransportLock::Result atOnce = mutex.acquire(0);
+    if (atOnce != TransportLock::Result::TimedOut)
+        return atOnce;
+    tellWaiting();
+    return mutex.acquire(arbitration.lockWaitMs);
+}
+
 // Any local user can create and hold the lock file, so the wait is bounded.
 bool UsbIO::takeUsbLock()
 {
@@ -102,9 +118,11 @@ bool UsbIO::takeUsbLock()
     const Clock::time_point deadline
         = Clock::now() + std::chrono::milliseconds(arbitration.lockWaitMs);
     std::chrono::milliseconds pause(1);
-    for (;;) {
+    for (bool told = false;; told = true) {
         if (stmLock.tryLock(UIConfig::lock_stm_file) == 0)
             return true;
+        if (!told)
+            tellWaiting();
         const Clock::time_point now = Clock::now();
         if (now >= deadline)
             return false;
@@ -140,7 +158,7 @@ int UsbIO::open(int mode)
     if (statusUse && heldForCommandUse())
         return UIConfig::usb_error_scanning;
 
-    switch (mutex.acquire(arbitration.lockWaitMs)) {
+    switch (takeTransportLock()) {
     case TransportLock::Result::HeldByThisThread:
         return -1;
     case TransportLock::Result::TimedOut:

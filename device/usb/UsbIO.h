@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class UsbApi;
@@ -33,6 +34,9 @@ public:
         int lockWaitMs = 30000;
         // Whether the printer's CUPS queue is printing (then we keep off the device).
         bool (*queueBusy)(const char *deviceUri) = nullptr; // null: ask the CUPS scheduler
+        // Told once per open that finds the printer held by another user and
+        // starts to wait for it: a test lets go of the printer only then.
+        std::function<void()> waiting;
     };
 
     UsbIO();
@@ -74,7 +78,9 @@ public:
 private:
     int open_device(int interfaceNumber);
     bool heldForCommandUse() const;
+    TransportLock::Result takeTransportLock();
     bool takeUsbLock();
+    void tellWaiting();
     void releaseSharedLocks();
 
     std::unique_ptr<UsbApi> usbApi;

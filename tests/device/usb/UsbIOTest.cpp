@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -49,6 +50,18 @@ bool queuePrinting(const char *)
     return true;
 }
 
+// Polls until `done` holds; false after 30 s, far past what any machine needs.
+bool waitUntil(const std::function<bool()> &done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class UsbTransport : public ::testing::Test
 {
 protected:
@@ -63,9 +76,14 @@ protected:
         gbOpenDevice = true;
     }
 
-    std::unique_ptr<UsbIO> transport(const char *uri = m3Uri, int lockWaitMs = 5000)
+    // `waiting` hears when an open of the transport starts to wait for
+    // another user of the printer.
+    std::unique_ptr<UsbIO> transport(
+        const char *uri = m3Uri, int lockWaitMs = 5000, std::function<void()> waiting = {})
     {
-        auto usb = std::make_unique<UsbIO>(bus, FakeUsbDeviceManager::arbitration(lockWaitMs));
+        UsbIO::Arbitration arbitration = FakeUsbDeviceManager::arbitration(lockWaitMs);
+        arbitration.waiting = std::move(waiting);
+        auto usb = std::make_unique<UsbIO>(bus, arbitration);
         EXPECT_EQ(usb->resolve(uri), 0);
         return usb;
     }
@@ -151,19 +169,22 @@ TEST_F(UsbTransport, ClosedOnAnotherThread)
 
 TEST_F(UsbTransport, ThreadsSharingOneTransportTakeTurns)
 {
-    auto usb = transport();
+    std::atomic<bool> secondWaits { false };
+    std::atomic<bool> secondBack { false };
+    auto usb = transport(m3Uri, 5000, [&] { secondWaits = true; });
     std::promise<int> opened;
     std::atomic<bool> closing { false };
     std::thread user([&] {
         opened.set_value(usb->open(0));
-        // Holds the printer a while, so that an open that does not wait
-        // for the close would come back first.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Holds the printer until the second open waits for it, or came
+        // back without waiting.
+        waitUntil([&] { return secondWaits || secondBack; });
         closing = true;
         usb->close();
     });
     ASSERT_EQ(opened.get_future().get(), 0);
     EXPECT_EQ(usb->open(1), 0);
+    secondBack = true;
     EXPECT_TRUE(closing) << "the second open did not wait for the first user's close";
     user.join();
     EXPECT_EQ(infoUri(), QString::fromLatin1(m3Uri));
@@ -210,21 +231,24 @@ TEST_F(UsbTransport, StatusReadOfAnotherPrinterWaitsForTheCommandUser)
     device.printer = &secondPrinter;
     bus.plug(device);
 
+    std::atomic<bool> readWaits { false };
+    std::atomic<bool> readBack { false };
     auto command = transport();
-    auto poll = transport(secondUri);
+    auto poll = transport(secondUri, 5000, [&] { readWaits = true; });
     std::promise<int> opened;
     std::atomic<bool> closing { false };
     std::thread user([&] {
         opened.set_value(command->open(0));
-        // Holds the bus a while, so that a read that does not wait for the
-        // close would come back first.
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // Holds the bus until the status read waits for it, or came back
+        // without waiting.
+        waitUntil([&] { return readWaits || readBack; });
         closing = true;
         command->close();
     });
     ASSERT_EQ(opened.get_future().get(), 0);
     char id[1024];
     EXPECT_EQ(poll->getDeviceId(id, sizeof id), 0);
+    readBack = true;
     EXPECT_TRUE(closing) << "the status read did not wait for the command user's close";
     user.join();
     expectNothingHeld();
