@@ -21,8 +21,11 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <string>
+#include <sys/inotify.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,56 @@ bool waitUntil(const std::function<bool()> &done)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// The shared files of /tmp as the kernel saw them change, in order: each
+// event is "written " or "removed " and the file's name.
+class TmpChanges
+{
+public:
+    TmpChanges()
+        : fd(::inotify_init1(IN_NONBLOCK))
+    {
+        if (fd >= 0)
+            ::inotify_add_watch(fd, "/tmp", IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE);
+    }
+    ~TmpChanges()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool watching() const { return fd >= 0; }
+
+    std::vector<std::string> events()
+    {
+        std::vector<std::string> seen;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return seen;
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(p);
+                if (event->len > 0)
+                    seen.push_back(std::string(event->mask & IN_DELETE ? "removed " : "written ")
+                        + event->name);
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+    }
+
+private:
+    int fd;
+};
+
+// Where `event` last comes in `events`; -1 when not at all.
+int lastIndexOf(const std::vector<std::string> &events, const std::string &event)
+{
+    for (int i = int(events.size()) - 1; i >= 0; --i) {
+        if (events[size_t(i)] == event)
+            return i;
+    }
+    return -1;
 }
 
 class UsbTransport : public ::testing::Test
@@ -139,6 +192,40 @@ TEST_F(UsbTransport, CommandUseNamesThePrinterUntilClose)
     EXPECT_EQ(usb->close(), 0);
     expectNothingHeld();
     EXPECT_EQ(usb->close(), 0); // a second close is harmless
+}
+
+// While the USB lock is ours no other command user can have named its
+// printer in the info file, so only then may we empty it: emptied after the
+// release, it could wipe the next user's entry, and a status read of that
+// printer would wait for the lock instead of backing off at once.
+TEST_F(UsbTransport, InfoFileEmptiedBeforeTheUsbLockGoes)
+{
+    struct Case
+    {
+        const char *what;
+        int claimError; // of the open in command use
+    };
+    const Case cases[] = {
+        { "close after command use", 0 },
+        { "an open in command use that cannot claim the printer", LIBUSB_ERROR_ACCESS },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        first->claimError = c.claimError;
+        auto usb = transport();
+        TmpChanges changes;
+        if (!changes.watching())
+            GTEST_SKIP() << "no file change events here";
+        EXPECT_EQ(usb->open(0), c.claimError);
+        usb->close();
+        const std::vector<std::string> events = changes.events();
+        const int emptied = lastIndexOf(events, "written .scanner_info");
+        const int released = lastIndexOf(events, "removed .stm_lock");
+        ASSERT_GE(emptied, 0);
+        ASSERT_GE(released, 0);
+        EXPECT_LT(emptied, released);
+        expectNothingHeld();
+    }
 }
 
 TEST_F(UsbTransport, SecondOpenOnTheSameThreadIsRefused)
