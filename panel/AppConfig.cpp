@@ -1,9 +1,9 @@
 #include "AppConfig.h"
 
+#include "files/LeftoverFiles.h"
 #include "files/Log.h"
 #include "ipc/AppServer.h"
 #include "ipc/Trans_Socket_Client.h"
-#include "scan/LeftoverFiles.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -36,14 +36,14 @@ constexpr int handOverTimeoutMs = 5000;
 int scanFolderHold = -1;
 
 // A folder only this user can enter, under a name nobody can guess or
-// plant beforehand: "/tmp/tmpscan_<local time>_<random>".
+// plant beforehand: "/tmp/tmpscan_<local time>.qnzel-scan-<random>".
 QString makeScanFolder()
 {
     QByteArray path = "/tmp/tmpscan_"
         + QDateTime::currentDateTime()
               .toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss-zzz"))
               .toLatin1()
-        + "_XXXXXX";
+        + TemporaryName::mark(TemporaryName::Kind::ScanFolder) + TemporaryName::randomPart;
     if (!::mkdtemp(path.data())) {
         qWarning() << "no temporary scan folder:" << path << strerror(errno);
         return QString();

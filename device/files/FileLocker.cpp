@@ -2,6 +2,7 @@
 
 #include "files/DeviceSettings.h"
 #include "files/HardenedOpen.h"
+#include "files/TemporaryName.h"
 
 #include <QDebug>
 
@@ -120,7 +121,8 @@ namespace {
 // its name yet): its descriptor and name, or -1.
 int freshLockFile(const char *path, std::string *name)
 {
-    *name = std::string(path) + ".XXXXXX";
+    *name = std::string(path) + TemporaryName::mark(TemporaryName::Kind::Lock)
+        + TemporaryName::randomPart;
     const int fd = ::mkostemp(&(*name)[0], O_CLOEXEC);
     if (fd < 0)
         return -1;

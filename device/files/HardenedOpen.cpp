@@ -72,13 +72,13 @@ int openSharedFileForReading(const char *path)
     return openRegular(path, O_RDONLY, &info);
 }
 
-std::string besideName(const char *path, const char *tag)
+std::string besideName(const char *path, const char *mark)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     unsigned char bytes[6];
-    if (!path || ::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
+    if (!path || !mark || ::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
         return std::string();
-    std::string name = std::string(path) + tag + ".";
+    std::string name = std::string(path) + mark;
     for (unsigned char byte : bytes)
         name += letters[byte % (sizeof letters - 1)];
     return name;
@@ -91,7 +91,7 @@ namespace {
 bool moveAside(const char *path)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string aside = besideName(path, ".aside");
+        const std::string aside = besideName(path, ".aside.");
         if (aside.empty())
             return false;
         if (::renameat2(AT_FDCWD, path, AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0

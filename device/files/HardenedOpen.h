@@ -38,10 +38,10 @@ bool reclaimPath(const char *path);
 // be ours; `from` is then left where it is.
 bool renameIntoPlace(const char *from, const char *path);
 
-// `path` followed by "." and six random letters or digits (the form of
+// `path` followed by `mark` and six random letters or digits (the form of
 // mkostemp), for a socket or folder that must be made beside it; empty when
 // the system has no randomness to give.
-std::string besideName(const char *path, const char *tag = "");
+std::string besideName(const char *path, const char *mark);
 
 // Whether two stat results name one file (device and inode).
 inline bool sameFile(const struct stat &a, const struct stat &b)

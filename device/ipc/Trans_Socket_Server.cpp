@@ -1,6 +1,7 @@
 #include "ipc/Trans_Socket_Server.h"
 
 #include "files/HardenedOpen.h"
+#include "files/TemporaryName.h"
 #include "files/WriteAll.h"
 
 #include <cerrno>
@@ -74,8 +75,10 @@ int Trans_Socket_Server::open(const char *socketPath)
     // it in one step: another user who plants things at the path, again and
     // again, never finds it free, and no client ever meets a socket that is
     // not listening yet or not open to it. (A path without room for the fresh
-    // name is taken back and bound the plain way.)
-    const std::string fresh = besideName(path);
+    // name is taken back and bound the plain way.) A kill before the rename
+    // leaves the fresh name; the program's next start removes it
+    // (LeftoverFiles).
+    const std::string fresh = besideName(path, TemporaryName::mark(TemporaryName::Kind::Socket));
     const bool beside = !fresh.empty() && fresh.size() < sizeof address.sun_path;
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, beside ? fresh.c_str() : path, beside ? fresh.size() : length);

@@ -2,6 +2,8 @@
 
 #include "files/DeviceSettings.h"
 #include "files/HardenedOpen.h"
+#include "files/LeftoverFiles.h"
+#include "files/TemporaryName.h"
 #include "files/WriteAll.h"
 
 #include <QDebug>
@@ -10,7 +12,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,20 +80,6 @@ SettingsFile::ReadResult readTrusted(const char *path, QByteArray *text)
     return result;
 }
 
-// Whether `name` is `base` followed by the ".XXXXXX" of mkostemp.
-bool isTemporaryOf(const QByteArray &base, const char *name)
-{
-    const QByteArray text(name);
-    if (text.size() != base.size() + 7 || !text.startsWith(base) || text[base.size()] != '.')
-        return false;
-    for (int i = base.size() + 1; i < text.size(); ++i) {
-        const char c = text[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
-}
-
 bool isGeneral(const QByteArray &section)
 {
     return section.compare("general", Qt::CaseInsensitive) == 0;
@@ -124,12 +111,19 @@ bool SettingsFile::write(const Keys &keys) const
 {
     if (!path)
         return false;
-    QByteArray temporary = QByteArray(path) + ".XXXXXX";
+    QByteArray temporary = QByteArray(path) + TemporaryName::mark(TemporaryName::Kind::Save)
+        + TemporaryName::randomPart;
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         qDebug() << "[SettingsFile] cannot write" << path << strerror(errno);
         return false;
     }
+    // Held as in use until it is in place (the lock stays with this second
+    // descriptor when the first is closed), so that no other start takes it
+    // for what a killed writer left.
+    const int hold = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (hold >= 0)
+        LeftoverFiles::hold(hold);
     const QByteArray text = format(keys, codec);
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, text.constData(), size_t(text.size()));
     ok = ::close(fd) == 0 && ok;
@@ -140,6 +134,8 @@ bool SettingsFile::write(const Keys &keys) const
         qDebug() << "[SettingsFile] cannot write" << path << strerror(errno);
         ::unlink(temporary.constData());
     }
+    if (hold >= 0)
+        ::close(hold);
     return ok;
 }
 
@@ -167,38 +163,7 @@ bool SettingsFile::claim() const
 
 int SettingsFile::removeLeftovers() const
 {
-    if (!path)
-        return 0;
-    const QByteArray full(path);
-    const int slash = full.lastIndexOf('/');
-    const QByteArray folder = slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : full.left(slash);
-    const QByteArray base = full.mid(slash + 1);
-    // Names are looked at and removed relative to the folder's descriptor,
-    // so a link planted on the way cannot send the removal elsewhere.
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (dirFd < 0)
-        return 0;
-    DIR *dir = ::fdopendir(dirFd);
-    if (!dir) {
-        ::close(dirFd);
-        return 0;
-    }
-    int removed = 0;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (!isTemporaryOf(base, entry->d_name))
-            continue;
-        struct stat info
-        {
-        };
-        // unlinkat removes the name itself, never what a link names; in a
-        // sticky folder nobody else can swap a file of ours in between.
-        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1
-            && ::unlinkat(dirFd, entry->d_name, 0) == 0)
-            ++removed;
-    }
-    ::closedir(dir);
-    return removed;
+    return LeftoverFiles::removeBeside(path, TemporaryName::Kind::Save);
 }
 
 QByteArray SettingsFile::format(const Keys &keys, IniText::Codec codec)

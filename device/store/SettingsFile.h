@@ -57,8 +57,9 @@ public:
     // be read. True when the path now is missing or trusted.
     bool claim() const;
     // Removes the temporary files that a writer killed between writing and
-    // renaming left beside the path ("<path>.XXXXXX"): only regular files of
-    // this program's user with one link, and never through a link. The
+    // renaming left beside the path ("<path>.qnzel-save-XXXXXX"), as
+    // LeftoverFiles removes them: only regular files of this program's user
+    // with one link that no writer holds, and never through a link. The
     // number removed.
     int removeLeftovers() const;
 

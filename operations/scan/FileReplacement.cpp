@@ -1,7 +1,7 @@
 #include "scan/FileReplacement.h"
 
+#include "files/LeftoverFiles.h"
 #include "scan/FileCopier.h"
-#include "scan/LeftoverFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -61,7 +61,8 @@ FileReplacement::FileReplacement(const QString &target, Access access)
         LeftoverFiles::removeTemporaries(
             info.absolutePath(), QRegularExpression::escape(info.completeBaseName()), suffix);
     QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName()
-        + QStringLiteral(".XXXXXX") + suffix);
+        + QLatin1String(TemporaryName::mark(TemporaryName::Kind::Save))
+        + QLatin1String(TemporaryName::randomPart) + suffix);
     file.setAutoRemove(false);
     if (!file.open()) {
         m_error = file.errorString();

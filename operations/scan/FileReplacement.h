@@ -5,11 +5,12 @@
 // A file written beside its target under a temporary name and moved over
 // the target in one step, so that the target is either the old file or the
 // whole new one, never a half-written one. The temporary name,
-// ".<target's base name>.XXXXXX<target's suffix>", keeps the suffix for
-// writers that choose the format by it. Without a commit the temporary file
-// is removed; until then it is held as in use (LeftoverFiles), and a file
-// the user keeps (Access::User) first removes the temporary files that
-// replacements of the same target killed before their end left.
+// ".<target's base name>.qnzel-save-XXXXXX<target's suffix>" (TemporaryName),
+// keeps the suffix for writers that choose the format by it. Without a
+// commit the temporary file is removed; until then it is held as in use
+// (LeftoverFiles), and a file the user keeps (Access::User) first removes
+// the temporary files that replacements of the same target killed before
+// their end left.
 class FileReplacement
 {
 public:

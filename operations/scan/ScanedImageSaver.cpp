@@ -1,7 +1,7 @@
 #include "scan/ScanedImageSaver.h"
 
+#include "files/LeftoverFiles.h"
 #include "scan/FileReplacement.h"
-#include "scan/LeftoverFiles.h"
 #include "vendor/FixedText.h"
 
 #include <QCoreApplication>

@@ -128,8 +128,8 @@ TEST_F(Panel, OneInstancePerUserAndAllOfItGoesOnSigint)
     EXPECT_EQ(modeOf(lockPath()), 0600u);
     const QStringList folders = scanFolders();
     ASSERT_EQ(folders.size(), 1);
-    EXPECT_TRUE(QRegularExpression(
-        QStringLiteral("^tmpscan_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d-\\d{3}_.{6}$"))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^tmpscan_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-"
+                                                  "\\d\\d-\\d{3}\\.qnzel-scan-[A-Za-z0-9]{6}$"))
                     .match(folders.first())
                     .hasMatch())
         << folders.first().toStdString();
@@ -234,16 +234,18 @@ TEST_F(Panel, SigintWhileTheWindowLoadsIsNotLost)
 // A panel killed with pages in its scan folder leaves the folder behind;
 // the next start removes it. Only a folder surely a run's own and no longer
 // in use goes: the folder of a panel that still runs (the same user with
-// another home) stays, and so does anything else named like one.
+// another home) stays, and so does anything else named like one, such as a
+// copy the user made of a scan folder.
 TEST_F(Panel, TheNextStartRemovesTheScanFolderAKilledPanelLeft)
 {
-    const QString prefix = QStringLiteral("/tmp/tmpscan_2026-01-01_10-00-00-000_");
-    const QString othersFolder = prefix + QStringLiteral("Owner1");
-    const QString openFolder = prefix + QStringLiteral("Open22");
-    const QString linkFolder = prefix + QStringLiteral("Link33");
+    const QString prefix = QStringLiteral("/tmp/tmpscan_2026-01-01_10-00-00-000");
+    const QString othersFolder = prefix + QStringLiteral(".qnzel-scan-Owner1");
+    const QString openFolder = prefix + QStringLiteral(".qnzel-scan-Open22");
+    const QString linkFolder = prefix + QStringLiteral(".qnzel-scan-Link33");
+    const QString usersCopy = prefix + QStringLiteral("_backup");
     const QString otherName = QStringLiteral("/tmp/tmpscan_keep");
     const QString elsewhere = home.filePath(QStringLiteral("elsewhere"));
-    for (const QString &folder : { othersFolder, openFolder, otherName, elsewhere }) {
+    for (const QString &folder : { othersFolder, openFolder, usersCopy, otherName, elsewhere }) {
         ASSERT_TRUE(QDir().mkpath(folder));
         QFile page(folder + QStringLiteral("/20260101100000000.jpg"));
         ASSERT_TRUE(page.open(QIODevice::WriteOnly));
@@ -253,7 +255,7 @@ TEST_F(Panel, TheNextStartRemovesTheScanFolderAKilledPanelLeft)
     ASSERT_EQ(::chown(QFile::encodeName(othersFolder).constData(), 65534, 65534), 0);
     ASSERT_TRUE(QFile::link(elsewhere, linkFolder));
     const QStringList planted = scanFolders();
-    ASSERT_EQ(planted.size(), 4);
+    ASSERT_EQ(planted.size(), 5);
 
     const auto newFolders = [&](const QStringList &known) {
         QStringList added;
@@ -306,7 +308,7 @@ TEST_F(Panel, TheNextStartRemovesTheScanFolderAKilledPanelLeft)
         EXPECT_TRUE(panel->waitForFinished(processWaitMs));
     }
     EXPECT_EQ(scanFolders().join(' ').toStdString(), planted.join(' ').toStdString());
-    for (const QString &folder : { othersFolder, openFolder, otherName })
+    for (const QString &folder : { othersFolder, openFolder, usersCopy, otherName })
         QDir(folder).removeRecursively();
     QFile::remove(linkFolder);
 }

@@ -277,9 +277,10 @@ TEST_F(StatusStore, NothingRunsWithoutTheLock)
     EXPECT_EQ(store.syncPrinterInfoList({}), 0);
 }
 
-// A writer killed between its write and its rename leaves "<file>.XXXXXX"
-// behind; the service's start removes its own, and only those: nothing of
-// another user's, nothing through a link, no other name.
+// A writer killed between its write and its rename leaves
+// "<file>.qnzel-save-XXXXXX" behind; the service's start removes its own,
+// and only those: nothing of another user's, nothing through a link, no
+// other name (another program's backup beside the file among them).
 TEST_F(StatusStore, TemporaryFilesOfAKilledWriterGoAtStart)
 {
     const std::string status = UIConfig::status_file;
@@ -290,13 +291,27 @@ TEST_F(StatusStore, TemporaryFilesOfAKilledWriterGoAtStart)
         std::fclose(file);
         return ::chown(path.c_str(), owner, owner) == 0;
     };
+    ASSERT_TRUE(plant(status + ".qnzel-save-a1B2c3", ::geteuid()));
+    ASSERT_TRUE(plant(addresses + ".qnzel-save-Zz9Yy8", ::geteuid()));
+    // Not left by a writer of the store: kept.
+    const char *const kept[] = {
+        ".backup", // another program's copy, six letters
+        ".a1B2c3", // six letters or digits, but no mark of ours
+        ".qnzel-save-other1", // another user's
+        ".qnzel-save-toolong7",
+        ".qnzel-lock-a1B2c3", // not what a write makes
+        ".qnzel-save-link00", // a link
+        ".qnzel-save-hard00", // a second name of another file
+    };
+    ASSERT_TRUE(plant(status + ".backup", ::geteuid()));
+    ASSERT_TRUE(plant(addresses + ".backup", ::geteuid()));
     ASSERT_TRUE(plant(status + ".a1B2c3", ::geteuid()));
-    ASSERT_TRUE(plant(addresses + ".Zz9Yy8", ::geteuid()));
-    ASSERT_TRUE(plant(status + ".other1", 65534));
-    ASSERT_TRUE(plant(status + ".toolong7", ::geteuid()));
+    ASSERT_TRUE(plant(status + ".qnzel-save-other1", 65534));
+    ASSERT_TRUE(plant(status + ".qnzel-save-toolong7", ::geteuid()));
+    ASSERT_TRUE(plant(status + ".qnzel-lock-a1B2c3", ::geteuid()));
     ASSERT_TRUE(plant("/tmp/precious", ::geteuid()));
-    ASSERT_EQ(::symlink("/tmp/precious", (status + ".link00").c_str()), 0);
-    ASSERT_EQ(::link("/tmp/precious", (status + ".hard00").c_str()), 0);
+    ASSERT_EQ(::symlink("/tmp/precious", (status + ".qnzel-save-link00").c_str()), 0);
+    ASSERT_EQ(::link("/tmp/precious", (status + ".qnzel-save-hard00").c_str()), 0);
 
     EXPECT_TRUE(StatusManager::claimStateFiles());
     const auto exists = [](const std::string &path) {
@@ -305,15 +320,15 @@ TEST_F(StatusStore, TemporaryFilesOfAKilledWriterGoAtStart)
         };
         return ::lstat(path.c_str(), &info) == 0;
     };
-    EXPECT_FALSE(exists(status + ".a1B2c3"));
-    EXPECT_FALSE(exists(addresses + ".Zz9Yy8"));
-    EXPECT_TRUE(exists(status + ".other1")) << "another user's file";
-    EXPECT_TRUE(exists(status + ".toolong7")) << "not a temporary name";
-    EXPECT_TRUE(exists(status + ".link00")) << "a link is not ours to follow";
-    EXPECT_TRUE(exists(status + ".hard00")) << "a second name of another file";
+    EXPECT_FALSE(exists(status + ".qnzel-save-a1B2c3"));
+    EXPECT_FALSE(exists(addresses + ".qnzel-save-Zz9Yy8"));
+    for (const char *rest : kept)
+        EXPECT_TRUE(exists(status + rest)) << rest;
+    EXPECT_TRUE(exists(addresses + ".backup"));
     EXPECT_TRUE(exists("/tmp/precious"));
-    for (const char *rest : { ".other1", ".toolong7", ".link00", ".hard00" })
+    for (const char *rest : kept)
         ::unlink((status + rest).c_str());
+    ::unlink((addresses + ".backup").c_str());
     ::unlink("/tmp/precious");
 }
 

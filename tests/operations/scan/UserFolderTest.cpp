@@ -158,41 +158,48 @@ TEST_F(UserFolder, TheNextSaveRemovesWhatAKilledSaveLeft)
 
     // Left by killed saves: a PDF and two page copies.
     const QStringList leftovers = {
-        ".out.Ab12Cd.pdf",
-        ".out.zZ09xy.pdf",
-        ".ResStr_Norvel_scan_20261217101010101.Xy9Zk1.jpg",
-        ".ResStr_Norvel_scan_20261217101010999.q0Q0q0.jpg",
+        ".out.qnzel-save-Ab12Cd.pdf",
+        ".out.qnzel-save-zZ09xy.pdf",
+        ".ResStr_Norvel_scan_20261217101010101.qnzel-save-Xy9Zk1.jpg",
+        ".ResStr_Norvel_scan_20261217101010999.qnzel-save-q0Q0q0.jpg",
     };
     for (const QString &name : leftovers)
         write(folder + "/" + name, "half");
     // Not the panel's, or not left: kept.
     const QStringList kept = {
-        ".out.Ab12C.pdf", // one letter short of a temporary name
-        ".out.Ab12Cd.pdf.part",
-        ".out.Ab-2Cd.pdf",
-        "out.Ab12Cd.pdf", // not hidden
-        ".other.Ab12Cd.pdf", // another PDF's
-        ".out.Ab12Cd.jpg",
-        ".ResStr_Norvel_scan_2026121710101010.Xy9Zk1.jpg", // a digit short
-        ".holiday.Xy9Zk1.jpg",
-        ".out.Owner1.pdf", // another user's
-        ".out.Links2.pdf", // two names of one file
-        ".out.Folder.pdf", // a folder
-        ".out.Linked.pdf", // a link to a file elsewhere
-        ".ResStr_Norvel_scan_20261217101010101.Linked.jpg",
+        ".out.backup.pdf", // the person's own, hidden beside the PDF
+        ".out.draft1.pdf",
+        ".out.Ab12Cd.pdf", // six letters or digits, but no mark of ours
+        ".ResStr_Norvel_scan_20261217101010101.backup.jpg",
+        ".ResStr_Norvel_scan_20261217101010101.Xy9Zk1.jpg",
+        ".out.qnzel-save-Ab12C.pdf", // one letter short of a temporary name
+        ".out.qnzel-save-Ab12Cd.pdf.part",
+        ".out.qnzel-save-Ab-2Cd.pdf",
+        ".out.qnzel-lock-Ab12Cd.pdf", // not what a save makes
+        "out.qnzel-save-Ab12Cd.pdf", // not hidden
+        ".other.qnzel-save-Ab12Cd.pdf", // another PDF's
+        ".out.qnzel-save-Ab12Cd.jpg",
+        ".ResStr_Norvel_scan_2026121710101010.qnzel-save-Xy9Zk1.jpg", // a digit short
+        ".holiday.qnzel-save-Xy9Zk1.jpg",
+        ".out.qnzel-save-Owner1.pdf", // another user's
+        ".out.qnzel-save-Links2.pdf", // two names of one file
+        ".out.qnzel-save-Folder.pdf", // a folder
+        ".out.qnzel-save-Linked.pdf", // a link to a file elsewhere
+        ".ResStr_Norvel_scan_20261217101010101.qnzel-save-Linked.jpg",
     };
     for (const QString &name : kept)
         if (!name.contains("Folder") && !name.contains("Linked"))
             write(folder + "/" + name, "keep");
-    ASSERT_EQ(::chown(QFile::encodeName(folder + "/.out.Owner1.pdf").constData(), 65534, 65534), 0);
-    ASSERT_EQ(::link(QFile::encodeName(folder + "/.out.Links2.pdf").constData(),
+    const QByteArray othersFile = QFile::encodeName(folder + "/.out.qnzel-save-Owner1.pdf");
+    ASSERT_EQ(::chown(othersFile.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::link(QFile::encodeName(folder + "/.out.qnzel-save-Links2.pdf").constData(),
                   QFile::encodeName(elsewhere + "/second-name").constData()),
         0);
-    ASSERT_TRUE(QDir().mkpath(folder + "/.out.Folder.pdf"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/.out.qnzel-save-Folder.pdf"));
     write(elsewhere + "/target", "keep");
-    ASSERT_TRUE(QFile::link(elsewhere + "/target", folder + "/.out.Linked.pdf"));
-    ASSERT_TRUE(QFile::link(
-        elsewhere + "/target", folder + "/.ResStr_Norvel_scan_20261217101010101.Linked.jpg"));
+    ASSERT_TRUE(QFile::link(elsewhere + "/target", folder + "/.out.qnzel-save-Linked.pdf"));
+    ASSERT_TRUE(QFile::link(elsewhere + "/target",
+        folder + "/.ResStr_Norvel_scan_20261217101010101.qnzel-save-Linked.jpg"));
 
     // A save of the same name that still runs, in this panel or another.
     FileReplacement running(folder + "/out.pdf", FileReplacement::Access::User);
