@@ -89,8 +89,11 @@ int AppConfig::initConfig()
         return AlreadyRunning;
     }
 
-    // What a killed run left goes before this run makes its own.
+    // What a killed run left goes before this run makes its own: now that
+    // it holds the lock, no other run of this home binds at its socket.
     LeftoverFiles::removeScanFolders(QStringLiteral("/tmp"));
+    LeftoverFiles::removeBeside(
+        g_home_domain_dir.toLatin1().constData(), TemporaryName::Kind::Socket);
     g_tmp_scan_dir = makeScanFolder();
     if (!g_tmp_scan_dir.isEmpty()) {
         scanFolderHold = ::open(

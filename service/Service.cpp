@@ -2,6 +2,7 @@
 
 #include "InstanceLock.h"
 #include "Watcher.h"
+#include "files/LeftoverFiles.h"
 #include "files/Log.h"
 #include "ipc/AppServer.h"
 #include "ipc/QuitOnSignal.h"
@@ -36,6 +37,17 @@ constexpr int kSocketTimeoutMs = 2000;
 // on a loaded machine.
 constexpr int kHolderWaitMs = 10000;
 
+// A start killed between making its lock file or a socket under a fresh
+// name and putting it in place left that name behind, one per kill.
+// They go while this start holds the single-instance lock: no other service
+// makes any beside these paths then.
+void removeWhatKilledStartsLeft()
+{
+    LeftoverFiles::removeBeside(ServicePaths::lock_file, TemporaryName::Kind::Lock);
+    LeftoverFiles::removeBeside(ServicePaths::socket, TemporaryName::Kind::Socket);
+    LeftoverFiles::removeBeside(LocalServer::defaultName, TemporaryName::Kind::Socket);
+}
+
 } // namespace
 
 int startService()
@@ -62,6 +74,7 @@ int startService()
                                          QString::fromLocal8Bit(strerror(errno)));
         return -2;
     }
+    removeWhatKilledStartsLeft();
     // We own the state files from now on: one planted by someone else before
     // we ran is replaced, never believed or written through.
     if (!StatusManager::claimStateFiles()) {

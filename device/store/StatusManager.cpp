@@ -2,6 +2,7 @@
 
 #include "DeviceStatus.h"
 #include "files/HardenedOpen.h"
+#include "files/LeftoverFiles.h"
 #include "files/UIConfig.h"
 #include "store/AddressProbe.h"
 #include "store/AddressWatch.h"
@@ -50,10 +51,12 @@ template <typename Body> int StatusManager::locked(Body body)
 bool StatusManager::claimStateFiles()
 {
     // A writer killed between its write and its rename leaves its temporary
-    // file behind; one per kill would fill /tmp over time.
+    // file behind, and one killed before it linked the status lock in place
+    // its fresh lock file; one per kill would fill /tmp over time.
     const bool statusClaimed = StatusManager().locked([] {
         const SettingsFile statusFile(UIConfig::status_file);
         statusFile.removeLeftovers();
+        LeftoverFiles::removeBeside(UIConfig::status_lock_file, TemporaryName::Kind::Lock);
         // A folder another user planted would stop every write.
         reclaimPath(UIConfig::status_file);
         return statusFile.claim() ? 0 : -1;

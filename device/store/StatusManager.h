@@ -31,7 +31,8 @@ public:
     // status file or address file that is not a regular file of this
     // program's user (or root), writable by nobody else, is replaced by an
     // empty one, and the temporary files a killed writer left beside them
-    // are removed. False when one of them could not be replaced.
+    // (and beside the status lock) are removed. False when one of them could
+    // not be replaced.
     static bool claimStateFiles();
 
     // Locked operations: -1 without touching the file when the lock cannot

@@ -19,7 +19,9 @@
 #include <csignal>
 #include <cstring>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +47,24 @@ bool exists(const QString &path)
     {
     };
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// A socket file at `path`, bound and closed, as a run killed before it
+// renamed its socket into place leaves one.
+bool bindSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || size_t(name.size()) >= sizeof address.sun_path) {
+        ::close(fd);
+        return false;
+    }
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
 }
 
 QStringList scanFolders()
@@ -231,12 +251,13 @@ TEST_F(Panel, SigintWhileTheWindowLoadsIsNotLost)
     EXPECT_TRUE(scanFolders().isEmpty());
 }
 
-// A panel killed with pages in its scan folder leaves the folder behind;
-// the next start removes it. Only a folder surely a run's own and no longer
-// in use goes: the folder of a panel that still runs (the same user with
-// another home) stays, and so does anything else named like one, such as a
-// copy the user made of a scan folder.
-TEST_F(Panel, TheNextStartRemovesTheScanFolderAKilledPanelLeft)
+// A panel killed with pages in its scan folder leaves the folder behind,
+// and one killed as it put its socket in place leaves the socket under its
+// fresh name; the next start removes them. Only what is surely a run's own
+// and no longer in use goes: the folder of a panel that still runs (the same
+// user with another home) stays, and so does anything else named like one,
+// such as a copy the user made of a scan folder.
+TEST_F(Panel, TheNextStartRemovesWhatAKilledPanelLeft)
 {
     const QString prefix = QStringLiteral("/tmp/tmpscan_2026-01-01_10-00-00-000");
     const QString othersFolder = prefix + QStringLiteral(".qnzel-scan-Owner1");
@@ -291,6 +312,8 @@ TEST_F(Panel, TheNextStartRemovesTheScanFolderAKilledPanelLeft)
     ASSERT_EQ(runningFolder.size(), 1);
     ::kill(pid_t(running.processId()), SIGSTOP); // in the middle of its work
 
+    const QString freshSocket = socketPath() + QStringLiteral(".qnzel-sock-Ab12Cd");
+    ASSERT_TRUE(bindSocket(freshSocket));
     QProcess next;
     ASSERT_TRUE(startedIn(next, home.path(), planted + killedFolder + runningFolder))
         << next.readAllStandardError().toStdString();
@@ -301,6 +324,7 @@ TEST_F(Panel, TheNextStartRemovesTheScanFolderAKilledPanelLeft)
         EXPECT_TRUE(left.contains(folder)) << folder.toStdString();
     EXPECT_EQ(left.size(), planted.size() + 2) << left.join(' ').toStdString();
     EXPECT_TRUE(exists(elsewhere + QStringLiteral("/20260101100000000.jpg")));
+    EXPECT_FALSE(exists(freshSocket)) << "the killed panel's socket";
 
     ::kill(pid_t(running.processId()), SIGCONT);
     for (QProcess *panel : { &running, &next }) {
