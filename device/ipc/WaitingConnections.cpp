@@ -9,10 +9,12 @@ WaitingConnections::WaitingConnections(int placeCount)
 
 int WaitingConnections::admit(const Connection &connection)
 {
+    Connection newcomer = connection;
+    newcomer.share = shares.shareOf(connection.user);
     int pushedOut = -1;
     if (size() >= places)
-        pushedOut = removeAt(chooseToPushOut(&connection.user));
-    waiting.push_back(connection);
+        pushedOut = removeAt(chooseToPushOut(&newcomer.share));
+    waiting.push_back(newcomer);
     return pushedOut;
 }
 
@@ -44,17 +46,17 @@ size_t WaitingConnections::chooseToPushOut(const uid_t *newcomer) const
 {
     std::map<uid_t, int> held;
     for (const Connection &connection : waiting)
-        ++held[connection.user];
+        ++held[connection.share];
     int most = 0;
     for (const auto &user : held)
         most = std::max(most, user.second);
-    // The newcomer's user among those who hold the most gives way itself;
-    // else the longest waiting connection of those users goes (the deque is
+    // The newcomer's share among those who hold the most gives way itself;
+    // else the longest waiting connection of those shares goes (the deque is
     // oldest first).
     const bool ownTurn = newcomer && held.count(*newcomer) && held.at(*newcomer) == most;
     for (size_t i = 0; i < waiting.size(); ++i) {
-        const uid_t user = waiting[i].user;
-        if (ownTurn ? user == *newcomer : held.at(user) == most)
+        const uid_t share = waiting[i].share;
+        if (ownTurn ? share == *newcomer : held.at(share) == most)
             return i;
     }
     return 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ipc/UidShares.h"
+
 #include <chrono>
 #include <deque>
 #include <sys/types.h>
@@ -11,7 +13,10 @@
 // newcomer pushes out the longest waiting connection of the user who holds
 // the most places, the newcomer's own user on a tie: one user's connections
 // then push out only their own once that user holds its share, and another
-// user's client keeps its place whatever that user sends.
+// user's client keeps its place whatever that user sends. A user here is a
+// person, not a uid (UidShares): the subordinate uids of a user's range
+// count as that user, and every uid of no account as one user together, so
+// that nobody gains places by connecting under many uids.
 //
 // The descriptors stay the owner's: pushed out, let go or left at the end,
 // the owner closes them (admit, pushOut and takeAll hand them back).
@@ -23,13 +28,15 @@ public:
     struct Connection
     {
         int fd;
-        // The peer's user (SO_PEERCRED); one that cannot be known counts
-        // as one user of its own.
+        // The peer's user (SO_PEERCRED), or uid_t(-1) when it cannot be
+        // known.
         uid_t user;
         // When it stops waiting: Clock::time_point::max() for never.
         Clock::time_point due;
         // Part of its request has arrived.
         bool partial = false;
+        // The person `user` counts as, set by admit.
+        uid_t share = UidShares::nobodyKnown;
     };
 
     explicit WaitingConnections(int placeCount);
@@ -63,12 +70,13 @@ public:
     Clock::time_point nextDue() const;
 
 private:
-    // The index of the connection to push out for a newcomer of the user
+    // The index of the connection to push out for a newcomer of the share
     // `newcomer` points at (nullptr: no newcomer); some connection waits.
     size_t chooseToPushOut(const uid_t *newcomer) const;
     int removeAt(size_t index);
 
     const int places;
+    UidShares shares;
     // Oldest first.
     std::deque<Connection> waiting;
 };

@@ -1,15 +1,37 @@
 // The places of waiting connections: who is pushed out when every place is
-// taken, as a table of arrivals of users a, b and c. Descriptors are
-// stand-in numbers; nothing is opened.
+// taken, as a table of arrivals of users a, b and c (accounts of the
+// system), of uids x, y and z (no account's) and of s, t and u (subordinate
+// uids of a's range in the test's own /etc/subuid, bound over the system's
+// in the isolation wrapper's mount namespace). Descriptors are stand-in
+// numbers; nothing is opened.
 #include "ipc/WaitingConnections.h"
+#include "support/StandInSystemFile.h"
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <string>
 
 namespace {
 
 using Clock = WaitingConnections::Clock;
+
+// The uid that arrives as `user`: a, b, c are daemon, bin and sys.
+uid_t uidOf(char user)
+{
+    switch (user) {
+    case 'a':
+    case 'b':
+    case 'c':
+        return uid_t(user - 'a' + 1);
+    case 's':
+    case 't':
+    case 'u':
+        return uid_t(100000 + user);
+    default:
+        return uid_t(3000000 + user);
+    }
+}
 
 // "a3" is the third connection of user a: its descriptor is 100 * user + 3.
 int fdOf(char user, int nth)
@@ -35,6 +57,13 @@ std::string names(const std::vector<int> &fds)
 
 TEST(WaitingConnections, WhoIsPushedOutTable)
 {
+    StandInSystemFile subuid(UidShares::subordinateFile());
+    if (!subuid.isReady())
+        GTEST_SKIP() << "needs the isolation wrapper's mount namespace and an /etc/subuid";
+    ASSERT_TRUE(subuid.write("daemon:100000:65536\n"));
+    for (char user : std::string("abcxyzstu"))
+        ASSERT_EQ(::getpwuid(uidOf(user)) != nullptr, user <= 'c') << user;
+
     const struct
     {
         const char *situation;
@@ -63,18 +92,25 @@ TEST(WaitingConnections, WhoIsPushedOutTable)
         { "out of descriptors: the longest waiting of the one holding most", 4, "abaa!",
             "- - - - a1", "b1 a2 a3" },
         { "out of descriptors with nobody waiting", 2, "!a!!", "- - a1 -", "" },
+        // One person is one share, whatever uids their processes show.
+        { "uids of no account are one user: they push out their own", 3, "axyz", "- - - x1",
+            "a1 y1 z1" },
+        { "subordinate uids count as their range's owner", 3, "bsta", "- - - s1", "b1 t1 a1" },
+        { "a crowd of many uids takes from itself, not from the other user", 4, "bxyzstu",
+            "- - - - x1 y1 s1", "b1 z1 t1 u1" },
+        { "out of descriptors: uids of no account count together", 3, "axy!", "- - - x1", "a1 y1" },
     };
     for (const auto &row : table) {
         WaitingConnections room(row.places);
         std::vector<int> pushedOut;
-        int count[3] = {};
+        int count[26] = {};
         for (char user : row.arrivals) {
             if (user == '!') {
                 pushedOut.push_back(room.pushOut());
                 continue;
             }
             const int fd = fdOf(user, ++count[user - 'a']);
-            pushedOut.push_back(room.admit({ fd, uid_t(user), Clock::now() }));
+            pushedOut.push_back(room.admit({ fd, uidOf(user), Clock::now() }));
         }
         EXPECT_EQ(names(pushedOut), row.pushedOut) << row.situation;
         EXPECT_EQ(names(room.takeAll()), row.left) << row.situation;
