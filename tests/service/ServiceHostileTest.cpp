@@ -1,8 +1,10 @@
 // The service program against another local user: connections that linger
 // past the service's descriptor limit, a user who crowds the address check
-// with questions, and locks, sockets and folders planted at its fixed paths
-// in /tmp. Each case starts its own service (as root, or as nobody) beside a
-// private cupsd with one queue for a simulated printer.
+// with questions (under one uid, or under many: uids of no account, or the
+// subordinate uids of a user's range), and locks, sockets and folders
+// planted at its fixed paths in /tmp. Each case starts its own service (as
+// root, or as nobody) beside a private cupsd with one queue for a simulated
+// printer.
 #include "files/UIConfig.h"
 #include "ipc/IpInfo.h"
 #include "ipc/Trans_Socket_Client.h"
@@ -11,6 +13,7 @@
 #include "support/ConnectUnix.h"
 #include "support/CupsFixture.h"
 #include "support/Emulator.h"
+#include "support/StandInSystemFile.h"
 #include "support/TreeProgram.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +32,7 @@
 #include <memory>
 #include <new>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -228,16 +232,17 @@ protected:
         others.push_back(child);
     }
 
-    // `processes` of `user`, each crowding the address check of `printerName`
-    // (crowdAddressCheck); their questions so far are counted in `sent`.
-    void crowdAsAnotherUser(uid_t user, int processes, const char *printerName)
+    // One process for each uid of `users` (a uid may come again), each
+    // crowding the address check of `printerName` (crowdAddressCheck); their
+    // questions so far are counted in `sent`.
+    void crowdAs(const std::vector<uid_t> &users, const char *printerName)
     {
         void *shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
             MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         ASSERT_NE(shared, MAP_FAILED);
         sent = new (shared) std::atomic<int>(0);
         const QByteArray question = addressQuestion(printerName);
-        for (int i = 0; i < processes; ++i) {
+        for (uid_t user : users) {
             const pid_t child = ::fork();
             if (child == 0) {
                 if (::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
@@ -247,6 +252,38 @@ protected:
             ASSERT_GT(child, 0);
             others.push_back(child);
         }
+    }
+
+    // Starts the service and crowds its address check of the network
+    // printer with one process for each uid of `crowd`, ten questions a
+    // second each, more than it has places for waiting clients; then root's
+    // panel asks `questions` times and each question is answered, as is a
+    // device-id report of root on the other socket.
+    void askBesideCrowd(const std::vector<uid_t> &crowd, int questions)
+    {
+        startService();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return ask("start://up") == "start://up" && isSocket(repairSocket); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                PrinterInfo_struct info {};
+                return StatusManager().getPrinterInfoFromFile("Answering", &info) == 0;
+            },
+            15000))
+            << "the service knows the network printer";
+        ASSERT_EQ(repairAnswer("Answering", 30000).size(), 1) << "answered without a crowd";
+
+        crowdAs(crowd, "Answering");
+        // Twice the places the crowd could fill before the panel asks.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return sent->load() >= 64; }, 20000));
+
+        int answered = 0;
+        for (int i = 0; i < questions; ++i)
+            answered += repairAnswer("Answering", 30000).size() == 1 ? 1 : 0;
+        EXPECT_EQ(answered, questions) << "with " << sent->load() << " questions of the crowd";
+        sim::StatusModel model;
+        EXPECT_EQ(ask("dvid://Answering?deviceid=" + QByteArray::fromStdString(model.deviceId())),
+            "didok");
     }
 
     static CupsFixture *cups;
@@ -315,31 +352,35 @@ TEST_F(ServiceHostile, LingeringClientsBeyondTheDescriptorLimit)
 // answered, and a device-id report of root on the other socket too.
 TEST_F(ServiceHostile, UserCrowdingTheAddressCheckLeavesThePanelItsAnswer)
 {
-    startService();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return ask("start://up") == "start://up" && isSocket(repairSocket); }, 15000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] {
-            PrinterInfo_struct info {};
-            return StatusManager().getPrinterInfoFromFile("Answering", &info) == 0;
-        },
-        15000))
-        << "the service knows the network printer";
-    ASSERT_EQ(repairAnswer("Answering", 30000).size(), 1) << "answered without a crowd";
+    askBesideCrowd(std::vector<uid_t>(8, nobody), 4);
+}
 
-    constexpr int crowding = 8;
-    crowdAsAnotherUser(nobody, crowding, "Answering");
-    // Twice the places the crowd could fill before the panel asks.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return sent->load() >= 64; }, 20000));
+// Twenty processes, each under a uid that belongs to no account, crowd the
+// address check: more uids than it has places. They are one user together,
+// so they push out only their own, and the panel is answered every time.
+TEST_F(ServiceHostile, UidsOfNoAccountCrowdingTheAddressCheckAreOneUser)
+{
+    std::vector<uid_t> crowd;
+    for (uid_t uid = 3000000; crowd.size() < 20; uid += 7) {
+        ASSERT_EQ(::getpwuid(uid), nullptr) << uid << " belongs to an account here";
+        crowd.push_back(uid);
+    }
+    askBesideCrowd(crowd, 6);
+}
 
-    constexpr int questions = 4;
-    int answered = 0;
-    for (int i = 0; i < questions; ++i)
-        answered += repairAnswer("Answering", 30000).size() == 1 ? 1 : 0;
-    EXPECT_EQ(answered, questions) << "with " << sent->load() << " questions of the crowd";
-    sim::StatusModel model;
-    EXPECT_EQ(
-        ask("dvid://Answering?deviceid=" + QByteArray::fromStdString(model.deviceId())), "didok");
+// One user with a range of subordinate uids (the rootless container's
+// way, which needs no privilege) crowds the address check as twenty of
+// them: they count as that user, and the panel is answered every time.
+TEST_F(ServiceHostile, SubordinateUidsCrowdingTheAddressCheckAreTheirOwner)
+{
+    StandInSystemFile subuid("/etc/subuid");
+    if (!subuid.isReady())
+        GTEST_SKIP() << "needs the isolation wrapper's mount namespace and an /etc/subuid";
+    ASSERT_TRUE(subuid.write("nobody:3100000:65536\n"));
+    std::vector<uid_t> crowd;
+    for (uid_t uid = 3100000; crowd.size() < 20; uid += 3000)
+        crowd.push_back(uid);
+    askBesideCrowd(crowd, 6);
 }
 
 // Another user made and holds the instance lock and the status lock, and put
