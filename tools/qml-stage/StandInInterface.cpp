@@ -6,6 +6,8 @@
 
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QTimer>
 #include <QUrl>
@@ -34,6 +36,7 @@ void StandInInterface::setRightToLeft(bool rightToLeft)
 void StandInInterface::clearCommands()
 {
     m_commands.clear();
+    m_dropped.clear();
     m_connected.clear();
     m_savedImages.clear();
     m_deletedImages.clear();
@@ -42,14 +45,22 @@ void StandInInterface::clearCommands()
 
 void StandInInterface::deliverResult(int cmd, int result, const QString &data)
 {
-    if (cmd == UIStruct::CMD_GetStatus)
-        emit cmdResult_status(cmd, result, data);
-    else
-        emit cmdResult(cmd, result, data);
+    if (cmd == UIStruct::CMD_GetStatus) {
+        deliverStatus(result, data);
+        return;
+    }
+    m_busy = false;
+    emit cmdResult(cmd, result, data);
 }
 
 void StandInInterface::deliverStatus(int result, const QString &data)
 {
+    // The bridge's order: the screens see the new status while the gate is
+    // still shut by a command they sent before it; only then does it open.
+    const QJsonObject status = QJsonDocument::fromJson(data.toUtf8()).object();
+    if (m_scanData && !status.isEmpty())
+        m_scanData->setProperty("deviceStatus", status);
+    m_busy = false;
     emit cmdResult_status(UIStruct::CMD_GetStatus, result, data);
 }
 
@@ -106,6 +117,8 @@ void StandInInterface::connectDevice(int index)
     QTimer::singleShot(0, this, [this, device] {
         if (m_scanData)
             m_scanData->setProperty("currentDevice", device);
+        // The selection's result opens the gate, as every result does.
+        m_busy = false;
     });
 }
 
@@ -117,7 +130,13 @@ int StandInInterface::getScalingValue(int outputSize, int inputSize) const
 void StandInInterface::setCmd(int cmd, const QString &data, int mode)
 {
     Q_UNUSED(mode)
-    m_commands.append(QVariantMap { { "cmd", cmd }, { "data", data } });
+    const QVariantMap command { { "cmd", cmd }, { "data", data } };
+    if (m_dropsWhileBusy && m_busy) {
+        m_dropped.append(command);
+        return;
+    }
+    m_busy = true;
+    m_commands.append(command);
 }
 
 void StandInInterface::openFilePath(const QString &filepath)

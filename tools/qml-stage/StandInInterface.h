@@ -41,6 +41,12 @@ class StandInInterface : public QObject
     Q_PROPERTY(int saveImageResult MEMBER m_saveImageResult)
     Q_PROPERTY(QString saveFileAnswer MEMBER m_saveFileAnswer)
     Q_PROPERTY(int scanCancels READ scanCancels)
+    // The bridge's busy gate: when on, a command sent while an earlier one
+    // still waits for its result is dropped without an answer, as the panel's
+    // bridge drops it; any result, the status included, opens the gate again.
+    // Off by default: most tests send and answer by hand.
+    Q_PROPERTY(bool dropsWhileBusy MEMBER m_dropsWhileBusy)
+    Q_PROPERTY(bool busy READ busy)
 
 public:
     explicit StandInInterface(QObject *parent = nullptr);
@@ -53,10 +59,13 @@ public:
     int flickerCalls() const { return m_flickerCalls; }
     int testPagesPrinted() const { return m_testPagesPrinted; }
     int scanCancels() const { return m_scanCancels; }
+    bool busy() const { return m_busy; }
     void setRightToLeft(bool rightToLeft);
 
     // The commands the screens sent, oldest first: {"cmd": int, "data": string}.
     Q_INVOKABLE QVariantList commands() const { return m_commands; }
+    // The commands the busy gate dropped, oldest first, in the same form.
+    Q_INVOKABLE QVariantList droppedCommands() const { return m_dropped; }
     // The indexes the screens selected printers by, oldest first.
     Q_INVOKABLE QVariantList connectedDevices() const { return m_connected; }
     // The image records given to saveImage and deleteImage, oldest first.
@@ -67,6 +76,9 @@ public:
     // Forgets the commands, the selections, the image records and the dialogs.
     Q_INVOKABLE void clearCommands();
     Q_INVOKABLE void deliverResult(int cmd, int result, const QString &data = QString());
+    // A status result as the bridge delivers it each second: the status
+    // record (JSON) written into the screens' data object while the gate is
+    // still as it was, then the gate opened, then cmdResult_status.
     Q_INVOKABLE void deliverStatus(int result, const QString &data);
     Q_INVOKABLE void deliverUpdate(int cmd, int result, int state, const QString &data);
     // The status record the bridge hands the screens for a printer that
@@ -148,6 +160,7 @@ signals:
 
 private:
     QVariantList m_commands;
+    QVariantList m_dropped;
     QVariantList m_connected;
     QVariantList m_deviceList;
     QVariantMap m_scalingValues;
@@ -167,4 +180,6 @@ private:
     bool m_appRuning = true;
     bool m_isMainView = true;
     bool m_rightToLeft = false;
+    bool m_dropsWhileBusy = false;
+    bool m_busy = false;
 };
