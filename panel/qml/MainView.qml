@@ -180,14 +180,20 @@ MainViewForm {
             printerCombo.currentIndex = -1;
             noPrinter = true;
         }
-        vxInterface.setCmd(VXInterface.CMD_GetAdvancedSettings1);
+        readSettings();
     }
 
     function choosePrinter(index) {
         vxInterface.connectDevice(index);
         autoChangIp = true;
         isSocket = false;
-        vxInterface.setCmd(VXInterface.CMD_GetAdvancedSettings1);
+        readSettings();
+    }
+
+    // The printer's advanced settings; asked again until it answers, since
+    // the bridge drops a command that meets another one on its way.
+    function readSettings() {
+        settingsRead.send(VXInterface.CMD_GetAdvancedSettings1, "");
     }
 
     // The change handlers read uidata itself: the bindings on it may not
@@ -200,7 +206,7 @@ MainViewForm {
             isSocket = true;
             vxInterface.setCmd(VXInterface.CMD_AutoChangIp);
         } else {
-            vxInterface.setCmd(VXInterface.CMD_GetAdvancedSettings1);
+            readSettings();
         }
     }
 
@@ -208,10 +214,16 @@ MainViewForm {
         var simple = (uidata.deviceStatus || {}).simple_status;
         if (!getAdvancedSettingsFlag && simple === VXInterface.Status_Offline)
             getAdvancedSettingsFlag = true;
+        // Gone, the printer answers nothing: its settings are read once it is back.
+        if (simple === VXInterface.Status_Offline)
+            settingsRead.cancel();
+        // An open settings page asks for its own values at the same moment
+        // (the printer back, or reset): it goes first, and the view's read
+        // goes out once a status result has opened the bridge's gate.
         if (getAdvancedSettingsFlag
                 && (simple === VXInterface.Status_Ready || simple === VXInterface.Status_Sleep)) {
             getAdvancedSettingsFlag = false;
-            vxInterface.setCmd(VXInterface.CMD_GetAdvancedSettings1);
+            settingsRead.sendAfterStatus(VXInterface.CMD_GetAdvancedSettings1, "");
         }
     }
 
@@ -251,7 +263,7 @@ MainViewForm {
             // write the density into what the printer holds now.
             densityWanted = value;
             setAdvancedSettingsFlag = false;
-            vxInterface.setCmd(VXInterface.CMD_GetAdvancedSettings1);
+            readSettings();
         });
     }
 
@@ -385,6 +397,9 @@ MainViewForm {
             break;
         }
         case VXInterface.CMD_GetAdvancedSettings1: {
+            // A copy of the read answered late: the view has its settings.
+            if (!settingsRead.answer(cmd))
+                break;
             var settings = result === 0 ? parseData(data) : null;
             if (densityWanted !== null)
                 densityRead(settings);
@@ -532,6 +547,10 @@ MainViewForm {
     TextMetrics {
         id: densityMetrics
         font: densityCombo.font
+    }
+
+    VXPrinterRead {
+        id: settingsRead
     }
 
     Uidata {

@@ -84,7 +84,7 @@ const char *const kControls[] = {
     "VXButton_setting", "VXButton_setting_function", "VXImageButton", "VXComboBox", "VXSpinbox", "VXSwitch",
     "VXRadioButton", "VXTextInput", "KTTextField", "VXProgressBar", "VXToolbar", "VXDialog", "RDDialog",
     "KTDialogNoClose", "VXRefreshPopup", "VXRefreshDialog", "VXToastPopup", "KTWarningPopup", "RDShadeItem",
-    "VXItem_setting", "VXItem_setting2", "VXBrightnessContrast", "VXFieldError",
+    "VXItem_setting", "VXItem_setting2", "VXBrightnessContrast", "VXFieldError", "VXPrinterRead",
 };
 
 const char *const kSettingsPages[] = {
@@ -148,7 +148,7 @@ TEST(ResourceTree, HoldsExactlyTheScreensScriptPagesAndPictures)
 {
     const QSet<QString> expected = expectedFiles();
     const QSet<QString> present = filesInTree();
-    EXPECT_EQ(expected.size(), 31 + 1 + 5 + 34 + 22 + 40);
+    EXPECT_EQ(expected.size(), 31 + 1 + 5 + 35 + 22 + 40);
     for (const QString &missing : expected - present)
         ADD_FAILURE() << "missing from the tree: " << missing.toStdString();
     for (const QString &extra : present - expected)

@@ -63,7 +63,7 @@ Item {
                 tryVerify(function () { return shared().currentDevice.name === devices[vxInterface.firstDevice].name; });
         }
 
-        // The printer as the status poll reports it.
+        // The printer as the status poll reports it, through the bridge.
         function report(simple, extra) {
             var status = {
                 "status": 0, "simple_status": simple, "toner": 60, "enableScan": true,
@@ -73,7 +73,7 @@ Item {
             };
             for (var key in extra)
                 status[key] = extra[key];
-            shared().deviceStatus = status;
+            vxInterface.deliverStatus(0, JSON.stringify(status));
         }
 
         // A selected printer, ready, whose advanced settings have been read.
@@ -103,6 +103,7 @@ Item {
         }
 
         function cleanup() {
+            vxInterface.dropsWhileBusy = false;
             for (var name of ["messageBox", "messageBoxNoClose", "checkIPWindow", "checkIPWindowWarning",
                               "tonerMessageBoxAbroad", "tonerResetBox"]) {
                 var window = vxInterface.findWindow(name);
@@ -186,7 +187,8 @@ Item {
 
         // A factory reset made in the settings window changes the density
         // behind the view: it is read again as after the printer was offline,
-        // at once from a printer that is ready, else once it is back.
+        // with the next status from a printer that is ready, else once it is
+        // back.
         function test_density_is_read_again_after_a_factory_reset_data() {
             return [
                 { tag: "ready", simple: VXInterface.Status_Ready, result: 0, readAt: "once" },
@@ -202,6 +204,9 @@ Item {
             report(row.simple);
             vxInterface.clearCommands();
             vxInterface.deliverResult(VXInterface.CMD_FactoryReset, row.result, "");
+            // The open settings page reads first; the view with the next status.
+            compare(sent().length, 0);
+            report(row.simple);
             compare(sent().length, row.readAt === "once" ? 1 : 0);
             if (row.readAt === "back") {
                 report(VXInterface.Status_Ready);
@@ -218,6 +223,56 @@ Item {
             compare(part("densityCombo").currentIndex, 0);
             report(VXInterface.Status_Ready);
             compare(sent().length, 1);     // read once
+        }
+
+        // The bridge's busy gate drops a command sent while another waits
+        // for its result. A command of another screen is on its way when the
+        // printer comes back: the view's read goes out once the status has
+        // opened the gate. A density change meets that command: its read is
+        // made again, and the density goes out.
+        function test_settings_read_meets_the_busy_gate_data() {
+            return [
+                { tag: "printer back", back: true, readAt: 0 },
+                { tag: "density chosen", density: 2, readAt: 8 },
+            ];
+        }
+
+        function test_settings_read_meets_the_busy_gate(row) {
+            makeReady(darkMfp);
+            var combo = part("densityCombo");
+            compare(combo.currentIndex, 1);
+            var reads = function () {
+                return sent().filter(function (c) { return c.cmd === VXInterface.CMD_GetAdvancedSettings1; }).length;
+            };
+            vxInterface.dropsWhileBusy = true;
+            report(VXInterface.Status_Ready);
+            if (row.back) {
+                report(VXInterface.Status_Offline);
+                vxInterface.setCmd(VXInterface.CMD_GetCommonSettings, "");  // the settings window's
+                vxInterface.clearCommands();
+                report(VXInterface.Status_Ready);
+            } else {
+                vxInterface.setCmd(VXInterface.CMD_GetCommonSettings, "");
+                vxInterface.clearCommands();
+                choose(combo, row.density);
+                compare(vxInterface.droppedCommands().map(function (c) { return c.cmd; }),
+                        [VXInterface.CMD_GetAdvancedSettings1]);
+                verify(!combo.enabled);
+            }
+            for (var second = 1; second <= row.readAt && reads() === 0; ++second)
+                report(VXInterface.Status_Ready);
+            compare(reads(), 1, "the view's read went out");
+            vxInterface.deliverResult(VXInterface.CMD_GetAdvancedSettings1, 0, JSON.stringify(
+                { "low_humidity_mode": 0, "leading_edge": 0, "side_to_side": 0, "image_density": 0, "toner_stir_support": 0 }));
+            if (row.back) {
+                compare(combo.currentIndex, 0);
+            } else {
+                compare(sent()[sent().length - 1].cmd, VXInterface.CMD_SetAdvancedSettings);
+                compare(JSON.parse(sent()[sent().length - 1].data).image_density, 3);
+                vxInterface.deliverResult(VXInterface.CMD_SetAdvancedSettings, 0, "");
+                compare(combo.currentIndex, 2);
+            }
+            verify(combo.enabled);
         }
 
         function test_toner_level_data() {
