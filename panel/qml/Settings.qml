@@ -1,6 +1,7 @@
 import QtQuick 2.9
 import QtQuick.Window 2.2
 import com.pelvane.VXInterface 1.0
+import "component"
 
 // The settings screen: each menu entry shows its page, asks the printer for
 // the page's values and hands them over when they arrive; a page's save
@@ -49,7 +50,7 @@ SettingsForm {
         rightArea.enabled = false;
         if (showBusy)
             busy();
-        vxInterface.setCmd(cmd, data);
+        pageRead.send(cmd, data);
     }
 
     function showScanpath(pageState) {
@@ -130,9 +131,11 @@ SettingsForm {
         }
     }
 
-    // Save stays off until the page has the printer's values again.
+    // Save stays off until the page has the printer's values again, which
+    // it asks for once the printer is back.
     function valuesStale() {
         readAgain = true;
+        pageRead.cancel();
         if (pageReadsPrinter())
             rightArea.enabled = false;
     }
@@ -380,7 +383,7 @@ SettingsForm {
         if (result !== 0 || !sent || state !== "state_setting3" || !page)
             return;
         page.markSaved(sent);
-        vxInterface.setCmd(VXInterface.CMD_GetNet, netRequest());
+        pageRead.send(VXInterface.CMD_GetNet, netRequest());
     }
 
     function received(cmd, result, data) {
@@ -388,6 +391,9 @@ SettingsForm {
             return;
         if (refreshPopup)
             refreshPopup.close();
+        // A copy of the page's read answered late: the page has its values.
+        if (!pageRead.answer(cmd))
+            return;
         switch (cmd) {
         case VXInterface.CMD_GetCommonSettings:
             loaded(["state_setting2"], result, data, "setCommonSettings");
@@ -461,6 +467,11 @@ SettingsForm {
         vxInterface.cmdResult.disconnect(root.received);
         if (uidata)
             uidata.deviceStatusChanged.disconnect(root.statusChanged);
+    }
+
+    // The read of the page shown: it is made again until the printer answers.
+    VXPrinterRead {
+        id: pageRead
     }
 
     // The information windows of the About page's links.

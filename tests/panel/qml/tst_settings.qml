@@ -104,6 +104,7 @@ Item {
         }
 
         function cleanup() {
+            vxInterface.dropsWhileBusy = false;
             closeAll("messageBox");
             closeAll("confirmMessageBox");
             closeAll("about0");
@@ -418,6 +419,138 @@ Item {
             compare(findChild(page, "leadingEdge").value, -1);
             compare(findChild(page, "sideToSide").value, 2);
             verify(!save.enabled);
+        }
+
+        // With the bridge's busy gate (a command sent while another waits
+        // for its result is dropped and never answered): the printer back,
+        // or reset from the page, the page and the main view both read it
+        // again at the same moment. The page goes first, the main view once
+        // a status result has opened the gate; no ask is lost, and the page
+        // shows the printer's new values within one status cycle (six
+        // status results).
+        function test_page_reads_again_past_the_busy_gate_data() {
+            var advanced = { "low_humidity_mode": 0, "leading_edge": 2, "side_to_side": -6, "image_density": 2, "toner_stir_support": 1 };
+            var common = { "sleeptime": 12, "name": "", "place": 1, "firmware_version": "V1", "model_name": "M", "serial_no": "S" };
+            var otherNetwork = netRecord();
+            otherNetwork.wifi.ssid = "lab";
+            otherNetwork.wifi.encryption = 1;
+            return [
+                { tag: "advanced page, printer off and on", button: "button5", cmd: VXInterface.CMD_GetAdvancedSettings,
+                  record: advanced, fresh: withChanges(advanced, { "leading_edge": 0 }), check: ["leadingEdge", "value", 0] },
+                { tag: "advanced page, factory reset from the page", button: "button5", cmd: VXInterface.CMD_GetAdvancedSettings,
+                  record: advanced, fresh: withChanges(advanced, { "leading_edge": 0 }), check: ["leadingEdge", "value", 0],
+                  reset: true },
+                { tag: "device settings page, printer off and on", button: "button2", cmd: VXInterface.CMD_GetCommonSettings,
+                  record: common, fresh: withChanges(common, { "sleeptime": 3 }), check: ["", "sleeptime", 3] },
+                { tag: "security page, printer off and on", button: "button4", cmd: VXInterface.CMD_GetJobAutoCancel,
+                  record: { "enable": 1 }, fresh: { "enable": 0 }, check: ["autoCancelSwitch", "checked", false] },
+                { tag: "network page, printer off and on", button: "button3", cmd: VXInterface.CMD_GetNet,
+                  record: netRecord(), fresh: otherNetwork, check: ["ssidChoice", "currentText", "lab"] },
+            ];
+        }
+
+        function test_page_reads_again_past_the_busy_gate(row) {
+            open(mfp, VXInterface.Ready);
+            var page = show(row.button, row.cmd, row.record);
+            var shown = function () { return (row.check[0] ? findChild(page, row.check[0]) : page)[row.check[1]]; };
+            verify(shown() !== row.check[2]);
+            vxInterface.dropsWhileBusy = true;
+            vxInterface.deliverStatus(0, JSON.stringify(status(VXInterface.Status_Ready)));
+            verify(!vxInterface.busy);
+            if (row.reset) {
+                page.save(4);
+                mouseClick(findChild(vxInterface.findWindow("messageBox").contentItem, "yesButton"));
+                compare(settingsSent(), [{ "cmd": VXInterface.CMD_FactoryReset, "data": null }]);
+                vxInterface.clearCommands();
+                vxInterface.deliverResult(VXInterface.CMD_FactoryReset, 0, "");
+                closeAll("messageBox");
+            } else {
+                vxInterface.deliverStatus(0, JSON.stringify(status(VXInterface.Status_Offline)));
+                vxInterface.deliverStatus(0, JSON.stringify(status(VXInterface.Status_Offline)));
+                verify(!settings.rightArea.enabled);
+                vxInterface.clearCommands();
+                vxInterface.deliverStatus(0, JSON.stringify(status(VXInterface.Status_Ready)));
+            }
+            var sentCommands = function () { return vxInterface.commands().map(function (c) { return c.cmd; }); };
+            compare(sentCommands()[0], row.cmd, "the page read first");
+            for (var second = 1; second <= 6 && sentCommands().length < 2; ++second)
+                vxInterface.deliverStatus(0, JSON.stringify(status(VXInterface.Status_Ready)));
+            compare(sentCommands(), [row.cmd, VXInterface.CMD_GetAdvancedSettings1]);
+            compare(vxInterface.droppedCommands(), []);
+            vxInterface.deliverResult(row.cmd, 0, JSON.stringify(row.fresh));
+            verify(settings.rightArea.enabled);
+            compare(shown(), row.check[2], "the page shows the printer's new values");
+            vxInterface.deliverResult(VXInterface.CMD_GetAdvancedSettings1, 0, JSON.stringify(
+                { "low_humidity_mode": 0, "leading_edge": 0, "side_to_side": 0, "image_density": 0, "toner_stir_support": 1 }));
+            // Answered: nobody asks again.
+            vxInterface.clearCommands();
+            for (var later = 0; later < 40; ++later)
+                vxInterface.deliverStatus(0, JSON.stringify(status(VXInterface.Status_Ready)));
+            compare(vxInterface.commands().length + vxInterface.droppedCommands().length, 0);
+        }
+
+        // The page's reads the bridge let through.
+        function pageReads(cmd) {
+            return vxInterface.commands().filter(function (c) { return c.cmd === cmd; }).length;
+        }
+
+        // A page chosen while another command waits for its result: the
+        // bridge drops the page's read, which is made again after eight
+        // status results (a read takes the printer seconds), each further
+        // copy waiting twice as long as the one before. The printer away,
+        // no copy goes; back, the page reads at once.
+        function test_dropped_page_read_is_made_again_without_a_flood() {
+            open(mfp, VXInterface.Ready);
+            vxInterface.dropsWhileBusy = true;
+            vxInterface.deliverStatus(0, JSON.stringify(status(VXInterface.Status_Ready)));
+            vxInterface.setCmd(VXInterface.CMD_ClearOPC, "");
+            mouseClick(settings.button5);
+            compare(vxInterface.droppedCommands().map(function (c) { return c.cmd; }), [VXInterface.CMD_GetAdvancedSettings]);
+            var sentAt = [];
+            for (var second = 1; second <= 60; ++second) {
+                vxInterface.clearCommands();
+                vxInterface.deliverStatus(0, JSON.stringify(status(VXInterface.Status_Ready)));
+                compare(vxInterface.droppedCommands().length, 0);
+                if (pageReads(VXInterface.CMD_GetAdvancedSettings) > 0)
+                    sentAt.push(second);
+            }
+            compare(sentAt, [8, 24, 56]);
+            verify(!settings.rightArea.enabled);
+
+            vxInterface.deliverStatus(0, JSON.stringify(status(VXInterface.Status_Offline)));
+            vxInterface.clearCommands();
+            for (var away = 0; away < 40; ++away)
+                vxInterface.deliverStatus(0, JSON.stringify(status(VXInterface.Status_Offline)));
+            compare(vxInterface.commands().length, 0);
+            vxInterface.deliverStatus(0, JSON.stringify(status(VXInterface.Status_Ready)));
+            compare(pageReads(VXInterface.CMD_GetAdvancedSettings), 1);
+            vxInterface.deliverResult(VXInterface.CMD_GetAdvancedSettings, 0, "{}");
+            verify(settings.rightArea.enabled);
+        }
+
+        // A slow printer answers the read and then its copy, after the user
+        // has begun to change the page: the copy's answer, from before the
+        // change, is not put back. A read the page makes afresh is taken.
+        function test_late_answer_of_a_copy_leaves_the_page_alone() {
+            open(mfp, VXInterface.Ready);
+            var record = { "sleeptime": 12, "name": "", "place": 1, "firmware_version": "V1", "model_name": "M", "serial_no": "S" };
+            mouseClick(settings.button2);
+            for (var second = 0; second < 8; ++second)
+                vxInterface.deliverStatus(0, JSON.stringify(status(VXInterface.Status_Ready)));
+            compare(pageReads(VXInterface.CMD_GetCommonSettings), 2);
+            vxInterface.deliverResult(VXInterface.CMD_GetCommonSettings, 0, JSON.stringify(record));
+            var page = settings.page, save = findChild(page, "saveButton");
+            verify(settings.rightArea.enabled);
+            page.sleepSlider.plus();
+            compare(page.sleeptime, 13);
+            vxInterface.deliverResult(VXInterface.CMD_GetCommonSettings, 0, JSON.stringify(record));
+            compare(page.sleeptime, 13);
+            verify(save.enabled);
+
+            mouseClick(settings.button6);
+            mouseClick(settings.button2);
+            vxInterface.deliverResult(VXInterface.CMD_GetCommonSettings, 0, JSON.stringify(withChanges(record, { "sleeptime": 20 })));
+            compare(settings.page.sleeptime, 20);
         }
 
         function test_address_and_mask_rules_data() {
