@@ -8,8 +8,10 @@
 #include "PanelStartup.h"
 #include "VXQmlInterface.h"
 #include "files/UIConfig.h"
+#include "printer-sim/StateControl.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJSValue>
 #include <QJsonDocument>
@@ -28,6 +30,10 @@ const QString &queue = PanelStage::queue;
 
 // The simulated MFP, whose journal shows every packet the panel sent it.
 sim::SimPrinter *simulated = nullptr;
+
+// The status results the panel received since the count was last set to 0:
+// the poll delivers one a second and reads the printer every sixth.
+int statusResults = 0;
 
 // The vendor requests of class/sub-command the printer received, each its
 // payload after the 11-byte header.
@@ -451,6 +457,106 @@ QString keptNetworkOutOfReach(const PanelDriver &panel)
     return QString();
 }
 
+// The advanced page as the printer has it: shown and usable, with these margins.
+bool advancedPageShows(const PanelDriver &panel, int top, int left)
+{
+    return panel.find(QStringLiteral("leadingEdge")) && panel.read("rightArea", "enabled").toBool()
+        && panel.read(QStringLiteral("leadingEdge"), "value").toInt() == top
+        && panel.read(QStringLiteral("sideToSide"), "value").toInt() == left;
+}
+
+// What the page shows, for a step that fails.
+QString advancedPageText(const PanelDriver &panel)
+{
+    return QStringLiteral("top %1, left %2, %3")
+        .arg(panel.read(QStringLiteral("leadingEdge"), "value").toInt())
+        .arg(panel.read(QStringLiteral("sideToSide"), "value").toInt())
+        .arg(panel.read("rightArea", "enabled").toBool() ? QStringLiteral("usable")
+                                                         : QStringLiteral("greyed out"));
+}
+
+// The page's values within one status cycle of the printer's return (six
+// status results after the panel saw it back), however busy the machine.
+QString advancedPageWithin(const PanelDriver &panel, int top, int left, const char *after)
+{
+    const bool shown = panel.waitFor([&] { return advancedPageShows(panel, top, left); }, 60000);
+    if (!shown)
+        return QStringLiteral("after %1 the page shows %2, not top %3, left %4")
+            .arg(QLatin1String(after), advancedPageText(panel))
+            .arg(top)
+            .arg(left);
+    if (statusResults > 6)
+        return QStringLiteral(
+            "the page took %1 status results after %2 to show the printer's values")
+            .arg(statusResults)
+            .arg(QLatin1String(after));
+    std::printf(
+        "  %s: top %d, left %d shown after %d status results\n", after, top, left, statusResults);
+    return QString();
+}
+
+// The printer switched off and on while the advanced page is open, its
+// margins changed at the printer meanwhile: the page is greyed out while it
+// is away and shows the printer's new values once it is back.
+QString advancedPageAfterOffAndOn(const PanelDriver &panel)
+{
+    if (!panel.click(QStringLiteral("button5")))
+        return QStringLiteral("no advanced settings entry");
+    if (!panel.waitFor(
+            [&] {
+                return panel.find(QStringLiteral("leadingEdge"))
+                    && panel.read("rightArea", "enabled").toBool();
+            },
+            30000))
+        return QStringLiteral("the advanced settings were not read");
+    sim::StateControl printer(*simulated);
+    printer.apply("off");
+    const auto simpleStatus
+        = [&] { return panel.shared("deviceStatus").value("simple_status").toInt(); };
+    if (!panel.waitFor(
+            [&] {
+                return simpleStatus() == UIStruct::Status_Offline
+                    && !panel.read("rightArea", "enabled").toBool();
+            },
+            60000))
+        return QStringLiteral("the printer switched off, the page shows %1 (status %2)")
+            .arg(advancedPageText(panel))
+            .arg(simpleStatus());
+    // Top -1, left +4, thick: set at the printer while the panel could not see it.
+    simulated->vendorStore().setGetData(0x107, 2, sim::Bytes { 0xff, 0x04, 0x02 });
+    QElapsedTimer sinceOn;
+    sinceOn.start();
+    const std::string on = printer.apply("on");
+    if (!on.empty())
+        return QString::fromStdString("the printer did not come back: " + on);
+    if (!panel.waitFor([&] { return simpleStatus() == UIStruct::Status_Ready; }, 60000))
+        return QStringLiteral("the panel did not see the printer back");
+    std::printf("  the panel saw the printer ready %lld ms after it was switched on\n",
+        static_cast<long long>(sinceOn.elapsed()));
+    statusResults = 0;
+    return advancedPageWithin(panel, -1, 4, "off and on");
+}
+
+// A factory reset from the open page: the page shows the factory margins.
+QString factoryResetFromThePage(const PanelDriver &panel)
+{
+    if (!panel.click(QStringLiteral("factoryResetLink")))
+        return QStringLiteral("no factory reset on the page");
+    QObject *question = nullptr;
+    if (!panel.waitFor(
+            [&] { return (question = panel.find(QStringLiteral("messageBox"))); }, 10000))
+        return QStringLiteral("the reset was not asked about");
+    if (!QMetaObject::invokeMethod(
+            question->findChild<QObject *>(QStringLiteral("yesButton")), "clicked"))
+        return QStringLiteral("the question offers no OK");
+    QString told;
+    panel.waitFor([&] { return !(told = answerMessage(panel)).isEmpty(); }, 60000);
+    statusResults = 0;
+    if (!told.startsWith(QStringLiteral("Set up successfully.")))
+        return QStringLiteral("told \"%1\" after the factory reset").arg(told);
+    return advancedPageWithin(panel, 0, 0, "factory reset");
+}
+
 // clang-format off
 const std::vector<Step> steps = {
     { "pick-printer",  nullptr, pickPrinter },
@@ -464,6 +570,8 @@ const std::vector<Step> steps = {
     { "margins-then-density", nullptr, marginsThenDensity },
     { "wifi-password-only", nullptr, wifiPasswordOnly },
     { "wifi-kept-network", nullptr, keptNetworkOutOfReach },
+    { "advanced-off-on", nullptr, advancedPageAfterOffAndOn },
+    { "advanced-factory-reset", nullptr, factoryResetFromThePage },
 };
 // clang-format on
 
@@ -475,6 +583,8 @@ int runSteps(const PanelDriver &panel)
             std::printf(
                 "  result of command %d: %d %s\n", cmd, result, qUtf8Printable(data.left(200)));
         });
+    QObject::connect(&panel.bridge(), &VXQmlInterface::cmdResult_status,
+        [](int, int, const QString &) { ++statusResults; });
     int failed = 0;
     int number = 0;
     for (const Step &step : steps) {
