@@ -80,10 +80,12 @@ Window {
         y: (settingsWindow.height - height) / 2
     }
 
+    // The toasts open at (360, 200), or further left when a long one would
+    // not fit there.
     VXToastPopup {
         id: toast_dialog
         objectName: "toast_dialog"
-        x: 360
+        x: Math.min(360, settingsWindow.width - width - sideMargin)
         y: 200
         text_setting: qsTr("ResStr_Setting_Successfully")
     }
@@ -91,7 +93,7 @@ Window {
     VXToastPopup {
         id: toast_dialog2
         objectName: "toast_dialog2"
-        x: 360
+        x: Math.min(360, settingsWindow.width - width - sideMargin)
         y: 200
     }
 }

@@ -312,6 +312,52 @@ Item {
             fail("the toast closed before every second opening");
         }
 
+        // A toast is as wide as its text on one line while that fits its
+        // window; a longer text wraps inside the window and the pill grows.
+        // The settings window's toasts start at x 360 while they fit there.
+        function test_toast_reads_whole_inside_its_window_data() {
+            var offline = "Der Drucker ist offline. Stellen Sie die Verbindung wieder her und versuchen Sie es erneut.";
+            return [
+                { tag: "short, main view", text: "Set up successfully.", lines: 1 },
+                { tag: "one long line, main view", text: offline, lines: 1 },
+                { tag: "longer than the window, main view", text: offline + " " + offline, lines: 2 },
+                { tag: "short, settings window", text: "Set up successfully.", lines: 1, settings: true },
+                { tag: "one long line, settings window", text: offline, lines: 1, settings: true },
+                { tag: "longer than the window, settings window", text: offline + " " + offline, lines: 2, settings: true },
+            ];
+        }
+
+        function test_toast_reads_whole_inside_its_window(row) {
+            var toast = popup("toast_dialog");
+            if (row.settings) {
+                dialog = view.openDialog("SettingsDialog.qml", view.window, {}, null);
+                tryCompare(dialog, "visible", true);
+                // once the window has laid its content out
+                tryCompare(dialog.contentItem, "width", 800);
+                toast = findChild(dialog, "toast_dialog2");
+            }
+            toast.text_setting = row.text;
+            toast.open();
+            tryCompare(toast, "opened", true);
+            var label = toast.contentItem;
+            var room = toast.parent.width;
+            verify(!label.truncated);
+            verify(label.contentWidth <= label.width + 1, label.contentWidth + " px of text in " + label.width);
+            verify(label.contentHeight <= label.height + 1, label.contentHeight + " px of text in " + label.height);
+            compare(label.lineCount, row.lines);
+            verify(toast.x >= 0 && toast.x + toast.width <= room,
+                   "the toast lies at " + toast.x + " to " + (toast.x + toast.width) + " in " + room);
+            if (row.lines === 1) {
+                compare(toast.height, 36);
+                fuzzyCompare(toast.width, label.implicitWidth + 32, 1);
+            } else {
+                verify(toast.height > 36);
+            }
+            if (row.settings && 360 + toast.width <= room - 24)
+                compare(toast.x, 360);
+            toast.close();
+        }
+
         function test_busy_popup_turns_while_open() {
             var busy = popup("refresh_dialog");
             busy.open();
