@@ -178,6 +178,16 @@ Window {
             copyScreen().settingsView.contentY = 194;
             findItem(view.loader.item, scene === "copy-paper-list" ? "paperCombo" : "mediaCombo").popup.open();
             return host;
+        case "toast-copy":
+            // the copy went out: the copy screen's notice over the main view
+            copyScreen().startCopy();
+            vxInterface.deliverResult(VXInterface.CMD_COPY, 0, "");
+            return host;
+        case "toast-cartridge":
+            // the cartridge guide's last step, and the printer reads full
+            printer(sampleMfp, VXInterface.Status_Ready, { "toner": 100 });
+            vxInterface.deliverResult(VXInterface.CMD_IsRetry, 0, "");
+            return host;
         case "copy-duplex":
             copyScreen().state = "duplex1";
             view.loader.item.sheetsTitle = qsTranslate("Copy", "name_a80");

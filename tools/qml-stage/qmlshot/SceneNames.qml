@@ -10,7 +10,8 @@ QtObject {
         "settings-net-zero", "settings-net-kept", "settings-net-offline", "settings-safe", "settings-advanced",
         "settings-about", "settings-about-text", "settings-wifi", "settings-ipv4", "settings-softap",
         "settings-password", "settings-savetime", "settings-fuser-ask", "settings-fuser-done",
-        "settings-common-none", "settings-advanced-none", "settings-advanced-reset"
+        "settings-common-none", "settings-advanced-none", "settings-advanced-reset",
+        "settings-toast-saved", "settings-toast-unclog", "settings-toast-offline", "settings-toast-test-page"
     ]
     readonly property var scan: [
         "scan", "scan-progress", "scan-pages", "scan-edit", "scan-edit-brightness", "scan-edit-contrast",
@@ -25,6 +26,6 @@ QtObject {
         "checkip", "checkip-typed", "checkip-wrong", "checkipwarning",
         "toner-abroad", "toner-zh",
         "guide-1", "guide-2", "guide-3", "guide-4",
-        "login", "busy", "toast", "toner-hint", "controls", "pictures", "testpage"
+        "login", "busy", "toast", "toast-copy", "toast-cartridge", "toner-hint", "controls", "pictures", "testpage"
     ].concat(settings).concat(scan)
 }

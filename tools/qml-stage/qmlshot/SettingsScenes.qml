@@ -5,8 +5,10 @@ import com.pelvane.VXInterface 1.0
 // it: an MFP on the network with Wi-Fi, security and toner mixing. The
 // "-none" pages are those of a panel without a printer, whose reads fail;
 // "settings-advanced-reset" waits for a restarting printer's values after a
-// factory reset, and "settings-net-offline" shows the network page of a
-// printer that went offline.
+// factory reset; "settings-net-offline" shows the network page of a
+// printer that went offline; "settings-toast-*" show the window's notices: a
+// write the printer took, toner mixing refused while it prints or is
+// offline, and the test page sent.
 QtObject {
     id: scenes
     property var view: null
@@ -20,6 +22,9 @@ QtObject {
     readonly property var common: ({
         "sleeptime": 5, "name": "", "place": 1, "firmware_version": "V3.0.12.0417",
         "model_name": "Norvel MFP-2310DW", "serial_no": "NV2310A0042"
+    })
+    readonly property var advanced: ({
+        "low_humidity_mode": 0, "leading_edge": 1, "side_to_side": -2, "image_density": 0, "toner_stir_support": 1
     })
     readonly property var wifi: ({
         "enable": true, "ssid": "Office-5G", "password": "", "encryption": 3, "wepkeyid": 0, "isEnabled": true,
@@ -156,6 +161,27 @@ QtObject {
             extra.hide();
             extra.destroy();
             extra = null;
+            break;
+        case "settings-toast-saved":
+            settings.button5.clicked();
+            answer(VXInterface.CMD_GetAdvancedSettings, advanced);
+            vxInterface.deliverResult(VXInterface.CMD_SetAdvancedSettings, 0, "");
+            break;
+        case "settings-toast-unclog":
+        case "settings-toast-offline":
+            settings.button5.clicked();
+            answer(VXInterface.CMD_GetAdvancedSettings, advanced);
+            uidata.deviceStatus = scene === "settings-toast-offline" ? offline : {
+                "status": VXInterface.Printing, "simple_status": VXInterface.Status_Printing, "toner": 80,
+                "enableScan": false, "enableCopy": false, "enableSetting": true, "nextpage": false, "error_str": "",
+                "error_detail": "", "error_url": "", "simple_status_str": qsTranslate("StatusPaser", "ResStr_Printing")
+            };
+            settings.page.save(5);
+            break;
+        case "settings-toast-test-page":
+            settings.button2.clicked();
+            answer(VXInterface.CMD_GetCommonSettings, common);
+            settings.page.save(3);
             break;
         case "settings-about":
         case "settings-about-text":
