@@ -10,7 +10,7 @@ QtObject {
         "settings-net-zero", "settings-net-kept", "settings-net-offline", "settings-safe", "settings-advanced",
         "settings-about", "settings-about-text", "settings-wifi", "settings-ipv4", "settings-softap",
         "settings-password", "settings-savetime", "settings-fuser-ask", "settings-fuser-done",
-        "settings-common-none", "settings-advanced-none", "settings-advanced-reset",
+        "settings-common-none", "settings-advanced-none", "settings-advanced-reset", "settings-advanced-back",
         "settings-toast-saved", "settings-toast-unclog", "settings-toast-offline", "settings-toast-test-page"
     ]
     readonly property var scan: [

@@ -5,10 +5,11 @@ import com.pelvane.VXInterface 1.0
 // it: an MFP on the network with Wi-Fi, security and toner mixing. The
 // "-none" pages are those of a panel without a printer, whose reads fail;
 // "settings-advanced-reset" waits for a restarting printer's values after a
-// factory reset; "settings-net-offline" shows the network page of a
-// printer that went offline; "settings-toast-*" show the window's notices: a
-// write the printer took, toner mixing refused while it prints or is
-// offline, and the test page sent.
+// factory reset, and "settings-advanced-back" shows the values read again
+// once the printer was switched off and on; "settings-net-offline" shows the
+// network page of a printer that went offline; "settings-toast-*" show the
+// window's notices: a write the printer took, toner mixing refused while it
+// prints or is offline, and the test page sent.
 QtObject {
     id: scenes
     property var view: null
@@ -161,6 +162,21 @@ QtObject {
             extra.hide();
             extra.destroy();
             extra = null;
+            break;
+        case "settings-advanced-back":
+            // off and on again, the margins changed at the printer meanwhile
+            settings.button5.clicked();
+            answer(VXInterface.CMD_GetAdvancedSettings, advanced);
+            vxInterface.deliverStatus(0, JSON.stringify(offline));
+            var ready = JSON.parse(JSON.stringify(offline));
+            ready.status = VXInterface.Ready;
+            ready.simple_status = VXInterface.Status_Ready;
+            ready.toner = 80;
+            ready.enableScan = ready.enableCopy = ready.enableSetting = true;
+            ready.simple_status_str = qsTranslate("StatusPaser", "ResStr_Ready");
+            vxInterface.deliverStatus(0, JSON.stringify(ready));
+            answer(VXInterface.CMD_GetAdvancedSettings, { "low_humidity_mode": 0, "leading_edge": -1, "side_to_side": 4,
+                                                          "image_density": 2, "toner_stir_support": 1 });
             break;
         case "settings-toast-saved":
             settings.button5.clicked();
