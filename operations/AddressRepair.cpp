@@ -1,5 +1,6 @@
 #include "AddressRepair.h"
 
+#include "PrinterAtAddress.h"
 #include "PrinterList.h"
 #include "SupportedModels.h"
 #include "UIDeviceManager.h"
@@ -39,6 +40,12 @@ int AddressRepair::changeTo(const QString &typed)
         return 0;
     }
     const QString name = m_printers->name();
+    // One wrong digit must not send the queue's jobs to whatever answers
+    // there: only the queue's own printer is taken.
+    if (PrinterAtAddress::identify(name, ip) != PrinterAtAddress::Verdict::QueuePrinter) {
+        qDebug() << "not the printer of" << name << "at" << ip;
+        return 0;
+    }
     const int index = m_printers->find(name);
     const QList<UIStruct_device> listed = m_printers->devices();
     const QString model = serviceModelName(listed.value(index).model);

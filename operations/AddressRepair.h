@@ -8,9 +8,10 @@ class PrinterList;
 class UIDeviceManager;
 
 // Repairs the address of the current network printer, two ways: the address
-// the user types (the printer's CUPS queue is re-pointed there), and a
-// change the status service noticed (it is asked up to five times). Either
-// way the printer is then chosen again from a fresh search.
+// the user types (the printer's CUPS queue is re-pointed there when the
+// queue's own printer answers at it), and a change the status service
+// noticed (it is asked up to five times). Either way the printer is then
+// chosen again from a fresh search.
 //
 // Threads: the command thread; changeTo also runs on the GUI thread (the
 // screens' bridge calls it directly). It keeps no state of its own: the list
@@ -29,8 +30,8 @@ public:
     AddressRepair(UIDeviceManager *devices, PrinterList *printers, Service service);
 
     // Re-points the current printer's queue at `typed`: 1 when done; 0 when
-    // it is not an IPv4 literal, does not answer ping or the queue could
-    // not be changed.
+    // it is not an IPv4 literal, does not answer ping, is not the queue's
+    // printer (PrinterAtAddress) or the queue could not be changed.
     int changeTo(const QString &typed);
     // One question to the status service: has the printer's address changed?
     bool askService(const QString &name, int last);

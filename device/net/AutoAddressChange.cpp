@@ -15,14 +15,19 @@ namespace {
 // Room for the serial number; what a reply holds is cut to fit.
 constexpr int kSerialBuffer = 255;
 
-QString serialNumberOf(const char *address)
+} // namespace
+
+QString printerSerialNumber(const QString &address)
 {
+    const QByteArray host = address.toLatin1();
     char serial[kSerialBuffer] = {};
     // A printer that is still waking up may miss the first question.
-    if (snmp_get_deviceSN(address, serial, int(sizeof serial)) == 0)
-        snmp_get_deviceSN(address, serial, int(sizeof serial));
+    if (snmp_get_deviceSN(host.constData(), serial, int(sizeof serial)) == 0)
+        snmp_get_deviceSN(host.constData(), serial, int(sizeof serial));
     return QString::fromUtf8(serial, int(strnlen(serial, sizeof serial)));
 }
+
+namespace {
 
 // An empty stored hash matches nothing: a printer whose MAC address or serial
 // number cannot be read also hashes to the empty text.
@@ -46,7 +51,7 @@ void changeAddress(DiscoveredPrinter *found, const QString &queue, const QString
             break;
         }
         const QString macCandidate = computeSha256Hash(get_MacAddressforIP(address));
-        const QString snCandidate = computeSha256Hash(serialNumberOf(printer->ip));
+        const QString snCandidate = computeSha256Hash(printerSerialNumber(address));
         qDebug() << "strTepMac :" << macCandidate;
         qDebug() << "MacAddress :" << macHash;
         qDebug() << "strSN :" << snCandidate;

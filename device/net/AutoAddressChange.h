@@ -19,3 +19,9 @@ bool Auto_Change_NetWorkPrinter_IP(const QString &queue, const QString &snHash,
 bool changeNetworkPrinterAddressOn(const std::vector<Ipv4Interface> &interfaces,
     const QString &queue, const QString &snHash, const QString &macHash, const QString &model,
     const QString &currentAddress);
+
+// The serial number the printer at the address text `address` reports over
+// SNMP, asked a second time when the first question goes unanswered; the
+// empty text when none came. Its keyed hash is what the printer-address
+// file stores as snStr.
+QString printerSerialNumber(const QString &address);

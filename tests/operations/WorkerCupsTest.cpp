@@ -2,10 +2,14 @@
 // search with its probe, the address change typed by the user and the
 // automatic one, against a private cupsd, the simulated printer and a
 // stand-in for the service's local socket.
-#include "support/CupsFixture.h"
-#include "cups/ProcessRunner.h"
 #include "WorkerFixture.h"
+#include "cups/ProcessRunner.h"
+#include "files/UIConfig.h"
+#include "net/KeyedHash.h"
+#include "store/PrinterIpFile.h"
+#include "support/CupsFixture.h"
 
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSemaphore>
@@ -206,6 +210,9 @@ TEST_F(WorkerCups, ChangIpRepointsTheQueue)
     ASSERT_TRUE(
         cups->addQueue(QStringLiteral("office"), QStringLiteral("socket://127.0.0.5:9100")));
     searchAndSelect(QStringLiteral("office"));
+    // The printer, moved to 127.0.0.9.
+    sim::SimPrinter moved("127.0.0.9");
+    ASSERT_TRUE(moved.start());
 
     // An address that does not answer ping changes nothing.
     UIStruct_changeip change;
@@ -245,6 +252,8 @@ TEST_F(WorkerCups, ChangIpAnswersFailureWhenTheQueueCannotChange)
     ASSERT_TRUE(
         cups->addQueue(QStringLiteral("office"), QStringLiteral("socket://127.0.0.5:9100")));
     searchAndSelect(QStringLiteral("office"));
+    sim::SimPrinter moved("127.0.0.9");
+    ASSERT_TRUE(moved.start());
     ASSERT_TRUE(cups->restartRefusingChanges());
 
     UIStruct_changeip change;
@@ -263,6 +272,75 @@ TEST_F(WorkerCups, ChangIpAnswersFailureWhenTheQueueCannotChange)
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].result, int(UIStruct::Not_Support_CMD));
     EXPECT_EQ(got[0].data.value<UIStruct_changeip>().ischangeIPSuccess, 0);
+}
+
+// A typed address is taken only when the queue's own printer answers there,
+// as the automatic change identifies it: a device id of a supported model
+// and, where the status service recorded the queue's printer, its serial
+// number. Anything else is told as a failed change and leaves the queue.
+TEST_F(WorkerCups, ChangIpTakesOnlyTheQueuesPrinter)
+{
+    const QString office = QStringLiteral("office");
+    const QString officeUri = QStringLiteral("socket://127.0.0.5:9100");
+    const char *const officeSerial = "QZ0FFICE001";
+    ASSERT_TRUE(cups->addQueue(office, officeUri));
+    searchAndSelect(office);
+
+    struct Case
+    {
+        const char *name;
+        const char *address;
+        // What answers at the address besides ping: nothing (null), or a
+        // simulated printer with this serial number and device id ("": the
+        // simulator's own, a supported model).
+        const char *serial;
+        const char *deviceId;
+        bool serialKnown; // the address file holds the queue's serial hash
+        bool taken;
+    };
+    const Case cases[] = {
+        { "a host that answers ping but is no printer", "127.0.0.9", nullptr, nullptr, false,
+            false },
+        { "another printer of the family", "127.0.0.10", "QZ0THER0002", "", true, false },
+        { "the queue's serial on a model that is not served", "127.0.0.11", officeSerial,
+            "MFG:NORVEL;CMD:RASTER;MDL:RK40A-GXR;CLS:PRINTER;DES:NORVEL RK40A-GXR;", true, false },
+        { "the queue's printer at its new address", "127.0.0.12", officeSerial, "", true, true },
+        { "no serial recorded: a printer of the family", "127.0.0.13", "QZ0THER0002", "", false,
+            true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(cups->addQueue(office, officeUri));
+        QFile::remove(QString::fromLatin1(UIConfig::print_ipinfo_file));
+        if (c.serialKnown) {
+            PrinterIpInfo entry;
+            entry.name = office;
+            entry.ip = QStringLiteral("127.0.0.5");
+            entry.deviceUri = officeUri;
+            entry.snStr = computeSha256Hash(QString::fromLatin1(officeSerial));
+            entry.macStr = computeSha256Hash(QStringLiteral("02:00:00:00:00:05"));
+            ASSERT_TRUE(PrinterIpFile().store(office, entry, false));
+        }
+        std::unique_ptr<sim::SimPrinter> there;
+        if (c.serial) {
+            there = std::make_unique<sim::SimPrinter>(c.address);
+            there->status().setSerial(c.serial);
+            if (*c.deviceId)
+                there->status().setDeviceId(c.deviceId);
+            ASSERT_TRUE(there->start());
+        }
+
+        UIStruct_changeip change;
+        change.ip = QString::fromLatin1(c.address);
+        worker->cmdFromUi(UIStruct::CMD_ChangIp, QString(), QVariant::fromValue(change));
+        const std::vector<Answer> got = answers.take();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].result, c.taken ? 0 : int(UIStruct::Not_Support_CMD));
+        EXPECT_EQ(got[0].data.value<UIStruct_changeip>().ischangeIPSuccess, c.taken ? 1 : 0);
+        const QByteArray expected
+            = "office: socket://" + QByteArray(c.taken ? c.address : "127.0.0.5") + ":9100\n";
+        EXPECT_NE(lpstatV().indexOf(expected), -1) << lpstatV().constData();
+    }
 }
 
 TEST_F(WorkerCups, AutoChangIpAsksTheServiceUpToFiveTimes)
