@@ -9,6 +9,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -53,7 +54,7 @@ LocalServer::~LocalServer()
 {
     delete thread;
     for (auto &check : checks)
-        check.second.join();
+        check.second.thread.join();
     for (int fd : awaiting.takeAll())
         ::close(fd);
 }
@@ -87,17 +88,35 @@ void LocalServer::client_connect(int fd)
         return;
     }
     const QString name = QString::fromUtf8(request.printerName);
-    const bool underCheck = checks.count(name) != 0;
-    await(name, fd);
-    if (underCheck)
+    const uid_t user = Trans_Socket_Server::peerUser(fd);
+    // The user's question is already under check, or waits for a check.
+    const bool asked = isAwaited({ name, user });
+    await({ name, user }, fd);
+    if (asked)
         return;
-    const QByteArray printerName = request.printerName;
-    const bool last = request.last;
-    checks[name] = std::thread([this, name, printerName, last] {
+    if (checks.count(name) != 0) {
+        std::deque<Queued> &waiting = queued[name];
+        // A user whose clients were all pushed out may still have a check waiting.
+        const bool waitsAlready = std::any_of(waiting.begin(), waiting.end(),
+            [user](const Queued &other) { return other.user == user; });
+        if (!waitsAlready)
+            waiting.push_back({ user, request.last, request.printerName });
+        return;
+    }
+    startCheck(request.printerName, user, request.last);
+}
+
+void LocalServer::startCheck(const QByteArray &printerName, uid_t user, bool last)
+{
+    const QString name = QString::fromUtf8(printerName);
+    Running &running = checks[name];
+    running.check = notices.begin(name, user, last);
+    const bool lastForFile = running.check.lastForFile;
+    running.thread = std::thread([this, name, printerName, lastForFile] {
         PrinterInfo_struct info {};
         StatusManager store;
         store.getPrinterInfoFromFile(printerName.constData(), &info);
-        const int result = store.checkPrinterIp(&info.printer, true, last);
+        const int result = store.checkPrinterIp(&info.printer, true, lastForFile);
         {
             std::lock_guard<std::mutex> guard(finishedMutex);
             finished.emplace_back(name, result);
@@ -106,16 +125,43 @@ void LocalServer::client_connect(int fd)
     });
 }
 
-void LocalServer::await(const QString &printer, int fd)
+void LocalServer::startQueued(const QString &printer)
+{
+    const auto waiting = queued.find(printer);
+    if (waiting == queued.end())
+        return;
+    while (!waiting->second.empty()) {
+        const Queued next = waiting->second.front();
+        waiting->second.pop_front();
+        // A user whose clients were all pushed out has nobody to tell.
+        if (isAwaited({ printer, next.user })) {
+            startCheck(next.printerName, next.user, next.last);
+            break;
+        }
+    }
+    if (waiting->second.empty())
+        queued.erase(waiting);
+}
+
+void LocalServer::await(const Asker &asker, int fd)
 {
     // The answer comes when the check ends, however long it takes.
-    const int pushedOut = awaiting.admit(
-        { fd, Trans_Socket_Server::peerUser(fd), WaitingConnections::Clock::time_point::max() });
+    const int pushedOut
+        = awaiting.admit({ fd, asker.second, WaitingConnections::Clock::time_point::max() });
     if (pushedOut >= 0) {
-        printerOf.erase(pushedOut);
+        askerOf.erase(pushedOut);
         closeConnection(pushedOut);
     }
-    printerOf[fd] = printer;
+    askerOf[fd] = asker;
+}
+
+bool LocalServer::isAwaited(const Asker &asker) const
+{
+    for (const auto &waiting : askerOf) {
+        if (waiting.second == asker)
+            return true;
+    }
+    return false;
 }
 
 void LocalServer::collectFinished()
@@ -127,23 +173,25 @@ void LocalServer::collectFinished()
     }
     for (const auto &ended : done) {
         const QString &printer = ended.first;
-        const int result = ended.second;
         const auto check = checks.find(printer);
-        if (check != checks.end()) {
-            check->second.join();
-            checks.erase(check);
-        }
+        if (check == checks.end())
+            continue;
+        check->second.thread.join();
+        const AddressNotices::Check finishedCheck = check->second.check;
+        checks.erase(check);
+        const bool changed = notices.end(finishedCheck, ended.second != 0);
+        const Asker asker { printer, finishedCheck.user };
         awaiting.retain([&](const WaitingConnections::Connection &client) {
-            const auto asked = printerOf.find(client.fd);
-            if (asked->second != printer)
+            const auto asked = askerOf.find(client.fd);
+            if (asked->second != asker)
                 return true;
-            answer(client.fd, result != 0);
-            printerOf.erase(asked);
+            answer(client.fd, changed);
+            askerOf.erase(asked);
             return false;
         });
+        startQueued(printer);
     }
 }
-
 void LocalServer::answer(int fd, bool changed)
 {
     // One byte always fits an empty socket buffer: the main thread never

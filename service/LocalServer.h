@@ -1,12 +1,15 @@
 #pragma once
 
+#include "AddressNotices.h"
 #include "PrinterGroups.h"
 #include "ipc/WaitingConnections.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -24,11 +27,14 @@ class ServerThread;
 // the request socket are; each arrives here, in the main thread, once its
 // request is in. The address check may take tens of seconds of pings, SNMP
 // and a LAN search, so it runs on a thread of its own; one check per printer
-// at a time, and the clients that ask about a printer under check get that
-// check's answer. At most maxAwaiting clients wait for answers at once,
-// sharing those places fairly between the users who ask (WaitingConnections):
-// one user's questions push out only that user's own, so the panel is
-// answered whatever another user sends.
+// at a time. A check is one user's (SO_PEERCRED): that user's clients that
+// ask about the printer meanwhile get its answer; another user's wait for a
+// check of their own, which follows, so the panel's question never shares a
+// check that another user's last flag began. The news each check reads goes
+// to every user asking (AddressNotices). At most maxAwaiting clients wait for
+// answers at once, sharing those places fairly between the users who ask
+// (WaitingConnections): one user's questions push out only that user's own,
+// so the panel is answered whatever another user sends.
 class LocalServer : public QObject
 {
     Q_OBJECT
@@ -54,20 +60,42 @@ public slots:
     void client_connect(int fd);
 
 private:
+    // A user's question about a printer: the clients that ask it share one check.
+    using Asker = std::pair<QString, uid_t>;
+    // A user's check that waits for the check of the printer under way.
+    struct Queued
+    {
+        uid_t user;
+        bool last;
+        QByteArray printerName;
+    };
+    struct Running
+    {
+        AddressNotices::Check check;
+        std::thread thread;
+    };
+
+    void startCheck(const QByteArray &printerName, uid_t user, bool last);
+    // Starts the next waiting user's check of `printer` that a client still waits for.
+    void startQueued(const QString &printer);
     // Answers the clients of every check that has finished (main thread).
     Q_INVOKABLE void collectFinished();
-    void await(const QString &printer, int fd);
+    void await(const Asker &asker, int fd);
+    bool isAwaited(const Asker &asker) const;
     // Sends the answer byte and closes the connection.
     static void answer(int fd, bool changed);
 
     PrinterSource printers;
     ServerThread *thread;
-    // The thread of each check under way, joined when its answer is in.
-    std::map<QString, std::thread> checks;
+    // The check under way of each printer, joined when its answer is in.
+    std::map<QString, Running> checks;
+    // Per printer, the users whose checks wait for it, in the order they asked.
+    std::map<QString, std::deque<Queued>> queued;
+    AddressNotices notices;
     // Printer and result of each finished check not yet answered.
     std::mutex finishedMutex;
     std::vector<std::pair<QString, int>> finished;
-    // The clients waiting for a check, and the printer each asked about.
+    // The clients waiting for a check, and the question each asked.
     WaitingConnections awaiting { maxAwaiting };
-    std::map<int, QString> printerOf;
+    std::map<int, Asker> askerOf;
 };

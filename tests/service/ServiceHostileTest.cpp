@@ -9,6 +9,7 @@
 #include "ipc/IpInfo.h"
 #include "ipc/Trans_Socket_Client.h"
 #include "printer-sim/SimPrinter.h"
+#include "store/SettingsFile.h"
 #include "store/StatusManager.h"
 #include "support/ConnectUnix.h"
 #include "support/CupsFixture.h"
@@ -20,6 +21,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -62,9 +64,10 @@ QByteArray ask(const QByteArray &text)
     return client.send(buffer, int(sizeof buffer)) == 0 ? QByteArray(buffer) : "<no answer>";
 }
 
-QByteArray addressQuestion(const char *printer)
+QByteArray addressQuestion(const char *printer, bool last = false)
 {
     IpInfo info {};
+    info.last = last ? 1 : 0;
     info.ip[0] = '1';
     std::strncpy(info.printerName, printer, sizeof info.printerName - 1);
     return QByteArray(reinterpret_cast<const char *>(&info), int(sizeof info));
@@ -72,12 +75,12 @@ QByteArray addressQuestion(const char *printer)
 
 // The address-repair answer to one question: its bytes until the service
 // closes or `ms` pass; "<no server>" when nobody listens.
-QByteArray repairAnswer(const char *printer, int ms = 5000)
+QByteArray repairAnswer(const char *printer, int ms = 5000, bool last = false)
 {
     const int fd = connectUnix(repairSocket);
     if (fd < 0)
         return "<no server>";
-    const QByteArray question = addressQuestion(printer);
+    const QByteArray question = addressQuestion(printer, last);
     (void)!::send(fd, question.constData(), size_t(question.size()), MSG_NOSIGNAL);
     QByteArray answer;
     QElapsedTimer timer;
@@ -188,6 +191,10 @@ protected:
             ::kill(child, SIGKILL);
             ::waitpid(child, nullptr, 0);
         }
+        if (moved) {
+            EXPECT_TRUE(cups->addQueue(QStringLiteral("Answering"), "socket://127.0.0.2:9100"));
+            QFile::remove(QString::fromLatin1(UIConfig::print_ipinfo_file));
+        }
         if (sent)
             ::munmap(sent, sizeof *sent);
     }
@@ -286,8 +293,78 @@ protected:
             "didok");
     }
 
+    // The answer byte to one address question asked by a process of `user`,
+    // or -1 when none came.
+    int answerAs(uid_t user, const char *printerName, bool last)
+    {
+        const QByteArray question = addressQuestion(printerName, last);
+        int result[2];
+        if (::pipe(result) != 0)
+            return -1;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::close(result[0]);
+            if (::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
+                ::_exit(2);
+            signed char answer = -1;
+            const int fd = connectUnix(repairSocket);
+            if (fd >= 0) {
+                // A check pings and searches: far more than a loaded machine needs.
+                const timeval limit { 90, 0 };
+                ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+                (void)!::send(fd, question.constData(), size_t(question.size()), MSG_NOSIGNAL);
+                char byte = 0;
+                if (::recv(fd, &byte, 1, 0) == 1)
+                    answer = static_cast<signed char>(byte);
+            }
+            (void)!::write(result[1], &answer, 1);
+            ::_exit(0);
+        }
+        ::close(result[1]);
+        signed char answer = -1;
+        const bool got = child > 0 && ::read(result[0], &answer, 1) == 1;
+        ::close(result[0]);
+        if (child > 0)
+            ::waitpid(child, nullptr, 0);
+        return got ? answer : -1;
+    }
+
+    // The network printer's entry in the address file as the service keeps
+    // it (on loopback it cannot register the printer itself: no MAC address).
+    static void recordAnswering()
+    {
+        const QString entry = QStringLiteral("printer/ipv4/Answering/");
+        const SettingsFile::Keys keys = {
+            { entry + "name", "Answering" },
+            { entry + "ip", "127.0.0.2" },
+            { entry + "deviceUri", "socket://127.0.0.2:9100" },
+            { entry + "makeAndModel", "NORVEL Tessiro M3" },
+            { entry + "flag", SettingsFile::text(false) },
+            { entry + "snStr", QString(64, 'a') },
+            { entry + "macStr", QString(64, 'b') },
+        };
+        ASSERT_TRUE(SettingsFile(UIConfig::print_ipinfo_file, IniText::Codec::Utf8).write(keys));
+    }
+
+    // Where the network printer is, as the address file and as the status
+    // store (whose record an address question is checked with) have it.
+    static bool knownAt(const char *address)
+    {
+        PrinterInfo_struct info {};
+        return SettingsFile(UIConfig::print_ipinfo_file, IniText::Codec::Utf8)
+                   .read()
+                   .value(QStringLiteral("printer/ipv4/Answering/ip"))
+            == QLatin1String(address)
+            && StatusManager().getPrinterInfoFromFile("Answering", &info) == 0
+            && QByteArray(info.printer.deviceUri) == "socket://" + QByteArray(address) + ":9100";
+    }
+
     static CupsFixture *cups;
     static sim::SimPrinter *printer;
+    // The network printer's entry was recorded and its queue may have moved:
+    // both are undone at the end of the case.
+    bool moved = false;
     std::atomic<int> *sent = nullptr;
     QProcess service;
     std::vector<pid_t> others;
@@ -381,6 +458,33 @@ TEST_F(ServiceHostile, SubordinateUidsCrowdingTheAddressCheckAreTheirOwner)
     for (uid_t uid = 3100000; crowd.size() < 20; uid += 3000)
         crowd.push_back(uid);
     askBesideCrowd(crowd, 6);
+}
+
+// The panel asks about the network printer, whose queue then moves to
+// another address while the panel's question stands; another user asks
+// about the same printer before the move, with the last flag, and after it.
+// That user's last flag does not end the watch the panel's question set,
+// and the news of the move, which that user's check reads first, is still
+// the panel's at its next question.
+TEST_F(ServiceHostile, AnotherUsersQuestionsLeaveThePanelItsNews)
+{
+    // What an earlier service stored is no sign that this one knows the printer.
+    QFile::remove(QString::fromLatin1(UIConfig::status_file));
+    startService();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return ask("start://up") == "start://up" && isSocket(repairSocket); }, 15000));
+    moved = true;
+    recordAnswering();
+    ASSERT_TRUE(QTest::qWaitFor([] { return knownAt("127.0.0.2"); }, 60000))
+        << "the service knows the network printer";
+    ASSERT_EQ(repairAnswer("Answering", 60000), QByteArray(1, '\0')) << "the panel asks";
+    EXPECT_EQ(answerAs(nobody, "Answering", true), 0);
+
+    ASSERT_TRUE(cups->addQueue(QStringLiteral("Answering"), "socket://127.0.0.3:9100"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return knownAt("127.0.0.3"); }, 60000))
+        << "the status loop records the move";
+    EXPECT_EQ(answerAs(nobody, "Answering", false), 1) << "the news is everyone's who asks";
+    EXPECT_EQ(repairAnswer("Answering", 60000), QByteArray(1, '\1'));
 }
 
 // Another user made and holds the instance lock and the status lock, and put
