@@ -88,7 +88,10 @@ void LocalServer::client_connect(int fd)
         return;
     }
     const QString name = QString::fromUtf8(request.printerName);
-    const uid_t user = Trans_Socket_Server::peerUser(fd);
+    // A person who asks under many uids (a range of subordinate ones, or
+    // uids of no account) is one asker, as for the waiting places: twenty
+    // such uids must not queue twenty checks ahead of the panel's.
+    const uid_t user = awaiting.shareOf(Trans_Socket_Server::peerUser(fd));
     // The user's question is already under check, or waits for a check.
     const bool asked = isAwaited({ name, user });
     await({ name, user }, fd);

@@ -27,7 +27,8 @@ class ServerThread;
 // the request socket are; each arrives here, in the main thread, once its
 // request is in. The address check may take tens of seconds of pings, SNMP
 // and a LAN search, so it runs on a thread of its own; one check per printer
-// at a time. A check is one user's (SO_PEERCRED): that user's clients that
+// at a time. A check is one user's (SO_PEERCRED, a person counted as the
+// waiting places count them, UidShares): that user's clients that
 // ask about the printer meanwhile get its answer; another user's wait for a
 // check of their own, which follows, so the panel's question never shares a
 // check that another user's last flag began. The news each check reads goes

@@ -62,6 +62,10 @@ public:
         waiting.swap(kept);
     }
 
+    // The person a connection of `user` counts as here (UidShares), for a
+    // server that keeps other things per person too.
+    uid_t shareOf(uid_t user) { return shares.shareOf(user); }
+
     // Oldest first.
     const std::deque<Connection> &connections() const { return waiting; }
     bool empty() const { return waiting.empty(); }
