@@ -4,9 +4,9 @@
 #include "PanelStartup.h"
 #include "AppConfig.h"
 #include "PanelTestSupport.h"
-#include "support/Emulator.h"
 #include "files/FileLocker.h"
 #include "ipc/AppServer.h"
+#include "support/Emulator.h"
 
 #include <QDir>
 #include <QProcess>
@@ -16,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -251,6 +254,18 @@ TEST_F(Panel, SigintWhileTheWindowLoadsIsNotLost)
     EXPECT_TRUE(scanFolders().isEmpty());
 }
 
+// Whether a writer holds `folder` as in use: a shared lock is refused then.
+static bool isHeld(const QString &folder)
+{
+    const int fd
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 // A panel killed with pages in its scan folder leaves the folder behind,
 // and one killed as it put its socket in place leaves the socket under its
 // fresh name; the next start removes them. Only what is surely a run's own
@@ -285,11 +300,17 @@ TEST_F(Panel, TheNextStartRemovesWhatAKilledPanelLeft)
                 added << folder;
         return added;
     };
-    // Started once its own scan folder is there: what a killed run left
+    // Started once its own scan folder is there and held as in use (the
+    // panel makes it, then takes its lock on it): what a killed run left
     // goes before it is made.
     const auto startedIn = [&](QProcess &panel, const QString &homePath, const QStringList &known) {
         start(panel, QStringLiteral(QNZEL_PANEL_PROGRAM), {}, homePath);
-        return waitUntil([&] { return newFolders(known).size() == 1; }, processWaitMs);
+        return waitUntil(
+            [&] {
+                const QStringList added = newFolders(known);
+                return added.size() == 1 && isHeld(QStringLiteral("/tmp/") + added.first());
+            },
+            processWaitMs);
     };
 
     QProcess killed;
