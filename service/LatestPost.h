@@ -1,45 +1,51 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 
-#include <mutex>
+#include <deque>
+#include <map>
+#include <utility>
 
-// The posts of the refresh loop to a worker, at most one waiting per key:
-// a newer post replaces the one not yet served, so a worker slower than the
-// refresh period serves the latest state instead of a growing backlog.
-// The poster queues a wake-up only when put answers true; the worker takes
-// the newest value when it gets to it.
-template <typename T> class LatestPost
+// The posts that wait for a worker, at most one per key: a newer post
+// replaces the value not yet served, so a worker slower than its poster
+// serves the newest state instead of a growing backlog. Keys leave in the
+// order in which they began to wait.
+//
+// No lock of its own: its worker (LatestPostWorker) keeps it under the one
+// mutex that also guards the worker's stop request.
+template <typename T, typename Key = QString> class LatestPost
 {
 public:
-    // True when nothing was waiting under `key`.
-    bool put(const QString &key, const T &value)
+    // True when `key` began to wait with this post; false when the post
+    // replaced the value still waiting under it.
+    bool put(const Key &key, const T &value)
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        const bool first = !waiting.contains(key);
-        if (!first)
+        const bool first = newest.insert_or_assign(key, value).second;
+        if (first)
+            order.push_back(key);
+        else
             ++replaced;
-        waiting.insert(key, value);
         return first;
     }
 
-    // The newest value posted under `key`, or `fallback` when none waits.
-    T take(const QString &key, const T &fallback)
+    bool empty() const { return order.empty(); }
+
+    // The newest value of the key that has waited longest; that key waits
+    // no more, so its next post begins to wait again. Not when empty().
+    T takeFirst()
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        return waiting.contains(key) ? waiting.take(key) : fallback;
+        const auto place = newest.find(order.front());
+        T value = std::move(place->second);
+        newest.erase(place);
+        order.pop_front();
+        return value;
     }
 
     // Posts that a newer one replaced before they were served.
-    int replacedCount() const
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return replaced;
-    }
+    int replacedCount() const { return replaced; }
 
 private:
-    mutable std::mutex mutex;
-    QHash<QString, T> waiting;
+    std::map<Key, T> newest;
+    std::deque<Key> order;
     int replaced = 0;
 };

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -21,7 +20,10 @@
 // matters). A serve that takes long asks stopping() between its steps.
 // The thread is a std::thread, whose join ThreadSanitizer sees, so what the
 // thread did is ordered before whatever follows stop() without a hand-off.
-template <typename T> class LatestPostWorker
+//
+// One mutex guards the posts that wait and the stop request: a post, a take
+// and the stop are each one step under it.
+template <typename T, typename Key = QString> class LatestPostWorker
 {
 public:
     enum class AtStop { ServeWaiting, DropWaiting };
@@ -44,20 +46,25 @@ public:
     }
 
     // From any thread; none after stop().
-    void post(const QString &key, const T &value)
+    void post(const Key &key, const T &value)
     {
-        // A value that replaced a waiting one is served by that one's wake-up.
-        if (!posts.put(key, value))
-            return;
         std::lock_guard<std::mutex> guard(mutex);
-        ready.push_back(key);
-        woken.notify_one();
+        // A value that replaced a waiting one is served in that one's place.
+        if (posts.put(key, value))
+            woken.notify_one();
     }
 
     bool stopping() const
     {
         std::lock_guard<std::mutex> guard(mutex);
         return stopped;
+    }
+
+    // Posts that a newer one replaced before they were served.
+    int replacedCount() const
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return posts.replacedCount();
     }
 
     // Asks the thread to end and waits for it. With ServeWaiting every value
@@ -87,28 +94,25 @@ private:
     // a post or stop() when asked to.
     bool serveNext(bool wait)
     {
-        QString key;
+        T value {};
         {
             std::unique_lock<std::mutex> guard(mutex);
             if (wait)
-                woken.wait(guard, [this] { return stopped || !ready.empty(); });
-            if (ready.empty() || (stopped && atStop == AtStop::DropWaiting))
+                woken.wait(guard, [this] { return stopped || !posts.empty(); });
+            if (posts.empty() || (stopped && atStop == AtStop::DropWaiting))
                 return false;
-            key = ready.front();
-            ready.pop_front();
+            value = posts.takeFirst();
         }
-        T value = posts.take(key, T {});
         serve(value);
         return true;
     }
 
     const AtStop atStop;
     const Serve serve;
-    LatestPost<T> posts;
-    // Guards the keys that wait, in order, and the stop request.
+    // Guards the posts that wait and the stop request.
     mutable std::mutex mutex;
     std::condition_variable woken;
-    std::deque<QString> ready;
+    LatestPost<T, Key> posts;
     bool stopped = false;
     std::thread thread;
 };

@@ -2,43 +2,69 @@
 
 #include <cstring>
 
-SingelStatusThread::SingelStatusThread(QObject *parent)
-    : QThread(parent)
+namespace {
+
+QString usbDevice(const PrinterGroup &group)
 {
-    qRegisterMetaType<QList<Printer_struct>>();
-    qRegisterMetaType<QList<QList<Printer_struct>>>();
-    object.setPosts(&usbPosts, &netPosts);
-    connect(this, &SingelStatusThread::update_status, &object, &StatusObject::update_status);
+    return group.isEmpty() ? QString() : QString::fromUtf8(group.first().deviceUri);
+}
+
+} // namespace
+
+SingelStatusThread::SingelStatusThread(QObject *parent)
+    : QObject(parent)
+    , worker(
+          LatestPostWorker<Post, PostKey>::AtStop::DropWaiting, [this](Post &post) { serve(post); })
+{
+    // Direct: the post is queued on the emitting thread, and the worker's
+    // thread takes it from there.
     connect(
-        this, &SingelStatusThread::update_net_status, &object, &StatusObject::update_net_status);
-    object.moveToThread(this);
+        this, &SingelStatusThread::update_status, this,
+        [this](const QList<Printer_struct> &printers) {
+            worker.post(
+                { PostKind::UsbGroup, usbDevice(printers) }, { PostKind::UsbGroup, { printers } });
+        },
+        Qt::DirectConnection);
+    connect(
+        this, &SingelStatusThread::update_net_status, this,
+        [this](const QList<QList<Printer_struct>> &printers_list) {
+            worker.post({ PostKind::NetGroups, QString() }, { PostKind::NetGroups, printers_list });
+        },
+        Qt::DirectConnection);
 }
 
 SingelStatusThread::~SingelStatusThread()
 {
-    // The owner has ended the event loop; a thread still running here would
-    // be destroyed under its own feet.
-    quit();
-    wait();
-    ended.take();
+    // The thread reads through `object`: it ends before any member goes.
+    stop();
 }
 
-void SingelStatusThread::run()
+void SingelStatusThread::start()
 {
-    exec();
-    ended.give();
+    worker.start();
+}
+
+void SingelStatusThread::stop()
+{
+    worker.stop();
+}
+
+void SingelStatusThread::serve(const Post &post)
+{
+    if (post.kind == PostKind::UsbGroup)
+        object.update_status(post.groups.value(0));
+    else
+        object.update_net_status(post.groups);
 }
 
 void SingelStatusThread::postStatus(const PrinterGroup &printers)
 {
-    if (usbPosts.put(usbPostKey(printers), printers))
-        emit update_status(printers);
+    emit update_status(printers);
 }
 
 void SingelStatusThread::postNetStatus(const QList<PrinterGroup> &printers_list)
 {
-    if (netPosts.put(QString(), printers_list))
-        emit update_net_status(printers_list);
+    emit update_net_status(printers_list);
 }
 
 bool SingelStatusThread::setPrinters(const QList<Printer_struct> &printers)
@@ -65,5 +91,5 @@ void SingelStatusThread::repostPrinters()
 
 int SingelStatusThread::replacedPosts() const
 {
-    return usbPosts.replacedCount() + netPosts.replacedCount();
+    return worker.replacedCount();
 }

@@ -60,26 +60,13 @@ void netStatusCallback(const char *sender, const char *deviceId, int, void *user
 
 } // namespace
 
-QString usbPostKey(const PrinterGroup &group)
-{
-    return group.isEmpty() ? QString() : QString::fromUtf8(group.first().deviceUri);
-}
-
 StatusObject::StatusObject(QObject *parent)
     : QObject(parent)
     , makeTransport(&DeviceManager::new_device)
 { }
 
-void StatusObject::setPosts(LatestPost<PrinterGroup> *usb, LatestPost<QList<PrinterGroup>> *net)
-{
-    usbPosts = usb;
-    netPosts = net;
-}
-
 void StatusObject::update_status(QList<Printer_struct> printers)
 {
-    if (usbPosts)
-        printers = usbPosts->take(usbPostKey(printers), printers);
     if (printers.isEmpty())
         return;
 
@@ -114,9 +101,6 @@ void StatusObject::update_status(QList<Printer_struct> printers)
 
 void StatusObject::update_net_status(QList<QList<Printer_struct>> printers_list)
 {
-    if (netPosts)
-        printers_list = netPosts->take(QString(), printers_list);
-
     QList<PrinterInfo_struct> records;
     // The address texts stay alive until both queries have returned.
     std::vector<QByteArray> v4Hosts;

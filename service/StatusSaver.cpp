@@ -39,8 +39,7 @@ StatusSaver::~StatusSaver()
 {
     stopLoop();
     for (SingelStatusThread *worker : workers) {
-        worker->quit();
-        worker->wait();
+        worker->stop();
         delete worker;
     }
     workers.clear();
@@ -145,8 +144,7 @@ void StatusSaver::stopWorker(SingelStatusThread *&worker)
         workers.removeOne(worker);
         replacedByGoneWorkers += worker->replacedPosts();
     }
-    worker->quit();
-    worker->wait();
+    worker->stop();
     delete worker;
     worker = nullptr;
 }

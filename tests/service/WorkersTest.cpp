@@ -134,17 +134,20 @@ TEST(UsbWorker, DeviceNotOnTheBus)
     EXPECT_NE(::access(UIConfig::status_file, F_OK), 0);
 }
 
-TEST(LatestPost, NewerPostReplacesTheWaitingOne)
+TEST(LatestPost, NewerPostReplacesTheWaitingOneAndKeysLeaveInTheOrderTheyBeganToWait)
 {
     LatestPost<int> posts;
     EXPECT_TRUE(posts.put(QStringLiteral("usb://a"), 1));
     EXPECT_FALSE(posts.put(QStringLiteral("usb://a"), 2));
     EXPECT_TRUE(posts.put(QStringLiteral("usb://b"), 3));
-    EXPECT_EQ(posts.take(QStringLiteral("usb://a"), 0), 2);
-    EXPECT_EQ(posts.take(QStringLiteral("usb://a"), 9), 9) << "nothing waits any more";
-    EXPECT_TRUE(posts.put(QStringLiteral("usb://a"), 4)) << "served: the next post wakes again";
-    EXPECT_EQ(posts.take(QStringLiteral("usb://b"), 0), 3);
-    EXPECT_EQ(posts.replacedCount(), 1);
+    EXPECT_FALSE(posts.put(QStringLiteral("usb://a"), 4));
+    ASSERT_EQ(posts.takeFirst(), 4) << "a replaced value keeps its place";
+    EXPECT_TRUE(posts.put(QStringLiteral("usb://a"), 5)) << "served: the next post waits again";
+    std::vector<int> rest;
+    while (!posts.empty())
+        rest.push_back(posts.takeFirst());
+    EXPECT_EQ(rest, (std::vector<int> { 3, 5 })) << "a waits behind b, which began before";
+    EXPECT_EQ(posts.replacedCount(), 2);
 }
 
 TEST(LatestPostWorker, BusyWorkerServesTheNewestPostThenStopsAsItsOwnerChose)
