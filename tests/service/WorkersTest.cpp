@@ -4,6 +4,7 @@
 // for a busy worker, and the thread that serves them.
 #include "LatestPost.h"
 #include "LatestPostWorker.h"
+#include "SingelStatusThread.h"
 #include "StatusObject.h"
 #include "device/usb/UsbHolder.h"
 #include "files/UIConfig.h"
@@ -15,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <future>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -24,6 +28,10 @@
 namespace {
 
 const char *const deskUri = "usb://NORVEL/Tessiro%20M3?serial=QZSIM0000001";
+const char *const labUri = "usb://NORVEL/Tessiro%20M3?serial=QZSIM0000002";
+// A network queue without a host: its read asks nobody and stores it as
+// unreachable.
+const char *const hallUri = "socket://";
 
 Printer_struct printer(const char *name, const char *uri)
 {
@@ -43,6 +51,12 @@ bool stored(const char *name, PrinterInfo_struct *info)
 bool queuePrinting(const char *)
 {
     return true;
+}
+
+// Whether the worker got there in a time no loaded machine needs.
+bool reached(std::future<void> &event)
+{
+    return event.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
 }
 
 } // namespace
@@ -190,4 +204,72 @@ TEST(LatestPostWorker, BusyWorkerServesTheNewestPostThenStopsAsItsOwnerChose)
         stopper.join();
         EXPECT_EQ(served, c.served);
     }
+}
+
+TEST(StatusWorker, BusyWorkerReadsTheNewestGroupOfEachDeviceInTheOrderTheyBeganToWait)
+{
+    ::unlink(UIConfig::status_file);
+    // The worker is held inside its first read until the test lets it go.
+    std::promise<void> entered;
+    std::future<void> inFirstRead = entered.get_future();
+    std::promise<void> released;
+    const std::shared_future<void> going = released.get_future().share();
+    std::promise<void> labRead;
+    std::future<void> lastRead = labRead.get_future();
+    // The worker's until stop() has returned.
+    std::vector<std::string> read;
+    bool hallStoredBeforeLab = false;
+
+    SingelStatusThread worker;
+    worker.statusObject().setTransportFactory([&](Printer_struct *first) -> DeviceIO * {
+        read.emplace_back(first->name);
+        if (read.size() == 1) {
+            entered.set_value();
+            going.wait();
+        }
+        if (std::strcmp(first->name, "Lab") == 0) {
+            PrinterInfo_struct info {};
+            hallStoredBeforeLab = stored("Hall", &info);
+            labRead.set_value();
+        }
+        return nullptr; // no transport: the group is stored as unreachable
+    });
+    worker.start();
+    worker.postStatus({ printer("Desk-1", deskUri) });
+    const bool firstReadBegan = reached(inFirstRead);
+    // While Desk-1 is read: Desk-3 replaces Desk-2 in its place, ahead of the
+    // network groups and of the other device.
+    worker.postStatus({ printer("Desk-2", deskUri) });
+    worker.postNetStatus({ { printer("Hall", hallUri) } });
+    worker.postStatus({ printer("Desk-3", deskUri) });
+    worker.postStatus({ printer("Lab", labUri) });
+    released.set_value();
+    ASSERT_TRUE(firstReadBegan);
+    ASSERT_TRUE(reached(lastRead));
+    worker.stop();
+
+    EXPECT_EQ(read, (std::vector<std::string> { "Desk-1", "Desk-3", "Lab" }));
+    EXPECT_TRUE(hallStoredBeforeLab);
+    EXPECT_EQ(worker.replacedPosts(), 1);
+}
+
+TEST(StatusWorker, StopDropsWhatStillWaits)
+{
+    // Its groups are gone or the service ends: nothing that waits is read.
+    // A worker that never ran shows what a stop leaves of the waiting posts.
+    ::unlink(UIConfig::status_file);
+    int reads = 0;
+    {
+        SingelStatusThread worker;
+        worker.statusObject().setTransportFactory([&reads](Printer_struct *) -> DeviceIO * {
+            ++reads;
+            return nullptr;
+        });
+        worker.postStatus({ printer("Desk", deskUri) });
+        worker.postNetStatus({ { printer("Hall", hallUri) } });
+        worker.stop();
+    }
+    EXPECT_EQ(reads, 0);
+    PrinterInfo_struct info {};
+    EXPECT_FALSE(stored("Hall", &info));
 }
