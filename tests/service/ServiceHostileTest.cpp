@@ -268,6 +268,11 @@ protected:
     // device-id report of root on the other socket.
     void askBesideCrowd(const std::vector<uid_t> &crowd, int questions)
     {
+        // As long as the panel waits for an answer (the dispatcher's
+        // serviceIoMs): a question may wait for the crowd's check under way
+        // and then its own, each seconds of pings and SNMP, longer in the
+        // sanitizer build.
+        constexpr int panelWaitMs = 60000;
         startService();
         ASSERT_TRUE(QTest::qWaitFor(
             [] { return ask("start://up") == "start://up" && isSocket(repairSocket); }, 15000));
@@ -278,7 +283,7 @@ protected:
             },
             15000))
             << "the service knows the network printer";
-        ASSERT_EQ(repairAnswer("Answering", 30000).size(), 1) << "answered without a crowd";
+        ASSERT_EQ(repairAnswer("Answering", panelWaitMs).size(), 1) << "answered without a crowd";
 
         crowdAs(crowd, "Answering");
         // Twice the places the crowd could fill before the panel asks.
@@ -286,7 +291,7 @@ protected:
 
         int answered = 0;
         for (int i = 0; i < questions; ++i)
-            answered += repairAnswer("Answering", 30000).size() == 1 ? 1 : 0;
+            answered += repairAnswer("Answering", panelWaitMs).size() == 1 ? 1 : 0;
         EXPECT_EQ(answered, questions) << "with " << sent->load() << " questions of the crowd";
         sim::StatusModel model;
         EXPECT_EQ(ask("dvid://Answering?deviceid=" + QByteArray::fromStdString(model.deviceId())),
