@@ -219,9 +219,13 @@ MainViewForm {
             settingsRead.cancel();
         // An open settings page asks for its own values at the same moment
         // (the printer back, or reset): it goes first, and the view's read
-        // goes out once a status result has opened the bridge's gate.
+        // goes out once a status result has opened the bridge's gate. A
+        // printer ready but for a warning (toner near its end) answers as a
+        // ready one, and may stay so for weeks: without its settings the
+        // view would keep Copy and Scan off all that time.
         if (getAdvancedSettingsFlag
-                && (simple === VXInterface.Status_Ready || simple === VXInterface.Status_Sleep)) {
+                && (simple === VXInterface.Status_Ready || simple === VXInterface.Status_Sleep
+                    || simple === VXInterface.Status_Warning)) {
             getAdvancedSettingsFlag = false;
             settingsRead.sendAfterStatus(VXInterface.CMD_GetAdvancedSettings1, "");
         }
@@ -229,7 +233,7 @@ MainViewForm {
 
     // The printer went back to its factory settings (from the settings
     // window): the density shown is read again as after the printer was
-    // offline, at once when it is ready or asleep, else once it is.
+    // offline, at once when it answers, else once it does.
     function factoryReset(result) {
         if (result !== 0)
             return;

@@ -185,6 +185,34 @@ Item {
             compare(sent().length, 1);
         }
 
+        // The printer was off when the view started, so its settings were
+        // never read: Copy and Scan come once they are, as soon as the
+        // printer is back in a state that answers. Low toner may last for
+        // weeks; a printer warming up is read once it is ready.
+        function test_printer_back_in_another_state_data() {
+            return [
+                { tag: "ready with a warning", simple: VXInterface.Status_Warning, readAtOnce: true },
+                { tag: "warming up", simple: VXInterface.Status_WarmingUp, readAtOnce: false },
+            ];
+        }
+
+        function test_printer_back_in_another_state(row) {
+            make([darkMfp]);
+            report(VXInterface.Status_Offline);
+            vxInterface.clearCommands();
+            report(row.simple, { "simple_status_str": "Back" });
+            compare(sent().length, row.readAtOnce ? 1 : 0);
+            if (!row.readAtOnce) {
+                verify(!part("scanTile").enabled);
+                report(VXInterface.Status_Ready, { "simple_status_str": "Back" });
+                compare(sent().length, 1);
+            }
+            compare(sent()[0].cmd, VXInterface.CMD_GetAdvancedSettings1);
+            vxInterface.deliverResult(VXInterface.CMD_GetAdvancedSettings1, 0, JSON.stringify(readSettings));
+            compare(part("statusText").text, "Back");
+            verify(part("scanTile").enabled && part("copyTile").enabled);
+        }
+
         // A factory reset made in the settings window changes the density
         // behind the view: it is read again as after the printer was offline,
         // with the next status from a printer that is ready, else once it is
