@@ -125,7 +125,10 @@ SettingsForm {
         var simple = uidata ? (uidata.deviceStatus || {}).simple_status : undefined;
         if (simple === VXInterface.Status_Offline)
             valuesStale();
-        if (readAgain && (simple === VXInterface.Status_Ready || simple === VXInterface.Status_Sleep)) {
+        // A printer ready but for a warning (toner near its end) answers as a
+        // ready one, and may stay so for weeks.
+        if (readAgain && (simple === VXInterface.Status_Ready || simple === VXInterface.Status_Sleep
+                          || simple === VXInterface.Status_Warning)) {
             readAgain = false;
             readShownPage();
         }

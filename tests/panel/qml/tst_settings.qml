@@ -392,7 +392,17 @@ Item {
         // leaves the page as it is (the printer keeps its settings and takes
         // them); offline, the page cannot be used, and once the printer is
         // back the page shows what it holds then.
-        function test_page_follows_the_printer_going_and_coming_back() {
+        // The printer may come back asleep, or ready but for a warning (toner
+        // near its end), which can last for weeks: either way the page reads
+        // its values again.
+        function test_page_follows_the_printer_going_and_coming_back_data() {
+            return [
+                { tag: "back asleep", back: VXInterface.Status_Sleep },
+                { tag: "back ready with a warning", back: VXInterface.Status_Warning },
+            ];
+        }
+
+        function test_page_follows_the_printer_going_and_coming_back(data) {
             open(mfp, VXInterface.Ready);
             var page = show("button5", VXInterface.CMD_GetAdvancedSettings,
                             { "low_humidity_mode": 0, "leading_edge": 1, "side_to_side": 0, "image_density": 0, "toner_stir_support": 0 });
@@ -411,7 +421,7 @@ Item {
             compare(settingsSent().length, 0);
             uidata().deviceStatus = status(VXInterface.Status_Offline);
             compare(settingsSent().length, 0);
-            uidata().deviceStatus = status(VXInterface.Status_Sleep);
+            uidata().deviceStatus = status(data.back);
             compare(settingsSent(), [{ "cmd": VXInterface.CMD_GetAdvancedSettings, "data": null }]);
             vxInterface.deliverResult(VXInterface.CMD_GetAdvancedSettings, 0, JSON.stringify(
                 { "low_humidity_mode": 0, "leading_edge": -1, "side_to_side": 2, "image_density": 0, "toner_stir_support": 0 }));
