@@ -7,9 +7,11 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QJSValue>
+#include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QThread>
 #include <QtTest/QTest>
 
@@ -74,18 +76,58 @@ QObject *PanelDriver::find(const QString &name) const
         if (!scopes.contains(top))
             scopes << top;
     }
-    QObject *hidden = nullptr;
+    const QString first = name.section(QLatin1Char('/'), 0, 0);
+    QList<QObject *> candidates;
     for (QObject *scope : scopes) {
-        if (scope->objectName() == name && isShown(scope))
-            return scope;
-        for (QObject *object : scope->findChildren<QObject *>(name)) {
-            if (isShown(object))
-                return object;
-            if (!hidden)
-                hidden = object;
-        }
+        if (scope->objectName() == first)
+            candidates << scope;
+        candidates << named(scope, first);
+    }
+    return firstShown(candidates, name.section(QLatin1Char('/'), 1));
+}
+
+QObject *PanelDriver::firstShown(const QList<QObject *> &candidates, const QString &rest) const
+{
+    QObject *hidden = nullptr;
+    for (QObject *object : candidates) {
+        QObject *found = rest.isEmpty()
+            ? object
+            : firstShown(named(object, rest.section(QLatin1Char('/'), 0, 0)),
+                rest.section(QLatin1Char('/'), 1));
+        if (found && isShown(found))
+            return found;
+        if (!hidden)
+            hidden = found;
     }
     return hidden;
+}
+
+QList<QObject *> PanelDriver::named(QObject *scope, const QString &name)
+{
+    // The items a Repeater made belong to no object: they are reached
+    // through the items that show them.
+    QList<QObject *> found;
+    QSet<QObject *> seen { scope };
+    QList<QObject *> open { scope };
+    while (!open.isEmpty()) {
+        QObject *one = open.takeFirst();
+        QList<QObject *> below = one->children();
+        if (auto *item = qobject_cast<QQuickItem *>(one)) {
+            for (QQuickItem *shown : item->childItems())
+                below << shown;
+        } else if (auto *window = qobject_cast<QQuickWindow *>(one)) {
+            below << window->contentItem();
+        }
+        for (QObject *next : below) {
+            if (seen.contains(next))
+                continue;
+            seen.insert(next);
+            if (next->objectName() == name)
+                found << next;
+            open << next;
+        }
+    }
+    return found;
 }
 
 QVariant PanelDriver::read(const QString &name, const char *property) const
@@ -131,23 +173,37 @@ QQuickItem *PanelDriver::shownItem(const QString &name, int timeoutMs) const
 
 void PanelDriver::scrollIntoView(QQuickItem *item) const
 {
-    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
-        if (!up->inherits("QQuickFlickable"))
-            continue;
-        // The flickable's content item holds the item: bring its bottom into
-        // the flickable's height.
-        auto *content = up->property("contentItem").value<QQuickItem *>();
-        if (!content)
-            return;
-        const QRectF inContent
-            = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
-        const qreal top = up->property("contentY").toReal();
-        if (inContent.bottom() > top + up->height())
-            up->setProperty("contentY", inContent.bottom() - up->height());
-        else if (inContent.top() < top)
-            up->setProperty("contentY", inContent.top());
-        settle(100);
+    QQuickItem *flickable = item->parentItem();
+    while (flickable && !flickable->inherits("QQuickFlickable"))
+        flickable = flickable->parentItem();
+    if (!flickable)
         return;
+    const auto sceneRect = [](QQuickItem *one) {
+        return one->mapRectToScene(QRectF(0, 0, one->width(), one->height()));
+    };
+    // The rows above the item may still grow once the window lays them out
+    // (an error shown under a field just typed in): the item is in view
+    // once it stays where it is, inside the part of the flickable that the
+    // window and the items that clip it leave in sight.
+    QRectF before;
+    for (int round = 0; round < 20; ++round) {
+        QRectF seen = sceneRect(flickable) & QRectF(QPointF(0, 0), item->window()->size());
+        for (QQuickItem *outer = flickable->parentItem(); outer; outer = outer->parentItem()) {
+            if (outer->clip())
+                seen &= sceneRect(outer);
+        }
+        const QRectF at = sceneRect(item);
+        qreal shift = 0;
+        if (at.bottom() > seen.bottom())
+            shift = at.bottom() - seen.bottom();
+        else if (at.top() < seen.top())
+            shift = at.top() - seen.top();
+        if (shift == 0 && at == before)
+            return;
+        before = at;
+        if (shift != 0)
+            flickable->setProperty("contentY", flickable->property("contentY").toReal() + shift);
+        settle(50);
     }
 }
 
@@ -160,6 +216,31 @@ bool PanelDriver::click(const QString &name, int timeoutMs) const
     const QPoint middle
         = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, middle);
+    return true;
+}
+
+bool PanelDriver::type(const QString &name, const QString &text, int timeoutMs) const
+{
+    QQuickItem *field = shownItem(name, timeoutMs);
+    if (!field)
+        return false;
+    // Keys go to the window that has the focus; a dialog closed before may
+    // have left it to none.
+    QQuickWindow *shown = field->window();
+    shown->requestActivate();
+    if (!waitFor([&] { return QGuiApplication::focusWindow() == shown; }, timeoutMs)
+        || !click(name, timeoutMs))
+        return false;
+    const auto focused = [&] {
+        QQuickItem *focus = shown->activeFocusItem();
+        return focus && (focus == field || field->isAncestorOf(focus));
+    };
+    if (!waitFor(focused, timeoutMs))
+        return false;
+    QTest::keyClick(shown, Qt::Key_A, Qt::ControlModifier);
+    // Qt 5 types whole strings into widgets only.
+    for (const QChar character : text)
+        QTest::keyClick(shown, character.toLatin1());
     return true;
 }
 
@@ -199,5 +280,38 @@ QImage PanelDriver::grab(const QString &itemName) const
 bool PanelDriver::shoot(const QString &path, const QString &itemName) const
 {
     const QImage picture = grab(itemName);
+    return !picture.isNull() && picture.save(path, "PNG");
+}
+
+QImage PanelDriver::grabScene() const
+{
+    QQuickWindow *main = window();
+    if (!main)
+        return QImage();
+    QList<QQuickWindow *> shown { main };
+    QRect bounds = main->geometry();
+    for (QWindow *top : QGuiApplication::topLevelWindows()) {
+        auto *other = qobject_cast<QQuickWindow *>(top);
+        if (other && other != main && other->isVisible()) {
+            shown << other;
+            bounds |= other->geometry();
+        }
+    }
+    QImage scene(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    // Where no window lies: the X root's black.
+    scene.fill(Qt::black);
+    QPainter painter(&scene);
+    for (QQuickWindow *one : shown) {
+        const QImage picture = one->grabWindow();
+        if (picture.isNull())
+            return QImage();
+        painter.drawImage(one->geometry().topLeft() - bounds.topLeft(), picture);
+    }
+    return scene;
+}
+
+bool PanelDriver::shootScene(const QString &path) const
+{
+    const QImage picture = grabScene();
     return !picture.isNull() && picture.save(path, "PNG");
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -35,7 +36,9 @@ public:
     QJsonObject shared(const char *property) const;
 
     // The first object of that name in any of the panel's windows, a shown
-    // one before a hidden one; null when there is none.
+    // one before a hidden one; null when there is none. A name may be a
+    // path, "wiredSection/address": the object inside the one before the
+    // slash, for a name that several parts of a screen use.
     QObject *find(const QString &name) const;
     // The property of the named object; invalid without the object.
     QVariant read(const QString &name, const char *property) const;
@@ -50,6 +53,10 @@ public:
     // A left click in the middle of the named item, once it is shown and
     // enabled, scrolled into view; false when it never was.
     bool click(const QString &name, int timeoutMs = 10000) const;
+    // Types `text` into the named field as keys, over what it held: a click
+    // to focus it, Ctrl+A, then one key press per character (Latin-1
+    // text). False when the field never showed or did not take the focus.
+    bool type(const QString &name, const QString &text, int timeoutMs = 10000) const;
 
     // The main screen shows the chosen printer's own status (or that no
     // printer was found), no longer "checking".
@@ -62,8 +69,20 @@ public:
     QImage grab(const QString &itemName = QString()) const;
     // Grabs and saves a PNG; false when there was nothing to save.
     bool shoot(const QString &path, const QString &itemName = QString()) const;
+    // What the user sees: the main window with every other window of the
+    // panel that shows (the settings window, dialogs) drawn over it where
+    // it lies, in the order they were made. The picture is the main
+    // window's rectangle, grown to hold a window that lies partly outside
+    // it, so that such a window shows as it is. Null without a display.
+    QImage grabScene() const;
+    bool shootScene(const QString &path) const;
 
 private:
+    // The first of `candidates` that holds the path `rest` ("" for the
+    // candidate itself), a shown one before a hidden one.
+    QObject *firstShown(const QList<QObject *> &candidates, const QString &rest) const;
+    // Every object of that name below `scope`, nearer ones first.
+    static QList<QObject *> named(QObject *scope, const QString &name);
     QQuickItem *shownItem(const QString &name, int timeoutMs) const;
     // Scrolls the flickable that holds the item until the item shows.
     void scrollIntoView(QQuickItem *item) const;
