@@ -1,8 +1,11 @@
 // The whole panel against a printer, as a user works it: the real program's
 // screens and bridge, the real status service beside it, a simulated MFP on
 // 127.0.0.5 and a private CUPS scheduler with one queue for it, in a window
-// on a virtual X server. Each step leaves a picture of the window in the
-// output folder (QNZEL_E2E_OUT, else e2e-shots in the build tree).
+// on a virtual X server. Each step leaves a picture of what the user sees in
+// the output folder (QNZEL_E2E_OUT, else e2e-shots in the build tree). The
+// panel runs in the language of QNZEL_E2E_LANG (a locale name such as
+// de_DE.UTF-8 or ar_SA.UTF-8), US English without it; the steps find items
+// by object name and compare texts with the panel's own translation.
 #include "PanelDriver.h"
 #include "PanelStage.h"
 #include "PanelStartup.h"
@@ -10,6 +13,7 @@
 #include "files/UIConfig.h"
 #include "printer-sim/StateControl.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +22,8 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -66,6 +72,37 @@ QString outputFolder()
     return QString::fromLocal8Bit(qgetenv("QNZEL_BINARY_DIR")) + QStringLiteral("/e2e-shots");
 }
 
+// The step that runs: its picture is "NN-name.png", taken after the step
+// unless the step took it at the moment that shows what it is about (a
+// toast that closes by itself, a refusal before the page is read again).
+struct RunningStep
+{
+    int number = 0;
+    const char *name = "";
+    bool pictured = false;
+};
+RunningStep running;
+
+bool takeStepPicture(const PanelDriver &panel)
+{
+    // A frame or two for what was just shown: a window's drawn parts (its
+    // close cross) follow its first frame.
+    panel.settle(300);
+    const QString path = QStringLiteral("%1/%2-%3.png")
+                             .arg(outputFolder())
+                             .arg(running.number, 2, 10, QLatin1Char('0'))
+                             .arg(QLatin1String(running.name));
+    running.pictured = panel.shootScene(path);
+    return running.pictured;
+}
+
+// The text the panel shows for a key of a screen (the QML file's name as
+// its context), in the language it runs in.
+QString textOf(const char *context, const char *key)
+{
+    return QCoreApplication::translate(context, key);
+}
+
 // One entry of the scan screen's page list.
 QJSValue page(const PanelDriver &panel, int index)
 {
@@ -102,6 +139,10 @@ QString answerMessage(const PanelDriver &panel)
 QString lpstat(const QStringList &arguments)
 {
     QProcess tool;
+    // The scheduler's own words in English, whatever the panel speaks.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral("lpstat"), arguments);
     tool.waitForFinished(10000);
     return QString::fromLocal8Bit(tool.readAllStandardOutput());
@@ -265,16 +306,17 @@ QString printTestPage(const PanelDriver &panel)
     return QString();
 }
 
+// The minutes of the sleep time as the page shows them ("7 min"; the
+// number stands elsewhere in other languages).
+int sleepMinutesShown(const PanelDriver &panel)
+{
+    const QString shown = panel.read(QStringLiteral("sleepValue"), "text").toString();
+    return QRegularExpression(QStringLiteral("\\d+")).match(shown).captured().toInt();
+}
+
 QString changeSettingAndReadBack(const PanelDriver &panel)
 {
-    // "7 min": a no-break space keeps the number with its unit, and
-    // simplified() makes it a plain one.
-    const int before = panel.read(QStringLiteral("sleepValue"), "text")
-                           .toString()
-                           .simplified()
-                           .split(' ')
-                           .value(0)
-                           .toInt();
+    const int before = sleepMinutesShown(panel);
     const int minutes = before == 7 ? 12 : 7;
     panel.write(QStringLiteral("sleepSlider"), "value", (minutes - 1) / 29.0);
     if (!panel.click(QStringLiteral("saveButton")))
@@ -284,11 +326,8 @@ QString changeSettingAndReadBack(const PanelDriver &panel)
     // Another page and back: the page reads the printer afresh.
     if (!panel.click(QStringLiteral("button6")) || !panel.click(QStringLiteral("button2")))
         return QStringLiteral("the settings menu did not answer");
-    const QString expected = QString::number(minutes);
     const auto readBack = [&] {
-        return panel.read("rightArea", "enabled").toBool()
-            && panel.read("sleepValue", "text").toString().simplified().split(' ').value(0)
-            == expected;
+        return panel.read("rightArea", "enabled").toBool() && sleepMinutesShown(panel) == minutes;
     };
     if (!panel.waitFor(readBack, 30000))
         return QStringLiteral("read back \"%1\", set %2 min")
@@ -397,7 +436,7 @@ QString wifiPasswordOnly(const PanelDriver &panel)
         return QStringLiteral("the page did not settle on the saved values");
     // The user chose no network: the printer keeps the one it had.
     const QString told = answerMessage(panel);
-    if (told != QStringLiteral("Set up successfully."))
+    if (told != textOf("Settings", "ResStr_Setting_Successfully"))
         return QStringLiteral("told \"%1\" after a new password for the same network").arg(told);
     if (requestsReceived(0x106, 1).size() != 1 || !requestsReceived(0x105, 1).empty()
         || !requestsReceived(0x106, 33).empty())
@@ -452,7 +491,7 @@ QString keptNetworkOutOfReach(const PanelDriver &panel)
         return QStringLiteral("the Wi-Fi block names another network");
     QString told;
     panel.waitFor([&] { return !(told = answerMessage(panel)).isEmpty(); }, 60000);
-    if (told != QStringLiteral("Set up successfully."))
+    if (told != textOf("Settings", "ResStr_Setting_Successfully"))
         return QStringLiteral("told \"%1\" after a new password for the kept network").arg(told);
     return QString();
 }
@@ -552,7 +591,7 @@ QString factoryResetFromThePage(const PanelDriver &panel)
     QString told;
     panel.waitFor([&] { return !(told = answerMessage(panel)).isEmpty(); }, 60000);
     statusResults = 0;
-    if (!told.startsWith(QStringLiteral("Set up successfully.")))
+    if (told != textOf("Settings", "ResStr_Msg_1"))
         return QStringLiteral("told \"%1\" after the factory reset").arg(told);
     return advancedPageWithin(panel, 0, 0, "factory reset");
 }
@@ -593,16 +632,16 @@ int runSteps(const PanelDriver &panel)
             std::printf("[ SKIP ] %s: %s\n", step.name, step.skipped);
             continue;
         }
+        running = RunningStep { number, step.name, false };
+        QElapsedTimer took;
+        took.start();
         const QString fault = step.run(panel);
         // The picture after the step, whatever its outcome.
-        panel.settle(300);
-        const QString shot = QStringLiteral("%1/%2-%3.png")
-                                 .arg(outputFolder())
-                                 .arg(number, 2, 10, QLatin1Char('0'))
-                                 .arg(QLatin1String(step.name));
-        const bool shotSaved = panel.shoot(shot, QStringLiteral("settingsDialog"));
-        if (fault.isEmpty() && shotSaved) {
-            std::printf("[   OK ] %s\n", step.name);
+        if (!running.pictured)
+            takeStepPicture(panel);
+        if (fault.isEmpty() && running.pictured) {
+            std::printf(
+                "[   OK ] %s (%lld ms)\n", step.name, static_cast<long long>(took.elapsed()));
             continue;
         }
         std::printf("[ FAIL ] %s: %s\n", step.name,
@@ -621,7 +660,8 @@ int main(int argc, char **argv)
 {
     // The steps' lines in order with the panel's own diagnostics.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    PanelStage stage;
+    const QByteArray language = qgetenv("QNZEL_E2E_LANG");
+    PanelStage stage(false, language.isEmpty() ? QByteArrayLiteral("en_US.UTF-8") : language);
     if (!stage.fault().isEmpty()) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(stage.fault()));
         return 1;

@@ -7,7 +7,7 @@
 
 const QString PanelStage::queue = QStringLiteral("Tessiro_M3");
 
-PanelStage::PanelStage(bool softwareRendering)
+PanelStage::PanelStage(bool softwareRendering, const QByteArray &locale)
     : m_printer("127.0.0.5")
 {
     // The tests' environment asks for the offscreen platform, which draws
@@ -17,8 +17,12 @@ PanelStage::PanelStage(bool softwareRendering)
         qputenv("QT_QUICK_BACKEND", "software");
     else
         qunsetenv("QT_QUICK_BACKEND");
-    qputenv("LANG", "en_US.UTF-8");
-    qputenv("LC_ALL", "en_US.UTF-8");
+    // The panel takes its language and direction from the system locale,
+    // which Qt reads from these variables whether or not the C library has
+    // the locale installed; LANGUAGE would add languages of the caller's.
+    qputenv("LANG", locale);
+    qputenv("LC_ALL", locale);
+    qunsetenv("LANGUAGE");
     qputenv("HOME", m_home.path().toLocal8Bit());
     // The user's scan folder, where the panel copies each page.
     QDir(m_home.path()).mkpath(QStringLiteral("Pictures"));

@@ -17,9 +17,11 @@ public:
     static const QString queue;
 
     // Sets the panel's environment: a window on the X server ($DISPLAY),
-    // English texts, a home folder of the stage's own; with
+    // the texts and direction of `locale` (a POSIX locale name such as
+    // de_DE.UTF-8), a home folder of the stage's own; with
     // `softwareRendering` the scene graph's software renderer.
-    explicit PanelStage(bool softwareRendering = false);
+    explicit PanelStage(bool softwareRendering = false,
+        const QByteArray &locale = QByteArrayLiteral("en_US.UTF-8"));
     ~PanelStage();
     PanelStage(const PanelStage &) = delete;
     PanelStage &operator=(const PanelStage &) = delete;
