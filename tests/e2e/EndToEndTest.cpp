@@ -14,9 +14,11 @@
 #include "printer-sim/StateControl.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJSValue>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +26,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -596,6 +599,254 @@ QString factoryResetFromThePage(const PanelDriver &panel)
     return advancedPageWithin(panel, 0, 0, "factory reset");
 }
 
+int simpleStatus(const PanelDriver &panel)
+{
+    return panel.shared("deviceStatus").value("simple_status").toInt();
+}
+
+// The settings page shown holds the printer's values: read, and usable.
+bool pageRead(const PanelDriver &panel)
+{
+    return panel.read(QStringLiteral("rightArea"), "enabled").toBool();
+}
+
+// A dialog window (or any object) of that name shows.
+bool shown(const PanelDriver &panel, const QString &name)
+{
+    QObject *object = panel.find(name);
+    return object && object->property("visible").toBool();
+}
+
+bool networkPageRead(const PanelDriver &panel)
+{
+    QObject *field = panel.find(QStringLiteral("passwordField"));
+    return field && field->property("visible").toBool() && pageRead(panel);
+}
+
+// A static wired address and mask of 0.0.0.0 typed, which would leave the
+// printer unreachable: both fields are marked as refused and Save stays
+// off. A save that reaches the page all the same sends nothing: no busy
+// sign opens, and the page's next read, which the bridge sends after
+// anything sent before it, finds no wired block in the printer's journal.
+QString networkRefusesZeroAddress(const PanelDriver &panel)
+{
+    if (!panel.click(QStringLiteral("button3"))
+        || !panel.waitFor([&] { return networkPageRead(panel); }, 60000))
+        return QStringLiteral("the network settings were not read");
+    QObject *ipType = panel.find(QStringLiteral("wiredSection/ipType"));
+    if (!ipType || !QMetaObject::invokeMethod(ipType, "activated", Q_ARG(int, 1)))
+        return QStringLiteral("no wired address type to choose");
+    // The gateway the printer reported (loopback) is refused as well: an
+    // acceptable one leaves the address and mask alone to hold Save back.
+    if (!panel.type(QStringLiteral("wiredSection/address"), QStringLiteral("0.0.0.0"))
+        || !panel.type(QStringLiteral("wiredSection/mask"), QStringLiteral("0.0.0.0"))
+        || !panel.type(QStringLiteral("wiredSection/gateway"), QStringLiteral("192.168.1.1")))
+        return QStringLiteral("the wired fields did not take the keys");
+    const auto marked = [&](const char *error) {
+        return panel.read(QStringLiteral("wiredSection/%1").arg(QLatin1String(error)), "visible")
+            .toBool();
+    };
+    if (!panel.waitFor([&] { return marked("addressError") && marked("maskError"); }, 5000))
+        return QStringLiteral("address \"%1\" %2, mask \"%3\" %4")
+            .arg(panel.read(QStringLiteral("wiredSection/address"), "text").toString(),
+                marked("addressError") ? QStringLiteral("marked") : QStringLiteral("not marked"),
+                panel.read(QStringLiteral("wiredSection/mask"), "text").toString(),
+                marked("maskError") ? QStringLiteral("marked") : QStringLiteral("not marked"));
+    if (marked("gatewayError"))
+        return QStringLiteral("the gateway 192.168.1.1 is marked as refused");
+    const QString refusal = panel.read("wiredSection/addressError/message", "text").toString();
+    if (refusal
+        != textOf("Item_netForm.ui",
+            "ResStr_The_entered_IP_address_is_wrong_please_confirm_and_enter_again"))
+        return QStringLiteral("the address is refused as \"%1\"").arg(refusal);
+    QObject *save = panel.find(QStringLiteral("saveButton"));
+    if (!save || save->property("enabled").toBool())
+        return QStringLiteral("Save offered for a printer on 0.0.0.0");
+    takeStepPicture(panel);
+
+    simulated->journal().clear();
+    QMetaObject::invokeMethod(save, "clicked");
+    if (panel.read(QStringLiteral("refresh_dialog"), "opened").toBool())
+        return QStringLiteral("the page saved a printer on 0.0.0.0");
+    if (!panel.click(QStringLiteral("button3"))
+        || !panel.waitFor([&] { return networkPageRead(panel); }, 60000))
+        return QStringLiteral("the network settings were not read after the refusal");
+    if (!requestsReceived(0x105, 1).empty())
+        return QStringLiteral("the printer received a wired address block");
+    return QString();
+}
+
+// The printer switched off with the network page open: the Wi-Fi password
+// field fades like the address fields beside it.
+QString passwordFieldWhileOffline(const PanelDriver &panel)
+{
+    if (!networkPageRead(panel))
+        return QStringLiteral("the network page is not open");
+    sim::StateControl(*simulated).apply("off");
+    if (!panel.waitFor(
+            [&] { return simpleStatus(panel) == UIStruct::Status_Offline && !pageRead(panel); },
+            60000))
+        return QStringLiteral("the printer switched off, the page stays usable");
+    const qreal password = panel.read(QStringLiteral("passwordField"), "opacity").toReal();
+    const qreal address = panel.read(QStringLiteral("wiredSection/address"), "opacity").toReal();
+    if (password <= 0.0 || password >= 1.0 || qAbs(password - address) > 0.01)
+        return QStringLiteral("the password field's opacity is %1, the address field's %2")
+            .arg(password)
+            .arg(address);
+    return QString();
+}
+
+// The address check with the printer still off, and an address where only
+// ping answers: loopback answers ping at any 127.x address in the test's
+// network, and no printer listens at 127.0.0.9. The failure window shows
+// and the queue keeps its printer.
+//
+// Two shortcuts keep the step short and aim it at the bridge's question to
+// the address. The link to the check shows only after an automatic repair
+// (the printer chosen while it is off: five questions to the status
+// service, about 20 s here), so the step makes the link's click itself. And
+// the check window's own rule refuses loopback, so the step hands the
+// typed address to the window's OK as its click would.
+QString addressCheckFindsNoPrinter(const PanelDriver &panel)
+{
+    QObject *bar = panel.find(QStringLiteral("settingsDialog/toolbar"));
+    if (!bar || !QMetaObject::invokeMethod(bar, "closed"))
+        return QStringLiteral("the settings window did not close");
+    const QStringList device { QStringLiteral("-v"), queue };
+    const QString before = lpstat(device);
+    if (!before.contains(QStringLiteral("socket://127.0.0.5:9100")))
+        return QStringLiteral("the queue is not the simulated printer's: %1").arg(before);
+    if (!panel.waitFor([&] { return panel.statusShown(); }, 15000))
+        return QStringLiteral("not back on the main screen");
+    if (!QMetaObject::invokeMethod(panel.find(QStringLiteral("addressLink")), "clicked"))
+        return QStringLiteral("no address check link");
+    QPointer<QObject> check;
+    if (!panel.waitFor(
+            [&] { return (check = panel.find(QStringLiteral("checkIPWindow"))); }, 10000))
+        return QStringLiteral("no address check window");
+    if (!panel.type(QStringLiteral("checkIPWindow/addressField"), QStringLiteral("127.0.0.9")))
+        return QStringLiteral("the address field did not take the keys");
+    QMetaObject::invokeMethod(check, "accepted");
+    // Either outcome ends the check: the failure window, or the check
+    // window closed on a repaired address.
+    panel.waitFor(
+        [&] {
+            return shown(panel, QStringLiteral("checkIPWindowWarning"))
+                || !shown(panel, QStringLiteral("checkIPWindow"));
+        },
+        60000);
+    const QString after = lpstat(device);
+    if (after != before)
+        return QStringLiteral("the queue was re-pointed: %1").arg(after.trimmed());
+    if (!shown(panel, QStringLiteral("checkIPWindowWarning")))
+        return QStringLiteral("no connection-failure window after 127.0.0.9");
+    takeStepPicture(panel);
+    panel.click(QStringLiteral("checkIPWindowWarning/cancelButton"));
+    return QString();
+}
+
+// Toner mixing asked for while the printer prints: the refusal, a long
+// text in most languages, wraps inside the settings window.
+QString unclogRefusedWhilePrinting(const PanelDriver &panel)
+{
+    // A printer that offers the mixing says so in its machine information,
+    // which the device settings page reads. It comes back printing.
+    sim::Bytes info = simulated->vendorStore().getData(0x107, 4, 480);
+    info[448] = 1;
+    simulated->vendorStore().setGetData(0x107, 4, info);
+    sim::StateControl printer(*simulated);
+    printer.apply("state printing");
+    printer.apply("on");
+    if (!panel.waitFor([&] { return !shown(panel, QStringLiteral("checkIPWindow")); }, 10000))
+        return QStringLiteral("the address check stays open");
+    QMetaObject::invokeMethod(panel.find(QStringLiteral("settingsEntry")), "triggered");
+    const auto printing = [&] {
+        return panel.shared("deviceStatus").value("status").toInt() == UIStruct::Printing;
+    };
+    if (!panel.waitFor(printing, 60000))
+        return QStringLiteral("the panel did not see the printer print");
+    if (!panel.click(QStringLiteral("button2"))
+        || !panel.waitFor([&] { return pageRead(panel); }, 60000))
+        return QStringLiteral("the device settings were not read");
+    if (!panel.click(QStringLiteral("button5"))
+        || !panel.waitFor(
+            [&] {
+                return pageRead(panel)
+                    && panel.read(QStringLiteral("stirCard"), "visible").toBool();
+            },
+            60000))
+        return QStringLiteral("no toner mixing on the advanced page");
+    if (!panel.click(QStringLiteral("stirRow/link")))
+        return QStringLiteral("no mixing link");
+    QObject *toast = panel.find(QStringLiteral("toast_dialog2"));
+    if (!toast || !panel.waitFor([&] { return toast->property("opened").toBool(); }, 10000))
+        return QStringLiteral("no refusal shown");
+    takeStepPicture(panel);
+    const auto *label = toast->property("toastSetting_text").value<QObject *>();
+    const QString text = label ? label->property("text").toString() : QString();
+    if (text != textOf("Settings", "ResStr_Mixing_Powder_Error"))
+        return QStringLiteral("the refusal reads \"%1\"").arg(text);
+    const qreal left = toast->property("x").toReal();
+    const qreal right = left + toast->property("width").toReal();
+    const int windowWidth = panel.read(QStringLiteral("settingsDialog"), "width").toInt();
+    if (left < 0 || right > windowWidth)
+        return QStringLiteral("the refusal spans x %1 to %2 of a window %3 wide")
+            .arg(left)
+            .arg(right)
+            .arg(windowWidth);
+    if (label->property("contentWidth").toReal() > label->property("width").toReal() + 0.5)
+        return QStringLiteral("the refusal's text is %1 px wide in a pill of %2")
+            .arg(label->property("contentWidth").toReal())
+            .arg(label->property("width").toReal());
+    std::printf(
+        "  refusal in %d line(s), x %g to %g\n", label->property("lineCount").toInt(), left, right);
+    return QString();
+}
+
+// Opens every URL of a scheme the panel hands to the desktop by writing it
+// down: there is no desktop under the test's X server.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QUrl opened;
+    Q_INVOKABLE void open(const QUrl &url) { opened = url; }
+};
+
+// An error's "View details": the help page it opens is one of the
+// program's, in its language.
+QString viewDetailsOpensHelpPage(const PanelDriver &panel)
+{
+    sim::StateControl(*simulated).apply("state cover-open");
+    // The modal toast takes every click while it shows.
+    panel.waitFor([&] { return !popupOpen(panel, QStringLiteral("toast_dialog2")); }, 10000);
+    QObject *bar = panel.find(QStringLiteral("settingsDialog/toolbar"));
+    if (!bar || !QMetaObject::invokeMethod(bar, "closed"))
+        return QStringLiteral("the settings window did not close");
+    if (!panel.waitFor(
+            [&] {
+                return simpleStatus(panel) == UIStruct::Status_Error
+                    && panel.read(QStringLiteral("detailsButton"), "visible").toBool();
+            },
+            60000))
+        return QStringLiteral("no error shown for the open cover: \"%1\"").arg(panel.statusText());
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    const bool clicked = panel.click(QStringLiteral("detailsButton"));
+    panel.waitFor([&] { return !recorder.opened.isEmpty(); }, 5000);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    if (!clicked || recorder.opened.isEmpty())
+        return QStringLiteral("View details opened nothing");
+    const QString page = recorder.opened.toLocalFile();
+    std::printf("  help page: %s\n", qUtf8Printable(recorder.opened.toString()));
+    if (!QFileInfo(page).isFile())
+        return QStringLiteral("View details opened %1, which is no file")
+            .arg(recorder.opened.toString());
+    if (recorder.opened.toString() != panel.shared("deviceStatus").value("error_url").toString())
+        return QStringLiteral("View details opened another page than the status names");
+    return QString();
+}
+
 // clang-format off
 const std::vector<Step> steps = {
     { "pick-printer",  nullptr, pickPrinter },
@@ -611,6 +862,11 @@ const std::vector<Step> steps = {
     { "wifi-kept-network", nullptr, keptNetworkOutOfReach },
     { "advanced-off-on", nullptr, advancedPageAfterOffAndOn },
     { "advanced-factory-reset", nullptr, factoryResetFromThePage },
+    { "network-zero-address", nullptr, networkRefusesZeroAddress },
+    { "wifi-password-offline", nullptr, passwordFieldWhileOffline },
+    { "address-check-no-printer", nullptr, addressCheckFindsNoPrinter },
+    { "unclog-refused-printing", nullptr, unclogRefusedWhilePrinting },
+    { "view-details", nullptr, viewDetailsOpensHelpPage },
 };
 // clang-format on
 
@@ -673,3 +929,5 @@ int main(int argc, char **argv)
             return runSteps(PanelDriver(engine, bridge));
         });
 }
+
+#include "EndToEndTest.moc"
