@@ -1,5 +1,6 @@
 #include "AppConfig.h"
 
+#include "files/FileTimeStamp.h"
 #include "files/LeftoverFiles.h"
 #include "files/Log.h"
 #include "ipc/AppServer.h"
@@ -40,9 +41,7 @@ int scanFolderHold = -1;
 QString makeScanFolder()
 {
     QByteArray path = "/tmp/tmpscan_"
-        + QDateTime::currentDateTime()
-              .toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss-zzz"))
-              .toLatin1()
+        + fileTimeStamp(QStringLiteral("yyyy-MM-dd_hh-mm-ss-zzz")).toLatin1()
         + TemporaryName::mark(TemporaryName::Kind::ScanFolder) + TemporaryName::randomPart;
     if (!::mkdtemp(path.data())) {
         qWarning() << "no temporary scan folder:" << path << strerror(errno);

@@ -1,5 +1,6 @@
 #include "JBrightnessContrast.h"
 
+#include "files/FileTimeStamp.h"
 #include "scan/BrightnessContrast.h"
 
 #include <QDateTime>
@@ -53,9 +54,8 @@ void JBrightnessContrast::save(const QString &dest)
     if (m_image.isNull())
         return;
     const QString base = dest.isEmpty() ? QStringLiteral(".\\") : dest;
-    m_image.save(base + QLatin1Char('_')
-            + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hhmmsszzz.jpg")),
-        "JPG");
+    m_image.save(
+        base + QLatin1Char('_') + fileTimeStamp(QStringLiteral("yyyy-MM-dd_hhmmsszzz.jpg")), "JPG");
 }
 
 void JBrightnessContrast::updateAngle(double angle)

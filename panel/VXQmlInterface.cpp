@@ -11,6 +11,7 @@
 #include "TonerPageStep.h"
 #include "UIDeviceManager.h"
 #include "UInterface.h"
+#include "files/FileTimeStamp.h"
 #include "store/PrinterIpFile.h"
 
 #include <QDateTime>
@@ -402,7 +403,7 @@ QString VXQmlInterface::defaultscanpath()
 QString VXQmlInterface::get_scanfilename()
 {
     return tr("ResStr_Norvel_scan") + QLatin1Char('_')
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+        + fileTimeStamp(QStringLiteral("yyyyMMddhhmmsszzz"));
 }
 
 QString VXQmlInterface::get_savefile(QString title, QString path, QString filter)

@@ -1,5 +1,6 @@
 #include "scan/ScanProgressReporter.h"
 
+#include "files/FileTimeStamp.h"
 #include "files/UIConfig.h"
 #include "scan/ScanParameters.h"
 #include "vendor/FixedText.h"
@@ -16,8 +17,7 @@ ScanProgressReporter::ScanProgressReporter(
 
 QString ScanProgressReporter::pageFileName(const QString &scanFolder)
 {
-    return scanFolder + QLatin1Char('/')
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"))
+    return scanFolder + QLatin1Char('/') + fileTimeStamp(QStringLiteral("yyyyMMddhhmmsszzz"))
         + QStringLiteral(".jpg");
 }
 

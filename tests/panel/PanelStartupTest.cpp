@@ -87,10 +87,18 @@ protected:
     }
 
     // The panel's environment, in the test's home or in `homePath`.
-    QProcessEnvironment environment(const QString &homePath = QString()) const
+    // The panel's environment; `locale` (such as ar_SA.UTF-8) is its
+    // desktop's language, else the test's own.
+    QProcessEnvironment environment(
+        const QString &homePath = QString(), const QString &locale = QString()) const
     {
         const QString panelHome = homePath.isEmpty() ? home.path() : homePath;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!locale.isEmpty()) {
+            env.insert(QStringLiteral("LANG"), locale);
+            env.insert(QStringLiteral("LC_ALL"), locale);
+            env.remove(QStringLiteral("LANGUAGE"));
+        }
         env.insert(QStringLiteral("HOME"), panelHome);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), panelHome);
         // Nothing the panel does may reach the machine's own scheduler.
@@ -105,9 +113,9 @@ protected:
     }
 
     void start(QProcess &process, const QString &program, const QStringList &arguments = {},
-        const QString &homePath = QString())
+        const QString &homePath = QString(), const QString &locale = QString())
     {
-        process.setProcessEnvironment(environment(homePath));
+        process.setProcessEnvironment(environment(homePath, locale));
         // The arm64 build's programs run under the emulator.
         if (const char *emulator = targetEmulator())
             process.start(QString::fromLocal8Bit(emulator), QStringList { program } + arguments);
@@ -252,6 +260,52 @@ TEST_F(Panel, SigintWhileTheWindowLoadsIsNotLost)
     EXPECT_FALSE(exists(lockPath()));
     EXPECT_FALSE(exists(socketPath()));
     EXPECT_TRUE(scanFolders().isEmpty());
+}
+
+// On a desktop whose language writes digits of its own (Arabic-Indic), the
+// names the panel makes from the time still hold plain digits: the scan
+// folder's (a Latin-1 path, which the next start's leftover pattern must
+// match, and whose pages' previews are opened by URL) and the scan file
+// name offered to the user.
+TEST_F(Panel, NamesMadeFromTheTimeHavePlainDigitsInEveryLanguage)
+{
+    QFile window(home.filePath(QStringLiteral("window.qml")));
+    ASSERT_TRUE(window.open(QIODevice::WriteOnly));
+    window.write(
+        "import QtQuick 2.12\n"
+        "import QtQuick.Window 2.12\n"
+        "Window {\n"
+        "    Component.onCompleted: console.warn(\"scan file \" + vxInterface.get_scanfilename())\n"
+        "}\n");
+    window.close();
+
+    QProcess child;
+    start(child, QCoreApplication::applicationFilePath(),
+        { QString::fromLatin1(childFlag), QUrl::fromLocalFile(window.fileName()).toString() },
+        QString(), QStringLiteral("ar_SA.UTF-8"));
+    QByteArray said;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            said += child.readAllStandardError();
+            return said.contains("scan file ");
+        },
+        processWaitMs))
+        << said.toStdString();
+    const QStringList folders = scanFolders();
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_TRUE(QRegularExpression(
+        QStringLiteral("^tmpscan_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{3}"
+                       "\\.qnzel-scan-[A-Za-z0-9]{6}$"))
+                    .match(folders.first())
+                    .hasMatch())
+        << folders.first().toStdString();
+    const QString line = QString::fromUtf8(said.mid(said.indexOf("scan file ")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("_[0-9]{17}\"?$"))
+                    .match(line.section(QLatin1Char('\n'), 0, 0).trimmed())
+                    .hasMatch())
+        << line.toStdString();
+    ::kill(pid_t(child.processId()), SIGINT);
+    ASSERT_TRUE(child.waitForFinished(processWaitMs));
 }
 
 // Whether a writer holds `folder` as in use: a shared lock is refused then.
