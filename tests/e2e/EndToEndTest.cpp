@@ -340,13 +340,9 @@ QString changeSettingAndReadBack(const PanelDriver &panel)
     return QString();
 }
 
-// Top +2 / left -3 saved in Settings -> Advanced, then Dense chosen on the
-// main screen: the density goes out with the margins just saved, not with
-// the ones the main screen read at start-up.
-QString marginsThenDensity(const PanelDriver &panel)
+// Settings -> Advanced, waited for until the printer's values fill the page.
+QString openAdvancedPage(const PanelDriver &panel)
 {
-    // The modal toast of the sleep time takes every click while it shows.
-    panel.waitFor([&] { return !popupOpen(panel, QStringLiteral("toast_dialog")); }, 10000);
     if (!panel.click(QStringLiteral("button5")))
         return QStringLiteral("no advanced settings entry");
     if (!panel.waitFor(
@@ -356,6 +352,18 @@ QString marginsThenDensity(const PanelDriver &panel)
             },
             30000))
         return QStringLiteral("the advanced settings were not read");
+    return QString();
+}
+
+// Top +2 / left -3 saved in Settings -> Advanced, then Dense chosen on the
+// main screen: the density goes out with the margins just saved, not with
+// the ones the main screen read at start-up.
+QString marginsThenDensity(const PanelDriver &panel)
+{
+    // The modal toast of the sleep time takes every click while it shows.
+    panel.waitFor([&] { return !popupOpen(panel, QStringLiteral("toast_dialog")); }, 10000);
+    if (const QString failed = openAdvancedPage(panel); !failed.isEmpty())
+        return failed;
     panel.write(QStringLiteral("leadingEdge"), "value", 2);
     panel.write(QStringLiteral("sideToSide"), "value", -3);
     simulated->journal().clear();
@@ -542,15 +550,8 @@ QString advancedPageWithin(const PanelDriver &panel, int top, int left, const ch
 // is away and shows the printer's new values once it is back.
 QString advancedPageAfterOffAndOn(const PanelDriver &panel)
 {
-    if (!panel.click(QStringLiteral("button5")))
-        return QStringLiteral("no advanced settings entry");
-    if (!panel.waitFor(
-            [&] {
-                return panel.find(QStringLiteral("leadingEdge"))
-                    && panel.read("rightArea", "enabled").toBool();
-            },
-            30000))
-        return QStringLiteral("the advanced settings were not read");
+    if (const QString failed = openAdvancedPage(panel); !failed.isEmpty())
+        return failed;
     sim::StateControl printer(*simulated);
     printer.apply("off");
     const auto simpleStatus
