@@ -87,7 +87,7 @@ QString url(const QString &programDir, const QString &localeName, int status, co
 QString shownUrl(
     const QString &programDir, const QString &localeName, int status, const QString &model)
 {
-    const QString named = url(programDir, localeName, status, model);
+    QString named = url(programDir, localeName, status, model);
     if (QFileInfo(QUrl(named).toLocalFile()).isFile())
         return named;
     // Every locale name holding "en" reads the page that carries English.

@@ -362,7 +362,7 @@ QString marginsThenDensity(const PanelDriver &panel)
 {
     // The modal toast of the sleep time takes every click while it shows.
     panel.waitFor([&] { return !popupOpen(panel, QStringLiteral("toast_dialog")); }, 10000);
-    if (const QString failed = openAdvancedPage(panel); !failed.isEmpty())
+    if (QString failed = openAdvancedPage(panel); !failed.isEmpty())
         return failed;
     panel.write(QStringLiteral("leadingEdge"), "value", 2);
     panel.write(QStringLiteral("sideToSide"), "value", -3);
@@ -550,7 +550,7 @@ QString advancedPageWithin(const PanelDriver &panel, int top, int left, const ch
 // is away and shows the printer's new values once it is back.
 QString advancedPageAfterOffAndOn(const PanelDriver &panel)
 {
-    if (const QString failed = openAdvancedPage(panel); !failed.isEmpty())
+    if (QString failed = openAdvancedPage(panel); !failed.isEmpty())
         return failed;
     sim::StateControl printer(*simulated);
     printer.apply("off");
