@@ -125,6 +125,29 @@ bool popupOpen(const PanelDriver &panel, const QString &name)
     return panel.read(name, "opened").toBool();
 }
 
+int simpleStatus(const PanelDriver &panel)
+{
+    return panel.shared("deviceStatus").value("simple_status").toInt();
+}
+
+// The settings page shown holds the printer's values: read, and usable.
+bool pageRead(const PanelDriver &panel)
+{
+    return panel.read(QStringLiteral("rightArea"), "enabled").toBool();
+}
+
+// A dialog window (or any object) of that name shows.
+bool shown(const PanelDriver &panel, const QString &name)
+{
+    QObject *object = panel.find(name);
+    return object && object->property("visible").toBool();
+}
+
+bool networkPageRead(const PanelDriver &panel)
+{
+    return shown(panel, QStringLiteral("passwordField")) && pageRead(panel);
+}
+
 // The text of the message box that shows, answered with its OK button; ""
 // when none shows.
 QString answerMessage(const PanelDriver &panel)
@@ -276,7 +299,7 @@ QString openDeviceSettings(const PanelDriver &panel)
     QMetaObject::invokeMethod(entry, "triggered");
     if (!panel.click(QStringLiteral("button2")))
         return QStringLiteral("no settings window");
-    if (!panel.waitFor([&] { return panel.read("rightArea", "enabled").toBool(); }, 30000))
+    if (!panel.waitFor([&] { return pageRead(panel); }, 30000))
         return QStringLiteral("the device settings were not read");
     return QString();
 }
@@ -329,9 +352,7 @@ QString changeSettingAndReadBack(const PanelDriver &panel)
     // Another page and back: the page reads the printer afresh.
     if (!panel.click(QStringLiteral("button6")) || !panel.click(QStringLiteral("button2")))
         return QStringLiteral("the settings menu did not answer");
-    const auto readBack = [&] {
-        return panel.read("rightArea", "enabled").toBool() && sleepMinutesShown(panel) == minutes;
-    };
+    const auto readBack = [&] { return pageRead(panel) && sleepMinutesShown(panel) == minutes; };
     if (!panel.waitFor(readBack, 30000))
         return QStringLiteral("read back \"%1\", set %2 min")
             .arg(panel.read("sleepValue", "text").toString())
@@ -346,11 +367,7 @@ QString openAdvancedPage(const PanelDriver &panel)
     if (!panel.click(QStringLiteral("button5")))
         return QStringLiteral("no advanced settings entry");
     if (!panel.waitFor(
-            [&] {
-                return panel.find(QStringLiteral("leadingEdge"))
-                    && panel.read("rightArea", "enabled").toBool();
-            },
-            30000))
+            [&] { return panel.find(QStringLiteral("leadingEdge")) && pageRead(panel); }, 30000))
         return QStringLiteral("the advanced settings were not read");
     return QString();
 }
@@ -423,7 +440,7 @@ QString wifiPasswordOnly(const PanelDriver &panel)
         return QStringLiteral("no network entry");
     // The page once the printer's values arrived: its network chosen.
     const auto read = [&] {
-        return panel.read("rightArea", "enabled").toBool()
+        return pageRead(panel)
             && panel.read(QStringLiteral("ssidChoice"), "currentText").toString()
             == QString::fromStdString(network);
     };
@@ -438,7 +455,7 @@ QString wifiPasswordOnly(const PanelDriver &panel)
         return QStringLiteral("Save not offered");
     // Read again: the Wi-Fi state is the last but one read of the page.
     const auto reloaded = [&] {
-        return !requestsReceived(0x106, 8).empty() && panel.read("rightArea", "enabled").toBool()
+        return !requestsReceived(0x106, 8).empty() && pageRead(panel)
             && panel.read(QStringLiteral("passwordField"), "text").toString()
             == QStringLiteral("new secret")
             && !panel.read(QStringLiteral("saveButton"), "enabled").toBool();
@@ -478,8 +495,7 @@ QString keptNetworkOutOfReach(const PanelDriver &panel)
     if (!QMetaObject::invokeMethod(panel.find(QStringLiteral("button3")), "clicked"))
         return QStringLiteral("no network entry");
     const auto read = [&] {
-        return panel.read("rightArea", "enabled").toBool()
-            && panel.read(QStringLiteral("ssidChoice"), "count").toInt() == 4;
+        return pageRead(panel) && panel.read(QStringLiteral("ssidChoice"), "count").toInt() == 4;
     };
     if (!panel.waitFor(read, 60000))
         return QStringLiteral("the networks in reach and the kept one were not listed");
@@ -510,7 +526,7 @@ QString keptNetworkOutOfReach(const PanelDriver &panel)
 // The advanced page as the printer has it: shown and usable, with these margins.
 bool advancedPageShows(const PanelDriver &panel, int top, int left)
 {
-    return panel.find(QStringLiteral("leadingEdge")) && panel.read("rightArea", "enabled").toBool()
+    return panel.find(QStringLiteral("leadingEdge")) && pageRead(panel)
         && panel.read(QStringLiteral("leadingEdge"), "value").toInt() == top
         && panel.read(QStringLiteral("sideToSide"), "value").toInt() == left;
 }
@@ -521,8 +537,7 @@ QString advancedPageText(const PanelDriver &panel)
     return QStringLiteral("top %1, left %2, %3")
         .arg(panel.read(QStringLiteral("leadingEdge"), "value").toInt())
         .arg(panel.read(QStringLiteral("sideToSide"), "value").toInt())
-        .arg(panel.read("rightArea", "enabled").toBool() ? QStringLiteral("usable")
-                                                         : QStringLiteral("greyed out"));
+        .arg(pageRead(panel) ? QStringLiteral("usable") : QStringLiteral("greyed out"));
 }
 
 // The page's values within one status cycle of the printer's return (six
@@ -554,17 +569,12 @@ QString advancedPageAfterOffAndOn(const PanelDriver &panel)
         return failed;
     sim::StateControl printer(*simulated);
     printer.apply("off");
-    const auto simpleStatus
-        = [&] { return panel.shared("deviceStatus").value("simple_status").toInt(); };
     if (!panel.waitFor(
-            [&] {
-                return simpleStatus() == UIStruct::Status_Offline
-                    && !panel.read("rightArea", "enabled").toBool();
-            },
+            [&] { return simpleStatus(panel) == UIStruct::Status_Offline && !pageRead(panel); },
             60000))
         return QStringLiteral("the printer switched off, the page shows %1 (status %2)")
             .arg(advancedPageText(panel))
-            .arg(simpleStatus());
+            .arg(simpleStatus(panel));
     // Top -1, left +4, thick: set at the printer while the panel could not see it.
     simulated->vendorStore().setGetData(0x107, 2, sim::Bytes { 0xff, 0x04, 0x02 });
     QElapsedTimer sinceOn;
@@ -572,7 +582,7 @@ QString advancedPageAfterOffAndOn(const PanelDriver &panel)
     const std::string on = printer.apply("on");
     if (!on.empty())
         return QString::fromStdString("the printer did not come back: " + on);
-    if (!panel.waitFor([&] { return simpleStatus() == UIStruct::Status_Ready; }, 60000))
+    if (!panel.waitFor([&] { return simpleStatus(panel) == UIStruct::Status_Ready; }, 60000))
         return QStringLiteral("the panel did not see the printer back");
     std::printf("  the panel saw the printer ready %lld ms after it was switched on\n",
         static_cast<long long>(sinceOn.elapsed()));
@@ -598,30 +608,6 @@ QString factoryResetFromThePage(const PanelDriver &panel)
     if (told != textOf("Settings", "ResStr_Msg_1"))
         return QStringLiteral("told \"%1\" after the factory reset").arg(told);
     return advancedPageWithin(panel, 0, 0, "factory reset");
-}
-
-int simpleStatus(const PanelDriver &panel)
-{
-    return panel.shared("deviceStatus").value("simple_status").toInt();
-}
-
-// The settings page shown holds the printer's values: read, and usable.
-bool pageRead(const PanelDriver &panel)
-{
-    return panel.read(QStringLiteral("rightArea"), "enabled").toBool();
-}
-
-// A dialog window (or any object) of that name shows.
-bool shown(const PanelDriver &panel, const QString &name)
-{
-    QObject *object = panel.find(name);
-    return object && object->property("visible").toBool();
-}
-
-bool networkPageRead(const PanelDriver &panel)
-{
-    QObject *field = panel.find(QStringLiteral("passwordField"));
-    return field && field->property("visible").toBool() && pageRead(panel);
 }
 
 // A static wired address and mask of 0.0.0.0 typed, which would leave the

@@ -86,9 +86,9 @@ protected:
         ASSERT_TRUE(scanFolders().isEmpty());
     }
 
-    // The panel's environment, in the test's home or in `homePath`.
-    // The panel's environment; `locale` (such as ar_SA.UTF-8) is its
-    // desktop's language, else the test's own.
+    // The panel's environment, in the test's home or in `homePath`;
+    // `locale` (such as ar_SA.UTF-8) is its desktop's language, else the
+    // test's own.
     QProcessEnvironment environment(
         const QString &homePath = QString(), const QString &locale = QString()) const
     {

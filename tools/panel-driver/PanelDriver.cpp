@@ -28,6 +28,12 @@ bool isShown(QObject *object)
     return item->isVisible() && item->window() && item->window()->isVisible();
 }
 
+// False when there was no picture or it could not be written.
+bool savePng(const QImage &picture, const QString &path)
+{
+    return !picture.isNull() && picture.save(path, "PNG");
+}
+
 } // namespace
 
 PanelDriver::PanelDriver(QQmlApplicationEngine &engine, VXQmlInterface &bridge)
@@ -279,8 +285,7 @@ QImage PanelDriver::grab(const QString &itemName) const
 
 bool PanelDriver::shoot(const QString &path, const QString &itemName) const
 {
-    const QImage picture = grab(itemName);
-    return !picture.isNull() && picture.save(path, "PNG");
+    return savePng(grab(itemName), path);
 }
 
 QImage PanelDriver::grabScene() const
@@ -312,6 +317,5 @@ QImage PanelDriver::grabScene() const
 
 bool PanelDriver::shootScene(const QString &path) const
 {
-    const QImage picture = grabScene();
-    return !picture.isNull() && picture.save(path, "PNG");
+    return savePng(grabScene(), path);
 }
